@@ -1,0 +1,16 @@
+// Program entry. The main window is not assembled yet: the program runs the
+// start-up binding of the numeric engine and says so.
+
+#include <cstdio>
+
+#include "platform/dynlib/ModuleProvider.h"
+#include "vectormath/binding/StartUp.h"
+
+int main() {
+  static vx::dynlib::SystemModules modules;
+  vx::binding::StartVectorLibrary(modules, {});
+  std::puts("Vellotrix is not assembled yet: the numeric engine starts, but the main window "
+            "does not exist yet, so there is nothing to show.");
+  vx::binding::ReleaseVectorLibrary();
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "vectormath/binding/Dispatchers.h"
+
+#include <initializer_list>
+
+#include "vectormath/memory/MemoryRows.h"
+#include "vectormath/memory/ScopeRows.h"
+
+namespace vx::binding {
+
+namespace {
+
+DispatchTable Table(std::string_view name, std::initializer_list<RowList> groups) {
+  DispatchTable table{name, {}};
+  for (const RowList& group : groups) table.rows.insert(table.rows.end(), group.begin(), group.end());
+  return table;
+}
+
+}  // namespace
+
+DispatchTable ScopeDispatcherTable() {
+  return Table("SLScopeDispatcher", {ScopeRowsOfScopeDispatcher()});
+}
+
+DispatchTable BasicDispatcherTable() {
+  return Table("SLBasicDispatcher", {MemoryRowsOfBasicDispatcher(), ScopeRowsOfBasicDispatcher()});
+}
+
+DispatchTable NormDispatcherTable() { return Table("SLNormDispatcher", {}); }
+
+DispatchTable AudioBasicDispatcherTable() { return Table("ALBasicDispatcher", {}); }
+
+DispatchTable AudioDispatcherTable() { return Table("ALDispatcher", {}); }
+
+}  // namespace vx::binding

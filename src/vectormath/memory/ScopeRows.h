@@ -1,0 +1,27 @@
+#pragma once
+// Slots and rows of the scope dispatcher, and the basic dispatcher's own slots
+// for the picture fill and the float conversion (same routines, separate slots).
+
+#include "vectormath/binding/DispatchSlot.h"
+#include "vectormath/memory/ScopeKernels.h"
+
+namespace vx::SLScopeDispatcher {
+VX_SLOT(ippiSet_8u_C4R);
+VX_SLOT(ippsConvert_64f32f);
+VX_SLOT(ippsMove_8u);
+VX_SLOT(ippsSubCRev_32s_ISfs);
+VX_SLOT(ippsSubCRev_64f_I);
+VX_SLOT(ippsSubCRev_32f_I);
+VX_SLOT(ippsThreshold_LT_32s_I);
+VX_SLOT(ippsThreshold_GT_32s_I);
+}  // namespace vx::SLScopeDispatcher
+
+namespace vx::SLBasicDispatcher {
+VX_SLOT(ippiSet_8u_C4R);
+VX_SLOT(ippsConvert_64f32f);
+}  // namespace vx::SLBasicDispatcher
+
+namespace vx::binding {
+RowList ScopeRowsOfScopeDispatcher();
+RowList ScopeRowsOfBasicDispatcher();
+}  // namespace vx::binding

@@ -1,0 +1,16 @@
+// The test runner's main: the start-up binding runs once, as in the program,
+// before any test; the libraries are released after the last one.
+
+#include <gmock/gmock.h>
+
+#include "platform/dynlib/ModuleProvider.h"
+#include "vectormath/binding/StartUp.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  static vx::dynlib::SystemModules modules;
+  vx::binding::StartVectorLibrary(modules, {});
+  const int result = RUN_ALL_TESTS();
+  vx::binding::ReleaseVectorLibrary();
+  return result;
+}

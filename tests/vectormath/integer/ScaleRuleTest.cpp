@@ -1,0 +1,47 @@
+#include "vectormath/integer/ScaleRule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace vx::vm {
+namespace {
+
+// The rule computed independently: v is exact in the 64-bit significand, the
+// power of two is exact, and nearbyint rounds halves to even.
+std::int32_t Reference(std::int64_t v, int scaleFactor) {
+  const long double scaled = std::ldexp(static_cast<long double>(v), -scaleFactor);
+  const long double rounded = std::nearbyint(scaled);
+  if (rounded > 2147483647.0L) return 2147483647;
+  if (rounded < -2147483648.0L) return -2147483647 - 1;
+  return static_cast<std::int32_t>(rounded);
+}
+
+TEST(ScaleRule, MatchesTheExactRuleOverEveryScaleFactor) {
+  std::mt19937_64 random(42);
+  std::vector<std::int64_t> values = {0, 1, -1, 2, -2, 3, -3, 5, -5, 6, -6,
+                                      2147483647, -2147483648LL, 4294967295LL, -4294967295LL,
+                                      (1LL << 62), -(1LL << 62), INT64_MAX, INT64_MIN};
+  for (int i = 0; i < 2000; ++i) {
+    const std::int64_t v = static_cast<std::int64_t>(random());
+    values.push_back(v >> (i % 64));
+  }
+  for (std::int64_t v : values)
+    for (int sf = -70; sf <= 70; ++sf)
+      ASSERT_EQ(ScaleToType<std::int32_t>(v, sf), Reference(v, sf)) << v << " sf " << sf;
+}
+
+TEST(ScaleRule, ProductsBeyondSixtyFourBitsSaturate) {
+  const Wide square = Wide{-2147483647 - 1} * (-2147483647 - 1);
+  EXPECT_EQ(ScaleToType<std::int32_t>(square, -1), 2147483647);
+  EXPECT_EQ(ScaleToType<std::int64_t>(square * 4, 0), INT64_MAX);
+  EXPECT_EQ(ScaleToType<std::int16_t>(-70000, 0), -32768);
+  EXPECT_EQ(ScaleToType<std::uint8_t>(-5, 0), 0);
+  EXPECT_EQ(ScaleToType<std::uint8_t>(511, 1), 255);
+  EXPECT_EQ(ScaleToType<std::int32_t>(Wide{1} << 125, 125), 1);
+  EXPECT_EQ(ScaleToType<std::int32_t>(Wide{3} << 124, 127), 0);
+}
+
+}  // namespace
+}  // namespace vx::vm

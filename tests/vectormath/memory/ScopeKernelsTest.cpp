@@ -1,0 +1,131 @@
+#include "vectormath/memory/ScopeKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace vx::vm {
+namespace {
+
+TEST(ScopeKernels, ByteMoveOverlappingBothWays) {
+  struct Case {
+    int src, dst;
+    std::array<std::uint8_t, 10> expected;
+  };
+  const Case cases[] = {
+      {2, 0, {2, 3, 4, 5, 6, 7, 8, 9, 8, 9}},
+      {0, 2, {0, 1, 0, 1, 2, 3, 4, 5, 6, 7}},
+      {0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 10> buffer;
+    std::iota(buffer.begin(), buffer.end(), 0);
+    EXPECT_EQ(ippsMove_8u(buffer.data() + c.src, buffer.data() + c.dst, 8), kStsOk);
+    EXPECT_EQ(buffer, c.expected) << c.src << "->" << c.dst;
+  }
+  std::array<std::uint8_t, 4> small{1, 2, 3, 4};
+  EXPECT_EQ(ippsMove_8u(small.data(), small.data() + 1, 0), kStsSizeErr);
+  EXPECT_EQ(ippsMove_8u(nullptr, small.data(), 0), kStsNullPtrErr);
+  EXPECT_EQ(ippsMove_8u(small.data(), nullptr, 2), kStsNullPtrErr);
+  EXPECT_EQ(small, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+}
+
+TEST(ScopeKernels, PictureFillTouchesOnlyTheRegion) {
+  const std::uint8_t value[4] = {10, 20, 30, 0};
+  std::array<std::uint8_t, 32> picture;
+  picture.fill(0xEE);
+  ASSERT_EQ(ippiSet_8u_C4R(value, picture.data(), 16, {3, 2}), kStsOk);
+  for (int i = 0; i < 32; ++i) {
+    const bool inside = i < 12 || (i >= 16 && i < 28);
+    EXPECT_EQ(picture[i], inside ? value[i % 4] : 0xEE) << i;
+  }
+  picture.fill(0xEE);
+  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 0, {3, 2}), kStsStepErr);
+  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 0, {0, 2}), kStsSizeErr);
+  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 16, {3, 0}), kStsSizeErr);
+  EXPECT_EQ(ippiSet_8u_C4R(nullptr, nullptr, 16, {0, 0}), kStsNullPtrErr);
+  EXPECT_EQ(ippiSet_8u_C4R(nullptr, picture.data(), 16, {3, 2}), kStsNullPtrErr);
+  for (std::uint8_t b : picture) EXPECT_EQ(b, 0xEE);
+
+  // Rows may overlap (step below 4 x width): they are filled one after another.
+  picture.fill(0);
+  const std::uint8_t rowValue[4] = {7, 8, 9, 6};
+  ASSERT_EQ(ippiSet_8u_C4R(rowValue, picture.data(), 4, {2, 2}), kStsOk);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(picture[i], rowValue[i % 4]);
+}
+
+TEST(ScopeKernels, ConvertToFloatClampsBeforeRounding) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> source = {1e300, -1e300, -inf, inf, 1e39, 0.1, 1e-50, -1e-50, 3.4028235e38};
+  std::vector<float> out(source.size());
+  ASSERT_EQ(ippsConvert_64f32f(source.data(), out.data(), static_cast<int>(source.size())), kStsOk);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[0]), 0x7F7FFFFFu);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[1]), 0xFF7FFFFFu);
+  EXPECT_EQ(out[2], -kMax);
+  EXPECT_EQ(out[3], kMax);
+  EXPECT_EQ(out[4], kMax);
+  EXPECT_EQ(out[5], 0.100000001490116f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[6]), 0u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[7]), 0x80000000u);
+  EXPECT_EQ(out[8], kMax);
+  double nan = std::nan("");
+  ASSERT_EQ(ippsConvert_64f32f(&nan, out.data(), 1), kStsOk);
+  EXPECT_TRUE(std::isnan(out[0]));
+}
+
+TEST(ScopeKernels, ReverseSubtractWithScaleFactor) {
+  struct Case {
+    std::int32_t val, element, scaleFactor, expected;
+  };
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const Case cases[] = {
+      {kMax, -1, 0, kMax}, {kMax, 1, 0, kMax - 1}, {5, 2, 1, 2},  {5, 0, 1, 2},
+      {5, -2, 1, 4},       {kMax, kMin, 1, kMax},   {kMin, kMax, 1, kMin},
+      {7, 1, 33, 0},       {kMin, kMax, 33, 0},     {0, -1, -31, kMax},
+      {0, 0, -31, 0},      {0, 1, -31, kMin},       {3, 1, -30, kMax},
+      {0, 1, -1, -2},      {kMin, 1, 0, kMin},      {-6, 0, 2, -2},
+      {-10, 0, 2, -2},     {-2, 0, 2, 0},           {-3, 0, 2, -1},
+      {kMin, kMax, 32, -1}, {kMax, kMin, 32, 1},
+  };
+  for (const Case& c : cases) {
+    std::int32_t x = c.element;
+    ASSERT_EQ(ippsSubCRev_32s_ISfs(c.val, &x, 1, c.scaleFactor), kStsOk);
+    EXPECT_EQ(x, c.expected) << c.val << " - " << c.element << " sf " << c.scaleFactor;
+  }
+  EXPECT_EQ(ippsSubCRev_32s_ISfs(1, nullptr, 0, 0), kStsNullPtrErr);
+}
+
+TEST(ScopeKernels, ReverseSubtractOfReals) {
+  double d[3] = {1.0, 0.25, -3.0};
+  ASSERT_EQ(ippsSubCRev_64f_I(1.0, d, 3), kStsOk);
+  EXPECT_EQ(d[0], 0.0);
+  EXPECT_EQ(d[1], 0.75);
+  EXPECT_EQ(d[2], 4.0);
+  float f[2] = {1e-8f, 2.0f};
+  ASSERT_EQ(ippsSubCRev_32f_I(1.0f, f, 2), kStsOk);
+  EXPECT_EQ(f[0], 1.0f);
+  EXPECT_EQ(f[1], -1.0f);
+  EXPECT_EQ(ippsSubCRev_64f_I(1.0, d, 0), kStsSizeErr);
+  EXPECT_EQ(ippsSubCRev_32f_I(1.0f, nullptr, 1), kStsNullPtrErr);
+}
+
+TEST(ScopeKernels, Thresholds) {
+  std::int32_t gt[3] = {5, 10, 11};
+  ASSERT_EQ(ippsThreshold_GT_32s_I(gt, 3, 10), kStsOk);
+  EXPECT_EQ(std::to_array(gt), (std::array<std::int32_t, 3>{5, 10, 10}));
+  std::int32_t lt[3] = {5, 10, 11};
+  ASSERT_EQ(ippsThreshold_LT_32s_I(lt, 3, 10), kStsOk);
+  EXPECT_EQ(std::to_array(lt), (std::array<std::int32_t, 3>{10, 10, 11}));
+  EXPECT_EQ(ippsThreshold_LT_32s_I(lt, -1, 10), kStsSizeErr);
+  EXPECT_EQ(ippsThreshold_GT_32s_I(nullptr, 3, 10), kStsNullPtrErr);
+}
+
+}  // namespace
+}  // namespace vx::vm
