@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
 
@@ -22,7 +23,11 @@ DispatchTable ScopeDispatcherTable() {
 }
 
 DispatchTable BasicDispatcherTable() {
-  return Table("SLBasicDispatcher", {MemoryRowsOfBasicDispatcher(), ScopeRowsOfBasicDispatcher()});
+  return Table("SLBasicDispatcher", {
+                                        MemoryRowsOfBasicDispatcher(),
+                                        ScopeRowsOfBasicDispatcher(),
+                                        ElementwiseRowsOfBasicDispatcher(),
+                                    });
 }
 
 DispatchTable NormDispatcherTable() { return Table("SLNormDispatcher", {}); }
