@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "vectormath/float/ElementwiseRows.h"
+#include "vectormath/float/StatisticsRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
 
@@ -27,10 +28,15 @@ DispatchTable BasicDispatcherTable() {
                                         MemoryRowsOfBasicDispatcher(),
                                         ScopeRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
+                                        StatisticsRowsOfBasicDispatcher(),
                                     });
 }
 
-DispatchTable NormDispatcherTable() { return Table("SLNormDispatcher", {}); }
+DispatchTable NormDispatcherTable() {
+  return Table("SLNormDispatcher", {
+                                       StatisticsRowsOfNormDispatcher(),
+                                   });
+}
 
 DispatchTable AudioBasicDispatcherTable() { return Table("ALBasicDispatcher", {}); }
 

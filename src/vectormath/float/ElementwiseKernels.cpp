@@ -5,12 +5,14 @@
 
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/float/EntryChecks.h"
+#include "vectormath/float/Extended.h"
 
 namespace vx::vm {
 
 namespace {
 
-using Extended = long double;
+using detail::Extended;
+using detail::SquaredNorm;
 
 // pDst[i] = op(pSrc[i]) after the common checks; pSrc may equal pDst.
 template <class Src, class Dst, class Op>
@@ -19,10 +21,6 @@ VectorStatus Map(const Src* pSrc, Dst* pDst, std::int32_t len, Op op) {
     return status;
   for (std::int32_t i = 0; i < len; ++i) pDst[i] = op(pSrc[i]);
   return kStsOk;
-}
-
-Extended SquaredNorm(Complex64f z) {
-  return Extended{z.re} * z.re + Extended{z.im} * z.im;
 }
 
 template <class Real, class Complex>
