@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/StatisticsRows.h"
 #include "vectormath/memory/MemoryRows.h"
@@ -29,6 +30,7 @@ DispatchTable BasicDispatcherTable() {
                                         ScopeRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
+                                        ArithmeticRowsOfBasicDispatcher(),
                                     });
 }
 
