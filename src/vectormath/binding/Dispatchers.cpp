@@ -5,6 +5,7 @@
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/StatisticsRows.h"
+#include "vectormath/integer/IntegerRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
 
@@ -30,6 +31,7 @@ DispatchTable BasicDispatcherTable() {
                                         ScopeRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
+                                        IntegerRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
                                     });
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "vectormath/integer/RuleReference.h"
+
 namespace vx::vm {
 namespace {
 
@@ -41,6 +43,37 @@ TEST(ScaleRule, ProductsBeyondSixtyFourBitsSaturate) {
   EXPECT_EQ(ScaleToType<std::uint8_t>(511, 1), 255);
   EXPECT_EQ(ScaleToType<std::int32_t>(Wide{1} << 125, 125), 1);
   EXPECT_EQ(ScaleToType<std::int32_t>(Wide{3} << 124, 127), 0);
+}
+
+TEST(ScaleRule, QuotientsRoundTheExactRational) {
+  struct Case {
+    std::int64_t n, d;
+    int scaleFactor;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {7, 2, 0, 4},       {5, 2, 0, 2},          {-7, 2, 0, -4},     {-5, 2, 0, -2},
+      {7, -2, 0, -4},     {-5, -2, 0, 2},        {1, 3, 0, 0},       {2, 3, 0, 1},
+      {3, 2, 1, 1},       {1, 1, 1, 0},          {3, 1, 1, 2},       {1, 1, -31, 2147483647},
+      {-1, 1, -31, -2147483647 - 1},             {-1, 1, -30, -1073741824},
+      {1, 2147483647, -32, 2},                   {1, 3, -200, 2147483647},
+      {-1, 3, -200, -2147483647 - 1},            {4294967296LL, 1, 64, 0},
+      {4294967296LL, 1, 33, 0},                  {4294967296LL, 1, 200, 0},
+      {1288490186, 2147483643, -30, 644245095},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScaledQuotientToType<std::int32_t>(c.n, c.d, c.scaleFactor), c.expected)
+        << c.n << " / " << c.d << " sf " << c.scaleFactor;
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    const auto n = static_cast<std::int32_t>(random()) >> (i % 32);
+    auto d = static_cast<std::int16_t>(random());
+    if (d == 0) d = -1;
+    const int sf = static_cast<int>(random() % 80) - 40;
+    ASSERT_EQ(ScaledQuotientToType<std::int16_t>(n, d, sf),
+              test::QuotientReference<std::int16_t>(n, d, sf))
+        << n << " / " << d << " sf " << sf;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Fills and copies of image regions, shared by the picture entries and by the
+// one-channel sample entries (which also use them for results that are all one
+// value or an unchanged copy).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "vectormath/binding/VectorStatus.h"
+#include "vectormath/image/Region.h"
+
+namespace vx::vm {
+
+// Every pixel of the region = the kChannels elements at `pixel`. Checks: pDst
+// or pixel null (-8); width or height below 1 (-6); dstStep < 1 (-14).
+template <int kChannels, class T>
+VectorStatus FillRegion(const T* pixel, T* pDst, std::int32_t dstStep, RegionSize roi) {
+  if (pDst == nullptr || pixel == nullptr) return kStsNullPtrErr;
+  if (IsEmpty(roi)) return kStsSizeErr;
+  if (dstStep < 1) return kStsStepErr;
+  ForEachRow(
+      roi.height, std::int64_t{roi.width} * kChannels,
+      [pixel](T* row, std::int64_t length) {
+        for (std::int64_t i = 0; i < length; i += kChannels) std::copy_n(pixel, kChannels, row + i);
+      },
+      Plane<T>{pDst, dstStep});
+  return kStsOk;
+}
+
+// Each row of the destination region = the same row of the source region.
+// Checks: pSrc, pDst null (-8); width or height below 1 (-6). The steps are
+// used as given, unchecked.
+template <int kChannels, class T>
+VectorStatus CopyRegion(const T* pSrc, std::int32_t srcStep, T* pDst, std::int32_t dstStep,
+                        RegionSize roi) {
+  if (pSrc == nullptr || pDst == nullptr) return kStsNullPtrErr;
+  if (IsEmpty(roi)) return kStsSizeErr;
+  ForEachRow(
+      roi.height, std::int64_t{roi.width} * kChannels,
+      [](const T* src, T* dst, std::int64_t length) {
+        std::memmove(dst, src, static_cast<std::size_t>(length) * sizeof(T));
+      },
+      Plane<const T>{pSrc, srcStep}, Plane<T>{pDst, dstStep});
+  return kStsOk;
+}
+
+}  // namespace vx::vm
