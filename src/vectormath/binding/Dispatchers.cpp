@@ -5,6 +5,7 @@
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/StatisticsRows.h"
+#include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/IntegerRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
@@ -32,6 +33,7 @@ DispatchTable BasicDispatcherTable() {
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
+                                        ConversionRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
                                     });
 }

@@ -1,8 +1,6 @@
 #include "vectormath/memory/ScopeKernels.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "vectormath/integer/ScaleRule.h"
 
@@ -39,24 +37,6 @@ VectorStatus ippiSet_8u_C4R(const std::uint8_t* value, std::uint8_t* pDst, std::
   for (std::int32_t r = 0; r < roiSize.height; ++r) {
     std::uint8_t* row = pDst + static_cast<std::ptrdiff_t>(r) * dstStep;
     for (std::int32_t p = 0; p < roiSize.width; ++p) std::memcpy(row + 4 * p, value, 4);
-  }
-  return kStsOk;
-}
-
-VectorStatus ippsConvert_64f32f(const double* pSrc, float* pDst, std::int32_t len) {
-  if (pSrc == nullptr || pDst == nullptr) return kStsNullPtrErr;
-  if (len < 1) return kStsSizeErr;
-  constexpr float kMax = std::numeric_limits<float>::max();
-  for (std::int32_t i = 0; i < len; ++i) {
-    const double x = pSrc[i];
-    if (std::isnan(x))
-      pDst[i] = std::numeric_limits<float>::quiet_NaN();
-    else if (x <= -kMax)
-      pDst[i] = -kMax;
-    else if (x >= kMax)
-      pDst[i] = kMax;
-    else
-      pDst[i] = static_cast<float>(x);
   }
   return kStsOk;
 }

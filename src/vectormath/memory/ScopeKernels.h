@@ -1,7 +1,8 @@
 #pragma once
-// The entries bound only by the scope dispatcher, and its own copies of the
-// picture fill and the float conversion. Checks run in the order stated per
-// entry; nothing is written when one fails.
+// The entries bound only by the scope dispatcher. It also binds the float
+// conversion, whose routine it shares with the basic dispatcher
+// (TypeConversions.h), and the picture fill. Checks run in the order stated
+// per entry; nothing is written when one fails.
 
 #include <cstdint>
 
@@ -15,9 +16,6 @@ namespace vx::vm {
 // bytes between rows are not touched.
 VectorStatus ippiSet_8u_C4R(const std::uint8_t* value, std::uint8_t* pDst, std::int32_t dstStep,
                             RegionSize roiSize);
-// pDst[i] = pSrc[i] rounded to float, clamped to +-FLT_MAX (infinities too);
-// NaN stays NaN.
-VectorStatus ippsConvert_64f32f(const double* pSrc, float* pDst, std::int32_t len);
 // Copies len bytes; the arrays may overlap in either direction.
 VectorStatus ippsMove_8u(const std::uint8_t* pSrc, std::uint8_t* pDst, std::int32_t len);
 // pSrcDst[i] = saturate(roundEven((val - pSrcDst[i]) * 2^-scaleFactor)).

@@ -18,7 +18,6 @@ RowList ScopeRowsOfScopeDispatcher() {
 RowList ScopeRowsOfBasicDispatcher() {
   return {
       VX_ROW(Image, SLBasicDispatcher, ippiSet_8u_C4R),
-      VX_ROW(Signal, SLBasicDispatcher, ippsConvert_64f32f),
   };
 }
 

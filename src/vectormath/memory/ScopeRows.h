@@ -1,8 +1,9 @@
 #pragma once
-// Slots and rows of the scope dispatcher, and the basic dispatcher's own slots
-// for the picture fill and the float conversion (same routines, separate slots).
+// Slots and rows of the scope dispatcher, and the basic dispatcher's own slot
+// for the picture fill (same routine, separate slots).
 
 #include "vectormath/binding/DispatchSlot.h"
+#include "vectormath/integer/TypeConversions.h"
 #include "vectormath/memory/ScopeKernels.h"
 
 namespace vx::SLScopeDispatcher {
@@ -18,7 +19,6 @@ VX_SLOT(ippsThreshold_GT_32s_I);
 
 namespace vx::SLBasicDispatcher {
 VX_SLOT(ippiSet_8u_C4R);
-VX_SLOT(ippsConvert_64f32f);
 }  // namespace vx::SLBasicDispatcher
 
 namespace vx::binding {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
-#include <cmath>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -57,26 +55,6 @@ TEST(ScopeKernels, PictureFillTouchesOnlyTheRegion) {
   const std::uint8_t rowValue[4] = {7, 8, 9, 6};
   ASSERT_EQ(ippiSet_8u_C4R(rowValue, picture.data(), 4, {2, 2}), kStsOk);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(picture[i], rowValue[i % 4]);
-}
-
-TEST(ScopeKernels, ConvertToFloatClampsBeforeRounding) {
-  constexpr float kMax = std::numeric_limits<float>::max();
-  const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> source = {1e300, -1e300, -inf, inf, 1e39, 0.1, 1e-50, -1e-50, 3.4028235e38};
-  std::vector<float> out(source.size());
-  ASSERT_EQ(ippsConvert_64f32f(source.data(), out.data(), static_cast<int>(source.size())), kStsOk);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[0]), 0x7F7FFFFFu);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[1]), 0xFF7FFFFFu);
-  EXPECT_EQ(out[2], -kMax);
-  EXPECT_EQ(out[3], kMax);
-  EXPECT_EQ(out[4], kMax);
-  EXPECT_EQ(out[5], 0.100000001490116f);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[6]), 0u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(out[7]), 0x80000000u);
-  EXPECT_EQ(out[8], kMax);
-  double nan = std::nan("");
-  ASSERT_EQ(ippsConvert_64f32f(&nan, out.data(), 1), kStsOk);
-  EXPECT_TRUE(std::isnan(out[0]));
 }
 
 TEST(ScopeKernels, ReverseSubtractWithScaleFactor) {
