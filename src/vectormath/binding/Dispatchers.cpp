@@ -4,6 +4,7 @@
 
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
+#include "vectormath/float/GeneratorRows.h"
 #include "vectormath/float/StatisticsRows.h"
 #include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/IntegerRows.h"
@@ -32,6 +33,7 @@ DispatchTable BasicDispatcherTable() {
                                         ScopeRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
+                                        GeneratorRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
                                         ConversionRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
@@ -46,6 +48,10 @@ DispatchTable NormDispatcherTable() {
 
 DispatchTable AudioBasicDispatcherTable() { return Table("ALBasicDispatcher", {}); }
 
-DispatchTable AudioDispatcherTable() { return Table("ALDispatcher", {}); }
+DispatchTable AudioDispatcherTable() {
+  return Table("ALDispatcher", {
+                                   GeneratorRowsOfAudioDispatcher(),
+                               });
+}
 
 }  // namespace vx::binding
