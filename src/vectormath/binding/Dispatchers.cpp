@@ -4,6 +4,7 @@
 
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
+#include "vectormath/float/ExpLnRows.h"
 #include "vectormath/float/GeneratorRows.h"
 #include "vectormath/float/StatisticsRows.h"
 #include "vectormath/integer/ConversionRows.h"
@@ -34,6 +35,7 @@ DispatchTable BasicDispatcherTable() {
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
+                                        ExpLnRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
                                         ConversionRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
