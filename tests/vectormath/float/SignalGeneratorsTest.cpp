@@ -40,6 +40,18 @@ TEST(SignalGenerators, UniformDoublesOfTheWhiteNoiseSettings) {
   EXPECT_EQ(out[0], 0.0009562335908405177);
 }
 
+TEST(SignalGenerators, EachCallRestartsTheSourceFromTheSeedWord) {
+  // Only the seed word carries over: two calls of 2 values are not one call of 4.
+  std::uint32_t seed = 31192;
+  double once[4], twice[4];
+  ASSERT_EQ(ippsRandUniform_Direct_64f(once, 4, -20000, 20000, &seed), kStsOk);
+  seed = 31192;
+  ASSERT_EQ(ippsRandUniform_Direct_64f(twice, 2, -20000, 20000, &seed), kStsOk);
+  ASSERT_EQ(ippsRandUniform_Direct_64f(twice + 2, 2, -20000, 20000, &seed), kStsOk);
+  EXPECT_EQ(twice[1], once[1]);
+  EXPECT_NE(twice[2], once[2]);
+}
+
 TEST(SignalGenerators, UniformDoublesNeedExtendedPrecision) {
   // The same mapping in plain double arithmetic changes many last bits.
   std::uint32_t seed = 31192;
