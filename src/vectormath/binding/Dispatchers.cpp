@@ -7,6 +7,7 @@
 #include "vectormath/float/ExpLnRows.h"
 #include "vectormath/float/GeneratorRows.h"
 #include "vectormath/float/StatisticsRows.h"
+#include "vectormath/image/ImageRows.h"
 #include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/IntegerRows.h"
 #include "vectormath/memory/MemoryRows.h"
@@ -31,13 +32,13 @@ DispatchTable ScopeDispatcherTable() {
 DispatchTable BasicDispatcherTable() {
   return Table("SLBasicDispatcher", {
                                         MemoryRowsOfBasicDispatcher(),
-                                        ScopeRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
                                         ExpLnRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
                                         ConversionRowsOfBasicDispatcher(),
+                                        ImageRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
                                     });
 }

@@ -29,18 +29,6 @@ VectorStatus Threshold(std::int32_t* pSrcDst, std::int32_t len, std::int32_t lev
 
 }  // namespace
 
-VectorStatus ippiSet_8u_C4R(const std::uint8_t* value, std::uint8_t* pDst, std::int32_t dstStep,
-                            RegionSize roiSize) {
-  if (pDst == nullptr || value == nullptr) return kStsNullPtrErr;
-  if (roiSize.width < 1 || roiSize.height < 1) return kStsSizeErr;
-  if (dstStep < 1) return kStsStepErr;
-  for (std::int32_t r = 0; r < roiSize.height; ++r) {
-    std::uint8_t* row = pDst + static_cast<std::ptrdiff_t>(r) * dstStep;
-    for (std::int32_t p = 0; p < roiSize.width; ++p) std::memcpy(row + 4 * p, value, 4);
-  }
-  return kStsOk;
-}
-
 VectorStatus ippsMove_8u(const std::uint8_t* pSrc, std::uint8_t* pDst, std::int32_t len) {
   if (pSrc == nullptr || pDst == nullptr) return kStsNullPtrErr;
   if (len < 1) return kStsSizeErr;

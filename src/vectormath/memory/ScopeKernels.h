@@ -1,21 +1,15 @@
 #pragma once
-// The entries bound only by the scope dispatcher. It also binds the float
-// conversion, whose routine it shares with the basic dispatcher
-// (TypeConversions.h), and the picture fill. Checks run in the order stated
+// The entries bound only by the scope dispatcher. It also binds the picture
+// fill and the float conversion, whose routines it shares with the basic
+// dispatcher (ImageCopy.h, TypeConversions.h). Checks run in the order stated
 // per entry; nothing is written when one fails.
 
 #include <cstdint>
 
 #include "vectormath/binding/VectorStatus.h"
-#include "vectormath/binding/VectorTypes.h"
 
 namespace vx::vm {
 
-// Every 4-byte pixel of the region = value[0..3]. Checks: pDst, value (-8);
-// width, height (-6); dstStep < 1 (-14). Rows advance by dstStep bytes;
-// bytes between rows are not touched.
-VectorStatus ippiSet_8u_C4R(const std::uint8_t* value, std::uint8_t* pDst, std::int32_t dstStep,
-                            RegionSize roiSize);
 // Copies len bytes; the arrays may overlap in either direction.
 VectorStatus ippsMove_8u(const std::uint8_t* pSrc, std::uint8_t* pDst, std::int32_t len);
 // pSrcDst[i] = saturate(roundEven((val - pSrcDst[i]) * 2^-scaleFactor)).

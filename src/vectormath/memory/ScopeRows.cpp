@@ -15,10 +15,4 @@ RowList ScopeRowsOfScopeDispatcher() {
   };
 }
 
-RowList ScopeRowsOfBasicDispatcher() {
-  return {
-      VX_ROW(Image, SLBasicDispatcher, ippiSet_8u_C4R),
-  };
-}
-
 }  // namespace vx::binding

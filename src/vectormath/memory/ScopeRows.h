@@ -1,8 +1,8 @@
 #pragma once
-// Slots and rows of the scope dispatcher, and the basic dispatcher's own slot
-// for the picture fill (same routine, separate slots).
+// Slots and rows of the scope dispatcher.
 
 #include "vectormath/binding/DispatchSlot.h"
+#include "vectormath/image/ImageCopy.h"
 #include "vectormath/integer/TypeConversions.h"
 #include "vectormath/memory/ScopeKernels.h"
 
@@ -17,11 +17,6 @@ VX_SLOT(ippsThreshold_LT_32s_I);
 VX_SLOT(ippsThreshold_GT_32s_I);
 }  // namespace vx::SLScopeDispatcher
 
-namespace vx::SLBasicDispatcher {
-VX_SLOT(ippiSet_8u_C4R);
-}  // namespace vx::SLBasicDispatcher
-
 namespace vx::binding {
 RowList ScopeRowsOfScopeDispatcher();
-RowList ScopeRowsOfBasicDispatcher();
 }  // namespace vx::binding

@@ -10,6 +10,7 @@
 #include "support/FakeModules.h"
 #include "vectormath/binding/Dispatchers.h"
 #include "vectormath/binding/StartUp.h"
+#include "vectormath/image/ImageCopy.h"
 #include "vectormath/memory/MemoryKernels.h"
 #include "vectormath/memory/ScopeKernels.h"
 

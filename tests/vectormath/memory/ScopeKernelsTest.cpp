@@ -5,7 +5,6 @@
 #include <array>
 #include <limits>
 #include <numeric>
-#include <vector>
 
 namespace vx::vm {
 namespace {
@@ -31,30 +30,6 @@ TEST(ScopeKernels, ByteMoveOverlappingBothWays) {
   EXPECT_EQ(ippsMove_8u(nullptr, small.data(), 0), kStsNullPtrErr);
   EXPECT_EQ(ippsMove_8u(small.data(), nullptr, 2), kStsNullPtrErr);
   EXPECT_EQ(small, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
-}
-
-TEST(ScopeKernels, PictureFillTouchesOnlyTheRegion) {
-  const std::uint8_t value[4] = {10, 20, 30, 0};
-  std::array<std::uint8_t, 32> picture;
-  picture.fill(0xEE);
-  ASSERT_EQ(ippiSet_8u_C4R(value, picture.data(), 16, {3, 2}), kStsOk);
-  for (int i = 0; i < 32; ++i) {
-    const bool inside = i < 12 || (i >= 16 && i < 28);
-    EXPECT_EQ(picture[i], inside ? value[i % 4] : 0xEE) << i;
-  }
-  picture.fill(0xEE);
-  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 0, {3, 2}), kStsStepErr);
-  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 0, {0, 2}), kStsSizeErr);
-  EXPECT_EQ(ippiSet_8u_C4R(value, picture.data(), 16, {3, 0}), kStsSizeErr);
-  EXPECT_EQ(ippiSet_8u_C4R(nullptr, nullptr, 16, {0, 0}), kStsNullPtrErr);
-  EXPECT_EQ(ippiSet_8u_C4R(nullptr, picture.data(), 16, {3, 2}), kStsNullPtrErr);
-  for (std::uint8_t b : picture) EXPECT_EQ(b, 0xEE);
-
-  // Rows may overlap (step below 4 x width): they are filled one after another.
-  picture.fill(0);
-  const std::uint8_t rowValue[4] = {7, 8, 9, 6};
-  ASSERT_EQ(ippiSet_8u_C4R(rowValue, picture.data(), 4, {2, 2}), kStsOk);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(picture[i], rowValue[i % 4]);
 }
 
 TEST(ScopeKernels, ReverseSubtractWithScaleFactor) {
