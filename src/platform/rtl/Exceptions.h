@@ -1,0 +1,85 @@
+#pragma once
+// The exceptions of the system, under one root. Messages are the texts the
+// components show; the run-time errors keep their usual wording.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vx {
+
+// printf-style formatting into a string (the run time's Format).
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* pattern, ...);
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// An index or value outside its range; the message names it ("Index out of range = %u").
+class ERangeError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An index outside a list.
+class EListError : public Exception {
+ public:
+  explicit EListError(std::int64_t index);
+};
+
+// A virtual operation that the object's class does not implement.
+class EAbstractError : public Exception {
+ public:
+  EAbstractError() : Exception("Abstract Error") {}
+};
+
+// A failed assertion; without a message of its own it says "Echec de l'assertion".
+class EAssertionFailed : public Exception {
+ public:
+  EAssertionFailed() : Exception("Echec de l'assertion") {}
+  using Exception::Exception;
+};
+
+// Throws EAssertionFailed (with `message` when one is given) unless `condition` holds.
+void Assert(bool condition, const char* message = nullptr);
+
+// Memory that could not be had.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// An object asked for an interface it does not implement.
+class EIntfCastError : public Exception {
+ public:
+  EIntfCastError() : Exception("Interface not supported") {}
+};
+
+// A text that cannot be converted to the value asked for.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A stored document that cannot be read back (missing class, wrong kind of value).
+class ESerializationError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Device and file failures of the components: "%s - %u - %x" with the text and the
+// code in decimal and in hexadecimal (capital digits, as the run time's Format writes them).
+class ESLException : public Exception {
+ public:
+  ESLException(const std::string& text, std::uint32_t code);
+};
+
+// Failures of the pin library (links and deliveries).
+class EOWException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace vx
