@@ -10,6 +10,7 @@
 #include "vectormath/image/ImageRows.h"
 #include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/IntegerRows.h"
+#include "vectormath/integer/SaturatingRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
 
@@ -49,11 +50,16 @@ DispatchTable NormDispatcherTable() {
                                    });
 }
 
-DispatchTable AudioBasicDispatcherTable() { return Table("ALBasicDispatcher", {}); }
+DispatchTable AudioBasicDispatcherTable() {
+  return Table("ALBasicDispatcher", {
+                                        SaturatingRowsOfAudioBasicDispatcher(),
+                                    });
+}
 
 DispatchTable AudioDispatcherTable() {
   return Table("ALDispatcher", {
                                    GeneratorRowsOfAudioDispatcher(),
+                                   SaturatingRowsOfAudioDispatcher(),
                                });
 }
 
