@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "vectormath/fft/FFTRows.h"
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/ExpLnRows.h"
@@ -33,6 +34,7 @@ DispatchTable ScopeDispatcherTable() {
 DispatchTable BasicDispatcherTable() {
   return Table("SLBasicDispatcher", {
                                         MemoryRowsOfBasicDispatcher(),
+                                        FFTRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
@@ -58,6 +60,7 @@ DispatchTable AudioBasicDispatcherTable() {
 
 DispatchTable AudioDispatcherTable() {
   return Table("ALDispatcher", {
+                                   FFTRowsOfAudioDispatcher(),
                                    GeneratorRowsOfAudioDispatcher(),
                                    SaturatingRowsOfAudioDispatcher(),
                                });

@@ -1,0 +1,20 @@
+#pragma once
+// Complex transforms of more than 512 points, cut into pieces of at most 512
+// that the radix passes transform: 512-point segments joined by radix-2
+// combining stages (1024 and 2048 points), or a four-step split into rows and
+// columns, one to three levels deep.
+
+#include "vectormath/binding/VectorTypes.h"
+#include "vectormath/fft/Direction.h"
+#include "vectormath/fft/FFTSpec.h"
+
+namespace vx::fft {
+
+// In place: the transform of 2^m (m >= 10) values given in bit-reversed order,
+// result in natural order, each value multiplied once by the record's factor
+// when the direction's scale flag is set. `work` holds the record's work size
+// (nil when that is 0).
+void BlockedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int m,
+                Complex64f* work);
+
+}  // namespace vx::fft

@@ -1,0 +1,222 @@
+#pragma once
+// The loops of one kernel set, written once over a lane type V that holds
+// V::kCount consecutive complex values (see Sse2Lanes.h). Only the kernel set
+// sources include this header, each with lanes private to it; it uses nothing
+// of the standard library, so no copy compiled for a wider instruction set can
+// leak into code that runs on the baseline.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vectormath/binding/VectorTypes.h"
+#include "vectormath/fft/Direction.h"
+#include "vectormath/fft/FFTKernels.h"
+
+namespace vx::fft::loops {
+
+using std::int64_t;
+
+// The lanes V with the rotations of direction D: the forward transform turns
+// by -i and multiplies by the twiddles, the inverse by +i and their conjugates.
+template <class V, Direction D>
+struct Directed : V {
+  using Reg = typename V::Reg;
+  static Reg Turn(Reg a) { return D == Direction::Forward ? V::TimesMinusI(a) : V::TimesI(a); }
+  static Reg Rotate(Reg z, Reg w) { return D == Direction::Forward ? V::Mul(z, w) : V::MulConj(z, w); }
+};
+
+// The 4-point stage over groups of four values and, when log2 M is odd, the
+// 8-point stage, fused into one pass over groups of eight.
+template <class V, Direction D>
+void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
+  using S = Directed<typename V::Single, D>;
+  using R = typename S::Reg;
+  const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
+    const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
+    const R t = S::Add(x2, x3), u = S::Turn(S::Sub(x2, x3));
+    y[0] = S::Add(s, t);
+    y[1] = S::Add(d, u);
+    y[2] = S::Sub(s, t);
+    y[3] = S::Sub(d, u);
+  };
+  if ((__builtin_ctz(static_cast<unsigned>(M)) & 1) == 0) {
+    for (int g = 0; g < M; g += 4) {
+      Complex64f* p = x + g;
+      R y[4];
+      fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), y);
+      for (int k = 0; k < 4; ++k) S::Store(p + k, y[k]);
+    }
+    return;
+  }
+  // W = e^(-i*pi/4) from the table; its square is -i.
+  const double c = twiddles[3 * (M / 8)].re;
+  const R w1 = S::Set({c, -c}), w3 = S::Set({-c, -c});
+  for (int g = 0; g < M; g += 8) {
+    Complex64f* p = x + g;
+    R a[4], b[4];
+    fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), a);
+    fourPoint(S::Load(p + 4), S::Load(p + 5), S::Load(p + 6), S::Load(p + 7), b);
+    const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
+    for (int k = 0; k < 4; ++k) {
+      S::Store(p + k, S::Add(a[k], t[k]));
+      S::Store(p + 4 + k, S::Sub(a[k], t[k]));
+    }
+  }
+}
+
+// One radix-4 stage of length L: for every block and k < L/4, the butterfly of
+// x[k], x[k + Q], x[k + 2Q], x[k + 3Q] with the twiddles of table entry k*M/L.
+// The second quarter takes the squared twiddle: after the bit reversal the four
+// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4.
+template <class Lanes, Direction D>
+void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int Q = L / 4;
+  const std::ptrdiff_t entryStride = 3 * (M / L);
+  for (int k = 0; k < Q; k += V::kCount) {
+    const Complex64f* entry = twiddles + k * entryStride;
+    const R w1 = V::LoadStrided(entry, entryStride);
+    const R w2 = V::LoadStrided(entry + 1, entryStride);
+    const R w3 = V::LoadStrided(entry + 2, entryStride);
+    for (int block = 0; block < M; block += L) {
+      Complex64f* p = x + block + k;
+      const R a = V::Load(p);
+      const R t1 = V::Rotate(V::Load(p + Q), w2);
+      const R t2 = V::Rotate(V::Load(p + 2 * Q), w1);
+      const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
+      const R s = V::Add(a, t1), d = V::Sub(a, t1);
+      const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+      V::Store(p, V::Add(s, u));
+      V::Store(p + 2 * Q, V::Sub(s, u));
+      V::Store(p + Q, V::Add(d, v));
+      V::Store(p + 3 * Q, V::Sub(d, v));
+    }
+  }
+}
+
+template <class V, Direction D>
+void Radix4Passes(Complex64f* x, int M, const Complex64f* twiddles) {
+  FirstStages<V, D>(x, M, twiddles);
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
+  for (int L = odd ? 32 : 16; L <= M; L *= 4) Radix4Stage<V, D>(x, M, L, twiddles);
+}
+
+// Stages L = L0, 2*L0, ..., A/2; W_k = w_2L^k is table[k*A/2L] for k < L/2 and
+// -i times table[(k - L/2)*A/2L] above (conjugated by the inverse product).
+template <class Lanes, Direction D>
+void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  for (int64_t L = L0; L <= A / 2; L *= 2) {
+    const int64_t stride = A / (2 * L);
+    for (int64_t block = 0; block < A; block += 2 * L) {
+      Complex64f* lo = x + block;
+      Complex64f* hi = lo + L;
+      for (int64_t k = 0; k < L / 2; k += V::kCount) {
+        const R w = V::LoadStrided(table + k * stride, stride);
+        const R wq = V::TimesMinusI(w);
+        const R a = V::Load(lo + k), t = V::Rotate(V::Load(hi + k), w);
+        const R b = V::Load(lo + k + L / 2), u = V::Rotate(V::Load(hi + k + L / 2), wq);
+        V::Store(lo + k, V::Add(a, t));
+        V::Store(hi + k, V::Sub(a, t));
+        V::Store(lo + k + L / 2, V::Add(b, u));
+        V::Store(hi + k + L / 2, V::Sub(b, u));
+      }
+    }
+  }
+}
+
+// Columns 4g..4g+3 of R rows of C values: gathered into `work` times the step
+// twiddles, transformed, and put back.
+template <class Lanes, Direction D>
+void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
+                     const Complex64f* columnTwiddles, Complex64f* work) {
+  using V = Directed<Lanes, D>;
+  for (int64_t g = 0; g < C / 4; ++g) {
+    for (int64_t p = 0; p < R; ++p) {
+      const Complex64f* row = x + p * C + 4 * g;
+      const Complex64f* w = step + (g * R + p) * 4;
+      for (int i = 0; i < 4; i += V::kCount)
+        V::StoreStrided(work + i * R + p, R, V::Rotate(V::Load(row + i), V::Load(w + i)));
+    }
+    for (int i = 0; i < 4; ++i)
+      Radix4Passes<Lanes, D>(work + i * R, static_cast<int>(R), columnTwiddles);
+    for (int64_t p = 0; p < R; ++p) {
+      Complex64f* row = x + p * C + 4 * g;
+      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::LoadStrided(work + i * R + p, R));
+    }
+  }
+}
+
+// Runs step(j) for V::kCount values at a time over j = 1..last, the rest with
+// single values.
+template <class V, class Step, class SingleStep>
+void SplitLoop(int64_t last, Step step, SingleStep single) {
+  int64_t j = 1;
+  for (; j + V::kCount - 1 <= last; j += V::kCount) step(j);
+  for (; j <= last; ++j) single(j);
+}
+
+// With A = Z(j), B = Z(M-j) and the table entry T = (t0, t1):
+// G = (A - conj B) * conj(t1 + i*t0); Z(j) = conj B + G; Z(M-j) = conj(A - G).
+template <class V>
+void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
+  using R = typename V::Reg;
+  Complex64f* mirror = x + M - j - (V::kCount - 1);
+  const R a = V::Load(x + j), bc = V::Conj(V::LoadReversed(mirror));
+  const R g = V::MulConj(V::Sub(a, bc), V::Swap(V::Load(table + j)));
+  V::Store(x + j, V::Add(bc, g));
+  V::StoreReversed(mirror, V::Conj(V::Sub(a, g)));
+}
+
+template <class V>
+void RealSplit(Complex64f* x, int64_t M, const Complex64f* table) {
+  if (M < 2) return;
+  SplitLoop<V>(
+      M / 2 - 1, [=](int64_t j) { RealSplitStep<V>(x, M, j, table); },
+      [=](int64_t j) { RealSplitStep<typename V::Single>(x, M, j, table); });
+  x[M / 2].im = -x[M / 2].im;
+}
+
+// With X = X(k), Y = X(M-k) and the table entry (g, v) = (cos, -sin):
+// s = X + conj Y, H = (X - conj Y) * (v + i*g); Z(k) = s + H; Z(M-k) = conj(s - H).
+template <class V>
+void InverseRealSplitStep(const Complex64f* src, Complex64f* dst, int64_t M, int64_t k,
+                          const Complex64f* table) {
+  using R = typename V::Reg;
+  const int64_t mirror = M - k - (V::kCount - 1);
+  const R x = V::Load(src + k), yc = V::Conj(V::LoadReversed(src + mirror));
+  const R s = V::Add(x, yc);
+  const R h = V::Mul(V::Sub(x, yc), V::Swap(V::Load(table + k)));
+  V::Store(dst + k, V::Add(s, h));
+  V::StoreReversed(dst + mirror, V::Conj(V::Sub(s, h)));
+}
+
+template <class V>
+void InverseRealSplit(const Complex64f* src, Complex64f* dst, int64_t M,
+                      const Complex64f* table) {
+  if (M < 2) return;
+  SplitLoop<V>(
+      M / 2 - 1, [=](int64_t k) { InverseRealSplitStep<V>(src, dst, M, k, table); },
+      [=](int64_t k) { InverseRealSplitStep<typename V::Single>(src, dst, M, k, table); });
+  const Complex64f middle = src[M / 2];
+  dst[M / 2] = {2.0 * middle.re, -2.0 * middle.im};
+}
+
+template <class V>
+FFTKernels MakeKernels() {
+  constexpr int F = Index(Direction::Forward), I = Index(Direction::Inverse);
+  FFTKernels k{};
+  k.radix4Passes[F] = Radix4Passes<V, Direction::Forward>;
+  k.radix4Passes[I] = Radix4Passes<V, Direction::Inverse>;
+  k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
+  k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
+  k.fourStepColumns[F] = FourStepColumns<V, Direction::Forward>;
+  k.fourStepColumns[I] = FourStepColumns<V, Direction::Inverse>;
+  k.realSplit = RealSplit<V>;
+  k.inverseRealSplit = InverseRealSplit<V>;
+  return k;
+}
+
+}  // namespace vx::fft::loops

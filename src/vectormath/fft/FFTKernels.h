@@ -1,0 +1,63 @@
+#pragma once
+// The inner loops of the transforms: radix passes, radix-2 combining passes,
+// the column step of the four-step split and the real splits. Each exists as
+// an SSE2 set (the baseline) and an AVX2 set, chosen once by what the processor
+// offers; both compute the same operations in the same order, so they give
+// bit-identical results.
+
+#include <cstdint>
+
+#include "vectormath/binding/VectorTypes.h"
+#include "vectormath/fft/Direction.h"
+
+namespace vx::fft {
+
+struct FFTKernels {
+  // In place: the unscaled transform of M = 4..512 values given in bit-reversed
+  // order, result in natural order; `twiddles` is the TwiddleTable of M points.
+  void (*radix4Passes[2])(Complex64f* data, int M, const Complex64f* twiddles);
+  // The radix-2 stages that combine transforms of L0 points into one of A
+  // points; `table` holds w_A^j, j = 0..A/4 - 1.
+  void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,
+                                 const Complex64f* table);
+  // The column step of one four-step level: R rows of C values, whose columns
+  // are multiplied by the step twiddles and transformed four at a time in
+  // `work` (4R values).
+  void (*fourStepColumns[2])(Complex64f* data, std::int64_t R, std::int64_t C,
+                             const Complex64f* stepTwiddles, const Complex64f* columnTwiddles,
+                             Complex64f* work);
+  // Forward real split of M packed values, in place (elements 1..M-1).
+  void (*realSplit)(Complex64f* data, std::int64_t M, const Complex64f* table);
+  // Inverse real split: Z(1)..Z(M-1) of dst from the CCS bins of src; src may equal dst.
+  void (*inverseRealSplit)(const Complex64f* src, Complex64f* dst, std::int64_t M,
+                           const Complex64f* table);
+};
+
+const FFTKernels& Sse2FFTKernels();
+// nil when the processor lacks AVX2.
+const FFTKernels* Avx2FFTKernels();
+// The AVX2 set itself; call only once the processor is known to have AVX2.
+const FFTKernels& Avx2FFTKernelsUnchecked();
+// The widest set the processor runs.
+const FFTKernels& ActiveFFTKernels();
+
+constexpr int Index(Direction direction) { return static_cast<int>(direction); }
+
+inline void Radix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
+  ActiveFFTKernels().radix4Passes[Index(Direction::Forward)](data, M, twiddles);
+}
+inline void InverseRadix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
+  ActiveFFTKernels().radix4Passes[Index(Direction::Inverse)](data, M, twiddles);
+}
+inline void RealSplit(Complex64f* data, std::int64_t M, const Complex64f* table) {
+  ActiveFFTKernels().realSplit(data, M, table);
+}
+inline void InverseRealSplit(const Complex64f* src, Complex64f* dst, std::int64_t M,
+                             const Complex64f* table) {
+  ActiveFFTKernels().inverseRealSplit(src, dst, M, table);
+}
+
+// data[i] *= factor, i = 0..n - 1.
+void ScaleDoubles(double factor, double* data, std::int64_t n);
+
+}  // namespace vx::fft

@@ -1,0 +1,64 @@
+// The AVX2 kernel set: two complex values per register. Everything in this file
+// is compiled for AVX2 and runs only after the processor was found to have it
+// (Avx2FFTKernels checks).
+
+#pragma GCC target("avx2")
+
+#include <immintrin.h>
+
+#include "vectormath/fft/FFTKernelLoops.h"
+#include "vectormath/fft/Sse2Lanes.h"
+
+namespace vx::fft {
+
+namespace {
+
+struct Avx2Target {};
+
+struct Avx2Lanes {
+  using Reg = __m256d;
+  using Single = Sse2Lanes<Avx2Target>;
+  static constexpr int kCount = 2;
+
+  static Reg Load(const Complex64f* p) { return _mm256_loadu_pd(&p->re); }
+  static void Store(Complex64f* p, Reg v) { _mm256_storeu_pd(&p->re, v); }
+  static Reg LoadStrided(const Complex64f* p, std::ptrdiff_t stride) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)),
+                                _mm_loadu_pd(&p[stride].re), 1);
+  }
+  static void StoreStrided(Complex64f* p, std::ptrdiff_t stride, Reg v) {
+    _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(&p[stride].re, _mm256_extractf128_pd(v, 1));
+  }
+  static Reg LoadReversed(const Complex64f* p) { return SwapHalves(Load(p)); }
+  static void StoreReversed(Complex64f* p, Reg v) { Store(p, SwapHalves(v)); }
+
+  static Reg Set(Complex64f c) { return _mm256_setr_pd(c.re, c.im, c.re, c.im); }
+  static Reg Add(Reg a, Reg b) { return _mm256_add_pd(a, b); }
+  static Reg Sub(Reg a, Reg b) { return _mm256_sub_pd(a, b); }
+  static Reg Swap(Reg a) { return _mm256_permute_pd(a, 0b0101); }
+  static Reg Conj(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
+  static Reg NegateReal(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }
+  static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
+  static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
+  static Reg Mul(Reg z, Reg w) {
+    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
+    return _mm256_addsub_pd(t1, _mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111)));
+  }
+  static Reg MulConj(Reg z, Reg w) {
+    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
+    return _mm256_add_pd(t1, Conj(_mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111))));
+  }
+
+ private:
+  static Reg SwapHalves(Reg v) { return _mm256_permute2f128_pd(v, v, 1); }
+};
+
+}  // namespace
+
+const FFTKernels& Avx2FFTKernelsUnchecked() {
+  static const FFTKernels kernels = loops::MakeKernels<Avx2Lanes>();
+  return kernels;
+}
+
+}  // namespace vx::fft

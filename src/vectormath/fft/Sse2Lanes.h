@@ -1,0 +1,53 @@
+#pragma once
+// One complex double per SSE2 register.
+//
+// `Target` is a type private to the source file of one kernel set: every set
+// then compiles its own copy for its own instruction set, and the linker never
+// substitutes one set's copy for another's.
+
+#include <emmintrin.h>
+
+#include <cstddef>
+
+#include "vectormath/binding/VectorTypes.h"
+
+namespace vx::fft {
+
+template <class Target>
+struct Sse2Lanes {
+  using Reg = __m128d;
+  using Single = Sse2Lanes;
+  static constexpr int kCount = 1;
+
+  static Reg Load(const Complex64f* p) { return _mm_loadu_pd(&p->re); }
+  static void Store(Complex64f* p, Reg v) { _mm_storeu_pd(&p->re, v); }
+  // kCount values `stride` complex values apart.
+  static Reg LoadStrided(const Complex64f* p, std::ptrdiff_t) { return Load(p); }
+  static void StoreStrided(Complex64f* p, std::ptrdiff_t, Reg v) { Store(p, v); }
+  // kCount consecutive values from p, highest address in the first lane.
+  static Reg LoadReversed(const Complex64f* p) { return Load(p); }
+  static void StoreReversed(Complex64f* p, Reg v) { Store(p, v); }
+
+  static Reg Set(Complex64f c) { return _mm_set_pd(c.im, c.re); }
+  static Reg Add(Reg a, Reg b) { return _mm_add_pd(a, b); }
+  static Reg Sub(Reg a, Reg b) { return _mm_sub_pd(a, b); }
+  // (re, im) -> (im, re)
+  static Reg Swap(Reg a) { return _mm_shuffle_pd(a, a, 1); }
+  static Reg Conj(Reg a) { return _mm_xor_pd(a, _mm_set_pd(-0.0, 0.0)); }
+  static Reg NegateReal(Reg a) { return _mm_xor_pd(a, _mm_set_pd(0.0, -0.0)); }
+
+  // Times -i and times +i.
+  static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
+  static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
+  // z * w and z * conj(w).
+  static Reg Mul(Reg z, Reg w) {
+    const Reg t1 = _mm_mul_pd(z, _mm_unpacklo_pd(w, w));
+    return _mm_add_pd(t1, NegateReal(_mm_mul_pd(Swap(z), _mm_unpackhi_pd(w, w))));
+  }
+  static Reg MulConj(Reg z, Reg w) {
+    const Reg t1 = _mm_mul_pd(z, _mm_unpacklo_pd(w, w));
+    return _mm_add_pd(t1, Conj(_mm_mul_pd(Swap(z), _mm_unpackhi_pd(w, w))));
+  }
+};
+
+}  // namespace vx::fft

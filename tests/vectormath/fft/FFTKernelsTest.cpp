@@ -1,0 +1,74 @@
+#include "vectormath/fft/FFTKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "vectormath/fft/ComplexFFT.h"
+#include "vectormath/fft/FFTOracle.h"
+#include "vectormath/fft/RealFFT.h"
+
+namespace vx::fft {
+namespace {
+
+bool SameBits(const std::vector<Complex64f>& a, const std::vector<Complex64f>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+// Both kernel sets run the same operations in the same order, so the wider one
+// must give the baseline's results to the last bit.
+TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
+  const FFTKernels* wide = Avx2FFTKernels();
+  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX2";
+  const FFTKernels& base = Sse2FFTKernels();
+  for (Direction d : {Direction::Forward, Direction::Inverse}) {
+    const int dir = Index(d);
+    for (int order = 4; order <= 9; ++order) {  // radix passes, M = 16..512
+      FFTSpec* spec = nullptr;
+      ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 8, 0), kStsOk);
+      const int M = 1 << order;
+      std::vector<Complex64f> a = test::RandomComplex(M, order), b = a;
+      base.radix4Passes[dir](a.data(), M, spec->TwiddleTable);
+      wide->radix4Passes[dir](b.data(), M, spec->TwiddleTable);
+      EXPECT_TRUE(SameBits(a, b)) << "radix passes, M = " << M;
+      ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+    }
+    for (int order : {10, 11}) {  // combining stages
+      FFTSpec* spec = nullptr;
+      ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 8, 0), kStsOk);
+      const int A = 1 << order;
+      std::vector<Complex64f> a = test::RandomComplex(A, order), b = a;
+      base.radix2CombinePasses[dir](a.data(), A, 512, spec->QuarterTwiddleTable);
+      wide->radix2CombinePasses[dir](b.data(), A, 512, spec->QuarterTwiddleTable);
+      EXPECT_TRUE(SameBits(a, b)) << "combining, A = " << A;
+      ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+    }
+    FFTSpec* spec = nullptr;  // four-step columns: 16 rows of 256
+    ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, 12, 8, 0), kStsOk);
+    std::vector<Complex64f> a = test::RandomComplex(4096, 12), b = a, work(64);
+    base.fourStepColumns[dir](a.data(), 16, 256, spec->StepTwiddleTables[0],
+                              spec->ColumnTwiddleTables[0], work.data());
+    wide->fourStepColumns[dir](b.data(), 16, 256, spec->StepTwiddleTables[0],
+                               spec->ColumnTwiddleTables[0], work.data());
+    EXPECT_TRUE(SameBits(a, b)) << "four-step columns";
+    ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+  }
+  for (int order = 4; order <= 12; ++order) {  // real splits, M = 8..2048
+    FFTSpec* spec = nullptr;
+    ASSERT_EQ(vm::ippsFFTInitAlloc_R_64f(&spec, order, 8, 0), kStsOk);
+    const int M = 1 << (order - 1);
+    std::vector<Complex64f> a = test::RandomComplex(M + 1, order), b = a;
+    base.realSplit(a.data(), M, spec->ForwardSplitTable);
+    wide->realSplit(b.data(), M, spec->ForwardSplitTable);
+    EXPECT_TRUE(SameBits(a, b)) << "real split, M = " << M;
+    const std::vector<Complex64f> src = test::RandomComplex(M + 1, 50 + order);
+    base.inverseRealSplit(src.data(), a.data(), M, spec->InverseSplitTable);
+    wide->inverseRealSplit(src.data(), b.data(), M, spec->InverseSplitTable);
+    EXPECT_TRUE(SameBits(a, b)) << "inverse real split, M = " << M;
+    ASSERT_EQ(vm::ippsFFTFree_R_64f(spec), kStsOk);
+  }
+}
+
+}  // namespace
+}  // namespace vx::fft
