@@ -15,7 +15,8 @@ void InnermostTransform(Direction direction, const FFTSpec& spec, Complex64f* da
                         std::int64_t count) {
   ActiveFFTKernels().radix4Passes[Index(direction)](data, static_cast<int>(count),
                                                     spec.TwiddleTable);
-  const bool scaled = (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
+  const bool scaled =
+      (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
   if (scaled) ScaleDoubles(spec.factor, &data->re, 2 * count);
 }
 
@@ -28,8 +29,10 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, st
 
 // One level of L = 2^l points: R rows of C, the rows first (row r then holds
 // the transform of the inputs congruent to rev(r) modulo R), then the columns.
-void FourStepFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int l, int depth,
-                 Complex64f* work) {
+// Kept out of interprocedural specialisation: the recursion is at most three
+// levels deep, which the compiler cannot see when it unrolls it.
+[[gnu::noipa]] void FourStepFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int l,
+                                int depth, Complex64f* work) {
   const int T = FourStepSplit[l];
   const int inner = l - T;
   const std::int64_t R = std::int64_t{1} << T;
@@ -43,8 +46,8 @@ void FourStepFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int
     else
       SegmentedFFT(direction, spec, p, C);
   }
-  ActiveFFTKernels().fourStepColumns[Index(direction)](
-      data, R, C, spec.StepTwiddleTables[depth], spec.ColumnTwiddleTables[depth], work);
+  ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
+                                                       spec.ColumnTwiddleTables[depth], work);
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ VectorStatus ippsFFTInitAlloc_C_64fc(FFTSpec** ppFFTSpec, std::int32_t order, st
   return fft::CreateFFTSpec(fft::kComplexSpecKind, ppFFTSpec, order, flag, hint);
 }
 
-VectorStatus ippsFFTFwd_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst,
-                                  const FFTSpec* pFFTSpec, std::uint8_t* pBuffer) {
+VectorStatus ippsFFTFwd_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst, const FFTSpec* pFFTSpec,
+                                  std::uint8_t* pBuffer) {
   return CheckedTransform(fft::Direction::Forward, pSrc, pDst, pFFTSpec, pBuffer);
 }
 
-VectorStatus ippsFFTInv_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst,
-                                  const FFTSpec* pFFTSpec, std::uint8_t* pBuffer) {
+VectorStatus ippsFFTInv_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst, const FFTSpec* pFFTSpec,
+                                  std::uint8_t* pBuffer) {
   return CheckedTransform(fft::Direction::Inverse, pSrc, pDst, pFFTSpec, pBuffer);
 }
 

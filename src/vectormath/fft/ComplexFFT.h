@@ -18,11 +18,11 @@ VectorStatus ippsFFTInitAlloc_C_64fc(FFTSpec** ppFFTSpec, std::int32_t order, st
                                      std::int32_t hint);
 // pDst[k] = f * sum pSrc[n] e^(-2 pi i nk/N); pDst may equal pSrc. pBuffer:
 // the record's work size plus 15 bytes, or nil to allocate per call.
-VectorStatus ippsFFTFwd_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst,
-                                  const FFTSpec* pFFTSpec, std::uint8_t* pBuffer);
+VectorStatus ippsFFTFwd_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst, const FFTSpec* pFFTSpec,
+                                  std::uint8_t* pBuffer);
 // pDst[n] = f * sum pSrc[k] e^(+2 pi i nk/N); pDst may equal pSrc.
-VectorStatus ippsFFTInv_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst,
-                                  const FFTSpec* pFFTSpec, std::uint8_t* pBuffer);
+VectorStatus ippsFFTInv_CToC_64fc(const Complex64f* pSrc, Complex64f* pDst, const FFTSpec* pFFTSpec,
+                                  std::uint8_t* pBuffer);
 // Releases a complex record: -8 for nil, -17 for a record of another kind.
 VectorStatus ippsFFTFree_C_64fc(FFTSpec* pFFTSpec);
 

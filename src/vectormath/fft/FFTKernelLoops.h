@@ -22,7 +22,9 @@ template <class V, Direction D>
 struct Directed : V {
   using Reg = typename V::Reg;
   static Reg Turn(Reg a) { return D == Direction::Forward ? V::TimesMinusI(a) : V::TimesI(a); }
-  static Reg Rotate(Reg z, Reg w) { return D == Direction::Forward ? V::Mul(z, w) : V::MulConj(z, w); }
+  static Reg Rotate(Reg z, Reg w) {
+    return D == Direction::Forward ? V::Mul(z, w) : V::MulConj(z, w);
+  }
 };
 
 // The 4-point stage over groups of four values and, when log2 M is odd, the
@@ -194,8 +196,7 @@ void InverseRealSplitStep(const Complex64f* src, Complex64f* dst, int64_t M, int
 }
 
 template <class V>
-void InverseRealSplit(const Complex64f* src, Complex64f* dst, int64_t M,
-                      const Complex64f* table) {
+void InverseRealSplit(const Complex64f* src, Complex64f* dst, int64_t M, const Complex64f* table) {
   if (M < 2) return;
   SplitLoop<V>(
       M / 2 - 1, [=](int64_t k) { InverseRealSplitStep<V>(src, dst, M, k, table); },

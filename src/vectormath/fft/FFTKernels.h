@@ -41,7 +41,9 @@ const FFTKernels& Avx2FFTKernelsUnchecked();
 // The widest set the processor runs.
 const FFTKernels& ActiveFFTKernels();
 
-constexpr int Index(Direction direction) { return static_cast<int>(direction); }
+constexpr int Index(Direction direction) {
+  return static_cast<int>(direction);
+}
 
 inline void Radix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
   ActiveFFTKernels().radix4Passes[Index(Direction::Forward)](data, M, twiddles);

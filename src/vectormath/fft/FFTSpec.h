@@ -34,9 +34,9 @@ struct FFTSpec {
   // Radix-pass twiddles; in the blocked case the start of the block that holds
   // every blocked table.
   Complex64f* TwiddleTable;
-  Complex64f* QuarterTwiddleTable;  // segmented path only, inside the block
-  Complex64f* ForwardSplitTable;    // real records only
-  Complex64f* InverseSplitTable;    // real records only
+  Complex64f* QuarterTwiddleTable;                      // segmented path only, inside the block
+  Complex64f* ForwardSplitTable;                        // real records only
+  Complex64f* InverseSplitTable;                        // real records only
   Complex64f* ColumnTwiddleTables[kMaxFourStepLevels];  // per four-step level, in the block
   Complex64f* StepTwiddleTables[kMaxFourStepLevels];    // per four-step level, in the block
 };
@@ -46,7 +46,9 @@ inline constexpr std::int8_t FourStepSplit[kMaxOrder + 1] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 7, 7, 8, 9, 9, 9, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9};
 
 // Table byte counts are kept in 64 bits so that no order can wrap them around.
-constexpr std::int64_t RoundUp16(std::int64_t bytes) { return (bytes + 15) / 16 * 16; }
+constexpr std::int64_t RoundUp16(std::int64_t bytes) {
+  return (bytes + 15) / 16 * 16;
+}
 
 // Byte counts of the blocked tables of a 2^m-point transform (m >= 10).
 struct BlockedSizes {

@@ -14,7 +14,9 @@ constexpr std::int64_t kSegmentTableBytes = 513 * 16;
 
 // The next table of a block starts on the first 16-byte boundary after `end`;
 // complex values are 16 bytes, so that is `end` itself.
-Complex64f* NextBoundary(Complex64f* end) { return end; }
+Complex64f* NextBoundary(Complex64f* end) {
+  return end;
+}
 
 // Fills the step twiddles of one four-step level of L = 2^l points with
 // R = 2^T rows: four columns at a time, rows in bit-reversed order.

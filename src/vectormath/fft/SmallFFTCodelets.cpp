@@ -1,5 +1,7 @@
 #include "vectormath/fft/SmallFFTCodelets.h"
 
+#include <array>
+
 namespace vx::fft {
 
 namespace {
@@ -10,8 +12,12 @@ constexpr double kSqrt2 = 1.4142135623730951;
 struct Cx {
   double re, im;
 };
-Cx operator+(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
-Cx operator-(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
+Cx operator+(Cx a, Cx b) {
+  return {a.re + b.re, a.im + b.im};
+}
+Cx operator-(Cx a, Cx b) {
+  return {a.re - b.re, a.im - b.im};
+}
 
 // a times -i (forward) or +i (inverse): exact.
 template <Direction D>
@@ -63,6 +69,14 @@ void ComplexMember(const Complex64f* src, Complex64f* dst, double scale) {
     dst[i] = Scaled ? Complex64f{y[i].re * scale, y[i].im * scale} : Complex64f{y[i].re, y[i].im};
 }
 
+// Every input is read before any output is written, so members run in place.
+template <int N>
+std::array<double, N> Inputs(const double* src) {
+  std::array<double, N> x;
+  for (int i = 0; i < N; ++i) x[i] = src[i];
+  return x;
+}
+
 template <bool Scaled, int N>
 void Store(const double (&y)[N], double* dst, double scale) {
   for (int i = 0; i < N; ++i) dst[i] = Scaled ? y[i] * scale : y[i];
@@ -71,17 +85,15 @@ void Store(const double (&y)[N], double* dst, double scale) {
 // Writes the NyquistSecond layout of the 2^Order-point real transform.
 template <int Order, bool Scaled>
 void RealForwardMember(const double* src, double* dst, double scale) {
-  constexpr int n = 1 << Order;
-  double x[n];
-  for (int i = 0; i < n; ++i) x[i] = src[i];
+  const auto x = Inputs<1 << Order>(src);
   if constexpr (Order == 0) {
     Store<Scaled>({x[0]}, dst, scale);
   } else if constexpr (Order == 1) {
     Store<Scaled>({x[0] + x[1], x[0] - x[1]}, dst, scale);
   } else if constexpr (Order == 2) {
-    Store<Scaled>({(x[0] + x[2]) + (x[1] + x[3]), (x[0] + x[2]) - (x[1] + x[3]), x[0] - x[2],
-                   x[3] - x[1]},
-                  dst, scale);
+    Store<Scaled>(
+        {(x[0] + x[2]) + (x[1] + x[3]), (x[0] + x[2]) - (x[1] + x[3]), x[0] - x[2], x[3] - x[1]},
+        dst, scale);
   } else {
     const double t0 = x[0] + x[4], t1 = x[0] - x[4], t2 = x[2] + x[6], t3 = x[2] - x[6];
     const double t4 = x[1] + x[5], t5 = x[1] - x[5], t6 = x[3] + x[7], t7 = x[3] - x[7];
@@ -92,17 +104,13 @@ void RealForwardMember(const double* src, double* dst, double scale) {
   }
 }
 
-// Reads the NyquistSecond layout; y_j = R0 + (-1)^j R(n/2) + 2 sum (Rk cos - Ik sin).
+// Orders 2 and 3: reads the NyquistSecond layout and writes
+// y_j = R0 + (-1)^j R(n/2) + 2 sum (Rk cos - Ik sin). Orders 0 and 1 are the
+// forward members, which are their own inverses.
 template <int Order, bool Scaled>
 void RealInverseMember(const double* src, double* dst, double scale) {
-  constexpr int n = 1 << Order;
-  double x[n];
-  for (int i = 0; i < n; ++i) x[i] = src[i];
-  if constexpr (Order == 0) {
-    Store<Scaled>({x[0]}, dst, scale);
-  } else if constexpr (Order == 1) {
-    Store<Scaled>({x[0] + x[1], x[0] - x[1]}, dst, scale);
-  } else if constexpr (Order == 2) {
+  const auto x = Inputs<1 << Order>(src);
+  if constexpr (Order == 2) {
     const double a = x[0] + x[1], b = x[0] - x[1];
     Store<Scaled>({a + 2 * x[2], b - 2 * x[3], a - 2 * x[2], b + 2 * x[3]}, dst, scale);
   } else {
@@ -131,7 +139,7 @@ constexpr RealCodelet kRealForwardMembers[4] = {
 
 template <bool Scaled>
 constexpr RealCodelet kRealInverseMembers[4] = {
-    RealInverseMember<0, Scaled>, RealInverseMember<1, Scaled>, RealInverseMember<2, Scaled>,
+    RealForwardMember<0, Scaled>, RealForwardMember<1, Scaled>, RealInverseMember<2, Scaled>,
     RealInverseMember<3, Scaled>};
 
 }  // namespace

@@ -14,12 +14,18 @@ bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
 }
 
-Complex64f* AsComplex(double* p) { return reinterpret_cast<Complex64f*>(p); }
-const Complex64f* AsComplex(const double* p) { return reinterpret_cast<const Complex64f*>(p); }
+Complex64f* AsComplex(double* p) {
+  return reinterpret_cast<Complex64f*>(p);
+}
+const Complex64f* AsComplex(const double* p) {
+  return reinterpret_cast<const Complex64f*>(p);
+}
 
 }  // namespace
 
-WorkArea::~WorkArea() { AlignedFree(owned_); }
+WorkArea::~WorkArea() {
+  AlignedFree(owned_);
+}
 
 VectorStatus WorkArea::Acquire(const FFTSpec& spec, std::uint8_t* buffer) {
   if (spec.workSize <= 0) return kStsOk;

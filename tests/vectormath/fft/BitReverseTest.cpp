@@ -1,9 +1,8 @@
-#include "vectormath/fft/BitReverse.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "vectormath/fft/BitReverse.h"
 #include "vectormath/fft/FFTSpec.h"
 
 namespace vx::fft {
@@ -18,7 +17,8 @@ std::int64_t Reversed(std::int64_t n, int bits) {
 // Values that name their own index.
 std::vector<Complex64f> Tagged(std::int64_t M) {
   std::vector<Complex64f> values(M);
-  for (std::int64_t n = 0; n < M; ++n) values[n] = {static_cast<double>(n), -static_cast<double>(n)};
+  for (std::int64_t n = 0; n < M; ++n)
+    values[n] = {static_cast<double>(n), -static_cast<double>(n)};
   return values;
 }
 

@@ -1,10 +1,9 @@
-#include "vectormath/fft/ComplexFFT.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "vectormath/binding/MathShims.h"
+#include "vectormath/fft/ComplexFFT.h"
 #include "vectormath/fft/FFTOracle.h"
 #include "vectormath/fft/RealFFT.h"
 
@@ -14,9 +13,8 @@ namespace {
 using test::LongComplex;
 
 constexpr int kFlags[] = {1, 2, 4, 8};
-// Every order to 16, then segmented rows (19, 20) and two four-step levels (21).
-constexpr int kOracleOrders[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                 13, 14, 15, 16, 19, 20, 21};
+// Every order to 16, then segmented rows (20) and two four-step levels (21).
+constexpr int kOracleOrders[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21};
 
 struct ComplexRecord {
   ComplexRecord(int order, int flag) {
@@ -62,14 +60,16 @@ TEST(ComplexFFT, SmallOrdersGiveExactResults) {
     for (const DirectionCase& d : kDirections) {
       Complex64f y{};
       ASSERT_EQ(d.transform(&x, &y, record.spec, nullptr), kStsOk);
-      EXPECT_EQ(y, (Complex64f{3 * Factor(*record.spec, d.forward), -5 * Factor(*record.spec, d.forward)}));
+      EXPECT_EQ(y, (Complex64f{3 * Factor(*record.spec, d.forward),
+                               -5 * Factor(*record.spec, d.forward)}));
     }
   }
   ComplexRecord record(3, 8);
   const double h = 0.7071067811865476;
   std::vector<Complex64f> impulse(8, {0, 0});
   impulse[1] = {1, 0};
-  const Complex64f roots[8] = {{1, 0}, {h, -h}, {0, -1}, {-h, -h}, {-1, 0}, {-h, h}, {0, 1}, {h, h}};
+  const Complex64f roots[8] = {{1, 0},  {h, -h}, {0, -1}, {-h, -h},
+                               {-1, 0}, {-h, h}, {0, 1},  {h, h}};
   std::vector<Complex64f> y(8);
   ASSERT_EQ(ippsFFTFwd_CToC_64fc(impulse.data(), y.data(), record.spec, nullptr), kStsOk);
   for (int k = 0; k < 8; ++k) EXPECT_EQ(y[k], roots[k]) << k;

@@ -1,11 +1,10 @@
-#include "vectormath/fft/FFTKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "vectormath/fft/ComplexFFT.h"
+#include "vectormath/fft/FFTKernels.h"
 #include "vectormath/fft/FFTOracle.h"
 #include "vectormath/fft/RealFFT.h"
 

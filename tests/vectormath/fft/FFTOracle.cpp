@@ -29,8 +29,7 @@ namespace {
 std::vector<LongComplex> UnitRoots(std::size_t N, int sign) {
   std::vector<LongComplex> roots(N);
   const long double step = 2 * std::numbers::pi_v<long double> / static_cast<long double>(N);
-  for (std::size_t k = 0; k < N; ++k)
-    roots[k] = {std::cos(step * k), sign * std::sin(step * k)};
+  for (std::size_t k = 0; k < N; ++k) roots[k] = {std::cos(step * k), sign * std::sin(step * k)};
   return roots;
 }
 
@@ -64,8 +63,8 @@ std::vector<LongComplex> FftwDft(const std::vector<Complex64f>& x, int sign) {
   const int N = static_cast<int>(x.size());
   auto* in = fftw_alloc_complex(N);
   auto* out = fftw_alloc_complex(N);
-  fftw_plan plan = fftw_plan_dft_1d(N, in, out, sign < 0 ? FFTW_FORWARD : FFTW_BACKWARD,
-                                    FFTW_ESTIMATE);
+  fftw_plan plan =
+      fftw_plan_dft_1d(N, in, out, sign < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_ESTIMATE);
   for (int i = 0; i < N; ++i) {
     in[i][0] = x[i].re;
     in[i][1] = x[i].im;

@@ -31,7 +31,9 @@ double RelativeRmsError(const std::vector<LongComplex>& got, const std::vector<L
 double RelativeRmsError(const std::vector<double>& got, const std::vector<double>& want);
 
 // The bound on the relative RMS error of a transform of 2^order points.
-inline double SpectrumErrorBound(int order) { return order <= 13 ? 2e-15 : 4e-15; }
+inline double SpectrumErrorBound(int order) {
+  return order <= 13 ? 2e-15 : 4e-15;
+}
 
 // The CCS layout (N + 2 doubles) read as N/2 + 1 bins.
 std::vector<LongComplex> CcsBins(const double* ccs, std::size_t N);

@@ -1,5 +1,3 @@
-#include "vectormath/fft/FFTSpec.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +8,7 @@
 
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/fft/ComplexFFT.h"
+#include "vectormath/fft/FFTSpec.h"
 #include "vectormath/fft/RealFFT.h"
 
 namespace vx::fft {
@@ -36,7 +35,9 @@ const RecordKind kKinds[] = {
     {"complex", ippsFFTInitAlloc_C_64fc, ippsFFTFree_C_64fc, kComplexSpecKind, 0},
 };
 
-std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t Bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
 
 void ExpectSameBits(Complex64f got, Complex64f want, const char* what, int index) {
   EXPECT_EQ(Bits(got.re), Bits(want.re)) << what << "[" << index << "].re";
@@ -82,8 +83,12 @@ TEST(FFTSpec, FlagsSetScalingAndFactorAtEveryOrderWithoutTables) {
     double factor;
   };
   const Case cases[] = {
-      {0, 1, 1, 0, 1.0},        {0, 4, 1, 1, 1.0},        {3, 2, 0, 1, 0.125},
-      {8, 4, 1, 1, 1.0 / 16},   {8, 1, 1, 0, 0.00390625}, {8, 8, 0, 0, 0.0},
+      {0, 1, 1, 0, 1.0},
+      {0, 4, 1, 1, 1.0},
+      {3, 2, 0, 1, 0.125},
+      {8, 4, 1, 1, 1.0 / 16},
+      {8, 1, 1, 0, 0.00390625},
+      {8, 8, 0, 0, 0.0},
       // 1 / sqrt(N) in extended precision, of the root rounded to double.
       {9, 4, 1, 1, static_cast<double>(1.0L / static_cast<double>(std::sqrt(512.0L)))},
   };
@@ -120,13 +125,13 @@ TEST(FFTSpec, RealOrderFourTablesAreExact) {
   const double s1 = static_cast<double>(std::sin(static_cast<long double>(delta)));
   const double c = static_cast<double>(std::sin(static_cast<long double>(2 * delta)));
   const double c1 = static_cast<double>(std::cos(static_cast<long double>(delta)));
-  const Complex64f twiddles[9] = {{1, -0.0}, {1, -0.0}, {1, -0.0},   // w^0
-                                  {c, -c},   {0, -1},   {-c, -c},    // w^1, w^2, w^3
+  const Complex64f twiddles[9] = {{1, -0.0}, {1, -0.0},  {1, -0.0},   // w^0
+                                  {c, -c},   {0, -1},    {-c, -c},    // w^1, w^2, w^3
                                   {0, -1},   {-1, -0.0}, {-0.0, 1}};  // w^2, w^4, w^6
   for (int i = 0; i < 9; ++i) ExpectSameBits(spec->TwiddleTable[i], twiddles[i], "twiddle", i);
   // (cos t / 2, 1/2 - sin t / 2) and (cos t, -sin t), t = 2 pi j / 16.
-  const Complex64f forward[4] = {{0.5, 0.5}, {0.5 * c1, 0.5 - 0.5 * s1}, {0.5 * c, 0.5 - 0.5 * c},
-                                 {0.5 * s1, 0.5 - 0.5 * c1}};
+  const Complex64f forward[4] = {
+      {0.5, 0.5}, {0.5 * c1, 0.5 - 0.5 * s1}, {0.5 * c, 0.5 - 0.5 * c}, {0.5 * s1, 0.5 - 0.5 * c1}};
   const Complex64f inverse[4] = {{1, -0.0}, {c1, -s1}, {c, -c}, {s1, -c1}};
   for (int j = 0; j < 4; ++j) {
     ExpectSameBits(spec->ForwardSplitTable[j], forward[j], "forward split", j);
@@ -201,7 +206,8 @@ TEST(FFTSpec, TwiddlesOfBothRecordsAreTheUnitRoots) {
       const int inner = m <= kMaxRadixOrder ? m : (T == 0 ? kMaxRadixOrder : m - T);
       const std::int64_t L = std::int64_t{1} << inner;
       for (std::int64_t j = 0; j <= L / 4; ++j)
-        for (int p = 1; p <= 3; ++p) expectRoot(spec->TwiddleTable[3 * j + p - 1], p * j, L, kind.name);
+        for (int p = 1; p <= 3; ++p)
+          expectRoot(spec->TwiddleTable[3 * j + p - 1], p * j, L, kind.name);
       if (T != 0) {
         const std::int64_t R = std::int64_t{1} << T, C = (std::int64_t{1} << m) / R;
         const Complex64f* step = spec->StepTwiddleTables[0];

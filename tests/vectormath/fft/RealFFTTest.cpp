@@ -1,5 +1,3 @@
-#include "vectormath/fft/RealFFT.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +7,7 @@
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/fft/ComplexFFT.h"
 #include "vectormath/fft/FFTOracle.h"
+#include "vectormath/fft/RealFFT.h"
 
 namespace vx::vm {
 namespace {
@@ -19,8 +18,8 @@ constexpr double kSentinel = 12345.0;
 constexpr int kFlags[] = {1, 2, 4, 8};
 // Every order to 16, and larger ones through each blocked path: one four-step
 // level with segmented rows (20) and two four-step levels (22).
-constexpr int kOracleOrders[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                 13, 14, 15, 16, 18, 20, 22};
+constexpr int kOracleOrders[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                 10, 11, 12, 13, 14, 15, 16, 18, 20, 22};
 
 struct RealRecord {
   RealRecord(int order, int flag, int hint = 0) {
@@ -161,8 +160,8 @@ TEST(RealFFT, RoundTripsReturnTheSignalForEveryFlag) {
           ASSERT_EQ(ippsFFTFwd_RToCCS_64f(src, spectrum.data(), record.spec, nullptr), kStsOk);
           double* back = inPlace ? spectrum.data() : signal.data();
           ASSERT_EQ(ippsFFTInv_CCSToR_64f(spectrum.data(), back, record.spec, nullptr), kStsOk);
-          const std::vector<double> got = inPlace ? std::vector<double>(back, back + N)
-                                                  : signal.Values();
+          const std::vector<double> got =
+              inPlace ? std::vector<double>(back, back + N) : signal.Values();
           EXPECT_LE(test::RelativeRmsError(got, want), test::SpectrumErrorBound(order))
               << "order " << order << " flag " << flag << " offset " << offset
               << (inPlace ? " in place" : "");
