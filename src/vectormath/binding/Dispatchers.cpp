@@ -11,6 +11,7 @@
 #include "vectormath/image/ImageRows.h"
 #include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/IntegerRows.h"
+#include "vectormath/integer/SampleConversionRows.h"
 #include "vectormath/integer/SaturatingRows.h"
 #include "vectormath/memory/MemoryRows.h"
 #include "vectormath/memory/ScopeRows.h"
@@ -55,6 +56,7 @@ DispatchTable NormDispatcherTable() {
 DispatchTable AudioBasicDispatcherTable() {
   return Table("ALBasicDispatcher", {
                                         SaturatingRowsOfAudioBasicDispatcher(),
+                                        SampleConversionRowsOfAudioBasicDispatcher(),
                                     });
 }
 
@@ -63,6 +65,7 @@ DispatchTable AudioDispatcherTable() {
                                    FFTRowsOfAudioDispatcher(),
                                    GeneratorRowsOfAudioDispatcher(),
                                    SaturatingRowsOfAudioDispatcher(),
+                                   SampleConversionRowsOfAudioDispatcher(),
                                });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fills and copies of image regions, shared by the picture entries and by the
-// one-channel sample entries (which also use them for results that are all one
-// value or an unchanged copy).
+// Fills, copies and element conversions of image regions, shared by the
+// picture entries and by the one-channel sample entries (which also use them
+// for results that are all one value or an unchanged copy).
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +42,24 @@ VectorStatus CopyRegion(const T* pSrc, std::int32_t srcStep, T* pDst, std::int32
         std::memmove(dst, src, static_cast<std::size_t>(length) * sizeof(T));
       },
       Plane<const T>{pSrc, srcStep}, Plane<T>{pDst, dstStep});
+  return kStsOk;
+}
+
+// Each element of the destination region = convert(the same element of the
+// source region). Checks: pSrc, pDst null (-8); width or height below 1 (-6);
+// srcStep or dstStep < 1 (-14).
+template <class From, class To, class Convert>
+VectorStatus ConvertRegion(const From* pSrc, std::int32_t srcStep, To* pDst, std::int32_t dstStep,
+                           RegionSize roi, Convert convert) {
+  if (pSrc == nullptr || pDst == nullptr) return kStsNullPtrErr;
+  if (IsEmpty(roi)) return kStsSizeErr;
+  if (srcStep < 1 || dstStep < 1) return kStsStepErr;
+  ForEachRow(
+      roi.height, roi.width,
+      [&convert](const From* src, To* dst, std::int64_t length) {
+        for (std::int64_t i = 0; i < length; ++i) dst[i] = convert(src[i]);
+      },
+      Plane<const From>{pSrc, srcStep}, Plane<To>{pDst, dstStep});
   return kStsOk;
 }
 
