@@ -1,0 +1,162 @@
+#pragma once
+// Component locks and their sections.
+//
+// A lock is exclusive and re-entrant for the thread that holds it (levels are
+// counted per owning thread); read and write sections are both exclusive.
+// Taking a section tries with time-outs of 1, 2, … 20 ms and then 20 ms per try.
+// After the 20th failed try the caller's second lock, if one was passed, is given
+// up (all levels) until the section ends, which breaks a deadlock between two
+// threads that take two locks in opposite orders. While a stop is pending on the
+// lock (another thread waits in or holds a stop section), a try gives up at once
+// and the section comes back empty: the caller must then skip its work. A thread
+// that holds the lock already re-enters at once, without a try.
+//
+// Sections are values that hold their effect until they are released or
+// destroyed, on the thread that took them, innermost first.
+//
+// Rules for users of the locks:
+// - Test every read and write section: `if (auto s = lock->WriteLock()) { ... }`.
+// - Never wait for a thread to end while holding a lock that thread may need:
+//   flag the stop first (StopLock), release the section, then join.
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Interfaces.h"
+
+namespace vx::runtime {
+
+class TLock;
+
+// The plain locks behind a lock, in the order a section takes them.
+class LockParts {
+ public:
+  static constexpr std::size_t kCapacity = 4;
+
+  LockParts() = default;
+  explicit LockParts(TLock* lock) { Add(lock); }
+  // Appends `lock` unless it is listed already.
+  void Add(TLock* lock);
+  void Add(const LockParts& other);
+  std::span<TLock* const> Items() const { return {items_.data(), count_}; }
+
+ private:
+  std::array<TLock*, kCapacity> items_{};
+  std::size_t count_ = 0;
+};
+
+class LockSection;
+
+// What every lock offers: sections and the Execute forms that run a procedure in one.
+class IBasicLock : public virtual IInterface {
+ public:
+  virtual LockParts Parts() const = 0;
+
+  // A read or a write section (both exclusive). `second` is the caller's other
+  // lock, given up after the 20th failed try and taken back when the section ends.
+  LockSection ReadLock(IBasicLock* second = nullptr);
+  LockSection WriteLock(IBasicLock* second = nullptr);
+  // Flags a stop while it waits for the lock, so that every other thread gives up
+  // at once; the flag stays set while the section is held. The calling thread's
+  // own nested sections succeed. Never empty.
+  LockSection StopLock();
+  // Gives up every level the calling thread holds and takes them back when the
+  // section ends (nothing when another thread holds the lock).
+  LockSection UnlockAll();
+  // UnlockAll of `first` and of this lock; they are taken back `first` first.
+  LockSection UnlockAllLockInOrder(IBasicLock* first);
+
+  // Run `proc` inside such a section; Read and Write answer whether it ran.
+  bool ExecuteRead(const std::function<void()>& proc, IBasicLock* second = nullptr);
+  bool ExecuteWrite(const std::function<void()>& proc, IBasicLock* second = nullptr);
+  void ExecuteStop(const std::function<void()>& proc);
+  void ExecuteUnlockAll(const std::function<void()>& proc);
+
+ private:
+  LockSection Enter(IBasicLock* second);
+};
+
+class LockSection {
+ public:
+  LockSection() = default;
+  LockSection(LockSection&& other) noexcept { *this = std::move(other); }
+  LockSection& operator=(LockSection&& other) noexcept;
+  ~LockSection() { Release(); }
+
+  // False for an empty section: a stop was pending, skip the work.
+  explicit operator bool() const { return held_; }
+  bool IsEmpty() const { return !held_; }
+  // Ends the section early; later calls do nothing.
+  void Release();
+
+ private:
+  friend class IBasicLock;
+  struct GivenUp {
+    TLock* lock;
+    int levels;
+  };
+
+  // Gives up every level the calling thread holds of `parts`, last part first.
+  void GiveUp(const LockParts& parts);
+
+  std::array<IPtr<IBasicLock>, 2> keep_;  // keeps the locks alive while the section lasts
+  LockParts taken_;                       // one level of each
+  LockParts stopped_;                     // the stop flag raised on each
+  std::array<GivenUp, LockParts::kCapacity> given_up_{};
+  std::size_t given_up_count_ = 0;
+  bool held_ = false;
+};
+
+// One exclusive, re-entrant lock.
+class TLock final : public TInterfacedObject, public virtual IBasicLock {
+ public:
+  LockParts Parts() const override { return LockParts(const_cast<TLock*>(this)); }
+
+  // How many levels the calling thread holds.
+  int LevelsHeld() const;
+  // Some thread holds the lock.
+  bool Held() const;
+  // Some thread waits in or holds a stop section.
+  bool StopPending() const;
+
+ private:
+  friend class IBasicLock;
+  friend class LockSection;
+
+  // One more level for the calling thread. `onTwentiethFailure` runs once, after
+  // the 20th failed try. False when a stop pending by another thread made the
+  // try give up (a stop section itself never gives up).
+  bool Take(bool isStop, const std::function<void()>& onTwentiethFailure);
+  // One level less; a level that a failed take-back left unheld releases nothing.
+  void Leave();
+  // Gives up every level of the calling thread and answers how many.
+  int GiveUpAll();
+  // Takes back `levels` given up earlier; under a pending stop it gives up at
+  // once and records them as unheld.
+  void TakeBack(int levels);
+  void RaiseStop();
+  void LowerStop();
+
+  bool StoppedForOthers(std::thread::id me) const;
+  // Waits in tries until the lock is free and takes it for the calling thread.
+  bool Acquire(std::unique_lock<std::mutex>& guard, bool isStop,
+               const std::function<void()>* onTwentiethFailure);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread::id owner_;
+  int levels_ = 0;
+  std::vector<std::thread::id> stoppers_;                // one entry per stop pending or held
+  std::vector<std::pair<std::thread::id, int>> unheld_;  // levels a failed take-back left unheld
+};
+
+IPtr<TLock> CreateLock();
+
+}  // namespace vx::runtime
