@@ -10,6 +10,7 @@
 #include "vectormath/float/StatisticsRows.h"
 #include "vectormath/image/ImageRows.h"
 #include "vectormath/integer/ConversionRows.h"
+#include "vectormath/integer/DivisionRows.h"
 #include "vectormath/integer/IntegerRows.h"
 #include "vectormath/integer/SampleConversionRows.h"
 #include "vectormath/integer/SaturatingRows.h"
@@ -57,6 +58,7 @@ DispatchTable AudioBasicDispatcherTable() {
   return Table("ALBasicDispatcher", {
                                         SaturatingRowsOfAudioBasicDispatcher(),
                                         SampleConversionRowsOfAudioBasicDispatcher(),
+                                        DivisionRowsOfAudioBasicDispatcher(),
                                     });
 }
 
