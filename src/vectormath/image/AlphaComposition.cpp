@@ -16,7 +16,9 @@ constexpr int kPixelBytes = 4;
 constexpr int kAlpha = 3;
 
 // floor(x / 255) for x from 0 to 65534, which covers every product of two bytes.
-constexpr std::uint32_t DivideBy255(std::uint32_t x) { return (x + (x >> 8) + 1) >> 8; }
+constexpr std::uint32_t DivideBy255(std::uint32_t x) {
+  return (x + (x >> 8) + 1) >> 8;
+}
 
 // The colour result of an operator from the weighted colours a and b of A and
 // B and their alphas.
@@ -58,7 +60,8 @@ void CompositePixel(Operator op, bool premultiplied, const std::uint8_t* pixelA,
     result[c] = static_cast<std::uint8_t>(
         std::min<std::uint32_t>(255, Colour(op, weightedA, weightedB, alphaA, alphaB)));
   }
-  result[kAlpha] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, Alpha(op, alphaA, alphaB)));
+  result[kAlpha] =
+      static_cast<std::uint8_t>(std::min<std::uint32_t>(255, Alpha(op, alphaA, alphaB)));
   std::memcpy(out, result.data(), kPixelBytes);
 }
 

@@ -14,7 +14,9 @@ constexpr int kChannels = 4;
 
 using Table = std::array<std::uint8_t, 256>;
 
-std::uint8_t ClampToByte(std::int32_t x) { return static_cast<std::uint8_t>(std::clamp(x, 0, 255)); }
+std::uint8_t ClampToByte(std::int32_t x) {
+  return static_cast<std::uint8_t>(std::clamp(x, 0, 255));
+}
 
 // a - b as 32-bit integers, wrapping as 32-bit arithmetic does.
 std::int32_t Difference(std::int32_t a, std::int32_t b) {

@@ -33,7 +33,8 @@ void MirrorInPlace(Plane<std::uint8_t> image, RegionSize roi, std::int32_t flip)
   switch (flip) {
     case kUpsideDown:
       for (std::int32_t r = 0; r < h / 2; ++r)
-        std::swap_ranges(image.Row(r), image.Row(r) + std::int64_t{w} * kBytes, image.Row(h - 1 - r));
+        std::swap_ranges(image.Row(r), image.Row(r) + std::int64_t{w} * kBytes,
+                         image.Row(h - 1 - r));
       break;
     case kLeftToRight:
       for (std::int32_t r = 0; r < h; ++r) MirrorRowInPlace<kBytes>(image, r, w);
@@ -41,7 +42,8 @@ void MirrorInPlace(Plane<std::uint8_t> image, RegionSize roi, std::int32_t flip)
     case kHalfTurn:
       for (std::int32_t r = 0; r < h / 2; ++r)
         for (std::int32_t c = 0; c < w; ++c)
-          SwapPixels<kBytes>(Pixel<kBytes>(image, r, c), Pixel<kBytes>(image, h - 1 - r, w - 1 - c));
+          SwapPixels<kBytes>(Pixel<kBytes>(image, r, c),
+                             Pixel<kBytes>(image, h - 1 - r, w - 1 - c));
       if (h % 2 != 0) MirrorRowInPlace<kBytes>(image, h / 2, w);
       break;
   }

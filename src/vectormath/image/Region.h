@@ -24,7 +24,9 @@ struct Plane {
   }
 };
 
-inline bool IsEmpty(RegionSize roi) { return roi.width < 1 || roi.height < 1; }
+inline bool IsEmpty(RegionSize roi) {
+  return roi.width < 1 || roi.height < 1;
+}
 
 // Calls rowFn(row of each plane..., rowLength) for rows 0 to height - 1 in
 // order. When the rows of every plane follow each other without a gap, the
@@ -32,8 +34,7 @@ inline bool IsEmpty(RegionSize roi) { return roi.width < 1 || roi.height < 1; }
 // elements are visited in the same order either way.
 template <class RowFn, class... T>
 void ForEachRow(std::int32_t height, std::int64_t rowLength, RowFn&& rowFn, Plane<T>... planes) {
-  const bool packed =
-      ((planes.step == rowLength * static_cast<std::int64_t>(sizeof(T))) && ...);
+  const bool packed = ((planes.step == rowLength * static_cast<std::int64_t>(sizeof(T))) && ...);
   if (packed) {
     rowFn(planes.origin..., rowLength * height);
     return;

@@ -31,23 +31,21 @@ VectorStatus Narrow(const From* pSrc, std::int32_t srcStep, std::uint8_t* pDst,
 
 }  // namespace
 
-VectorStatus ippiScale_8u16s_C1R(const std::uint8_t* pSrc, std::int32_t srcStep,
-                                 std::int16_t* pDst, std::int32_t dstStep, RegionSize roiSize) {
-  return ConvertRegion(pSrc, srcStep, pDst, dstStep, roiSize, [](std::uint8_t v) {
-    return static_cast<std::int16_t>(257 * v - 32768);
-  });
+VectorStatus ippiScale_8u16s_C1R(const std::uint8_t* pSrc, std::int32_t srcStep, std::int16_t* pDst,
+                                 std::int32_t dstStep, RegionSize roiSize) {
+  return ConvertRegion(pSrc, srcStep, pDst, dstStep, roiSize,
+                       [](std::uint8_t v) { return static_cast<std::int16_t>(257 * v - 32768); });
 }
 
-VectorStatus ippiScale_8u32s_C1R(const std::uint8_t* pSrc, std::int32_t srcStep,
-                                 std::int32_t* pDst, std::int32_t dstStep, RegionSize roiSize) {
+VectorStatus ippiScale_8u32s_C1R(const std::uint8_t* pSrc, std::int32_t srcStep, std::int32_t* pDst,
+                                 std::int32_t dstStep, RegionSize roiSize) {
   return ConvertRegion(pSrc, srcStep, pDst, dstStep, roiSize, [](std::uint8_t v) {
     return static_cast<std::int32_t>(kByteRepeat * v - kHalfRange32);
   });
 }
 
-VectorStatus ippiScale_16s8u_C1R(const std::int16_t* pSrc, std::int32_t srcStep,
-                                 std::uint8_t* pDst, std::int32_t dstStep, RegionSize roiSize,
-                                 std::int32_t hint) {
+VectorStatus ippiScale_16s8u_C1R(const std::int16_t* pSrc, std::int32_t srcStep, std::uint8_t* pDst,
+                                 std::int32_t dstStep, RegionSize roiSize, std::int32_t hint) {
   return Narrow(
       pSrc, srcStep, pDst, dstStep, roiSize, hint,
       [](std::int16_t v) { return FastNarrowing(v, 8); },
@@ -63,9 +61,8 @@ VectorStatus ippiScale_16u8u_C1R(const std::uint16_t* pSrc, std::int32_t srcStep
       [](std::uint16_t v) { return AccurateNarrowing(v, 0, 257); });
 }
 
-VectorStatus ippiScale_32s8u_C1R(const std::int32_t* pSrc, std::int32_t srcStep,
-                                 std::uint8_t* pDst, std::int32_t dstStep, RegionSize roiSize,
-                                 std::int32_t hint) {
+VectorStatus ippiScale_32s8u_C1R(const std::int32_t* pSrc, std::int32_t srcStep, std::uint8_t* pDst,
+                                 std::int32_t dstStep, RegionSize roiSize, std::int32_t hint) {
   return Narrow(
       pSrc, srcStep, pDst, dstStep, roiSize, hint,
       [](std::int32_t v) { return FastNarrowing(v, 24); },

@@ -33,7 +33,7 @@ constexpr std::int64_t ScaleRoundSaturate(Wide v, std::int32_t scaleFactor, std:
     return Saturate(v * (Wide{1} << -scaleFactor), lo, hi);
   }
   if (scaleFactor > 126) return 0;  // |v| * 2^-127 < 1/2
-  Wide q = v >> scaleFactor;  // floor
+  Wide q = v >> scaleFactor;        // floor
   const Wide rest = v - (q << scaleFactor);
   const Wide half = Wide{1} << (scaleFactor - 1);
   if (rest > half || (rest == half && (q & 1) != 0)) ++q;

@@ -117,16 +117,15 @@ VectorStatus ippiDivC_8u_C1RSfs(const std::uint8_t* pSrc, std::int32_t srcStep, 
   return DivideRegionByConstant(pSrc, srcStep, value, pDst, dstStep, roiSize, scaleFactor);
 }
 
-VectorStatus ippiDivC_8u_C1IRSfs(std::uint8_t value, std::uint8_t* pSrcDst,
-                                 std::int32_t srcDstStep, RegionSize roiSize,
-                                 std::int32_t scaleFactor) {
+VectorStatus ippiDivC_8u_C1IRSfs(std::uint8_t value, std::uint8_t* pSrcDst, std::int32_t srcDstStep,
+                                 RegionSize roiSize, std::int32_t scaleFactor) {
   return DivideRegionByConstant(pSrcDst, srcDstStep, value, pSrcDst, srcDstStep, roiSize,
                                 scaleFactor);
 }
 
-VectorStatus ippiDivC_16s_C1RSfs(const std::int16_t* pSrc, std::int32_t srcStep,
-                                 std::int16_t value, std::int16_t* pDst, std::int32_t dstStep,
-                                 RegionSize roiSize, std::int32_t scaleFactor) {
+VectorStatus ippiDivC_16s_C1RSfs(const std::int16_t* pSrc, std::int32_t srcStep, std::int16_t value,
+                                 std::int16_t* pDst, std::int32_t dstStep, RegionSize roiSize,
+                                 std::int32_t scaleFactor) {
   return DivideRegionByConstant(pSrc, srcStep, value, pDst, dstStep, roiSize, scaleFactor);
 }
 

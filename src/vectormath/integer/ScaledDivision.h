@@ -44,12 +44,11 @@ VectorStatus ippsDivC_16s_ISfs(std::int16_t val, std::int16_t* pSrcDst, std::int
 VectorStatus ippiDivC_8u_C1RSfs(const std::uint8_t* pSrc, std::int32_t srcStep, std::uint8_t value,
                                 std::uint8_t* pDst, std::int32_t dstStep, RegionSize roiSize,
                                 std::int32_t scaleFactor);
-VectorStatus ippiDivC_8u_C1IRSfs(std::uint8_t value, std::uint8_t* pSrcDst,
-                                 std::int32_t srcDstStep, RegionSize roiSize,
-                                 std::int32_t scaleFactor);
-VectorStatus ippiDivC_16s_C1RSfs(const std::int16_t* pSrc, std::int32_t srcStep,
-                                 std::int16_t value, std::int16_t* pDst, std::int32_t dstStep,
+VectorStatus ippiDivC_8u_C1IRSfs(std::uint8_t value, std::uint8_t* pSrcDst, std::int32_t srcDstStep,
                                  RegionSize roiSize, std::int32_t scaleFactor);
+VectorStatus ippiDivC_16s_C1RSfs(const std::int16_t* pSrc, std::int32_t srcStep, std::int16_t value,
+                                 std::int16_t* pDst, std::int32_t dstStep, RegionSize roiSize,
+                                 std::int32_t scaleFactor);
 VectorStatus ippiDivC_16s_C1IRSfs(std::int16_t value, std::int16_t* pSrcDst,
                                   std::int32_t srcDstStep, RegionSize roiSize,
                                   std::int32_t scaleFactor);

@@ -61,8 +61,8 @@ template <class T, Op op>
 constexpr Plan Choose(std::optional<T> constant, std::int32_t s) {
   if (op == Op::Mul && constant == T{0}) return Plan::FillZero;
   if (s == 0) {
-    const bool unchanged = constant && (op == Op::Mul ? *constant == T{1}
-                                                      : op != Op::SubRev && *constant == T{0});
+    const bool unchanged =
+        constant && (op == Op::Mul ? *constant == T{1} : op != Op::SubRev && *constant == T{0});
     return unchanged ? Plan::KeepSource : Plan::Compute;
   }
   if (s >= ZeroFrom<T, op>()) return Plan::FillZero;
@@ -75,8 +75,7 @@ constexpr Plan Choose(std::optional<T> constant, std::int32_t s) {
 // Carries out the plan: fill(value) and keep() return the status of the
 // routine that does the work; compute() does the arithmetic.
 template <class T, Op op, class Fill, class Keep, class Compute>
-VectorStatus Run(std::optional<T> constant, std::int32_t s, Fill fill, Keep keep,
-                 Compute compute) {
+VectorStatus Run(std::optional<T> constant, std::int32_t s, Fill fill, Keep keep, Compute compute) {
   switch (Choose<T, op>(constant, s)) {
     case Plan::FillZero:
       return fill(T{0});
@@ -116,7 +115,9 @@ VectorStatus CopyVector(const T* pSrc, T* pDst, std::int32_t len) {
   return kStsOk;
 }
 
-inline VectorStatus Unchanged() { return kStsOk; }
+inline VectorStatus Unchanged() {
+  return kStsOk;
+}
 
 // pSrcDst[i] = rule(pSrcDst[i] op pSrc[i]). Checks: pSrc or pSrcDst null (-8);
 // len < 1 (-6).
@@ -158,8 +159,9 @@ VectorStatus ImageWithImageInPlace(const T* pSrc, std::int32_t srcStep, T* pSrcD
   if (pSrc == nullptr || pSrcDst == nullptr) return kStsNullPtrErr;
   if (IsEmpty(roi)) return kStsSizeErr;
   return Run<T, op>(
-      std::nullopt, s,
-      [=](T value) { return FillRegion<1>(&value, pSrcDst, srcDstStep, roi); }, Unchanged, [=] {
+      std::nullopt, s, [=](T value) { return FillRegion<1>(&value, pSrcDst, srcDstStep, roi); },
+      Unchanged,
+      [=] {
         ForEachRow(
             roi.height, roi.width,
             [s](const T* src, T* dst, std::int64_t length) {
@@ -212,8 +214,7 @@ VectorStatus ConstantImage(const T* pSrc, std::int32_t srcStep, T value, T* pDst
 // dividend's sign saturated (0 for 0). Both operands of an element are read
 // before it is written. Returns whether a zero divisor was met.
 template <class T>
-bool DivideRow(const T* divisors, const T* dividends, T* dst, std::int64_t length,
-               std::int32_t s) {
+bool DivideRow(const T* divisors, const T* dividends, T* dst, std::int64_t length, std::int32_t s) {
   bool zeroDivisor = false;
   for (std::int64_t i = 0; i < length; ++i) {
     const T d = divisors[i];

@@ -1,10 +1,10 @@
-#include "vectormath/image/AlphaComposition.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "vectormath/image/AlphaComposition.h"
 
 namespace vx::vm {
 namespace {
@@ -18,7 +18,9 @@ Pixel Composite(Pixel a, Pixel b, std::int32_t type) {
 }
 
 // floor(x / 255), the weighting the operators use.
-int W(int x) { return x / 255; }
+int W(int x) {
+  return x / 255;
+}
 
 TEST(AlphaComposition, ThePartsExamples) {
   EXPECT_EQ(Composite({255, 0, 0, 128}, {0, 0, 255, 255}, 0), (Pixel{128, 0, 127, 255}));
@@ -35,13 +37,20 @@ TEST(AlphaComposition, EveryOperatorAgainstItsFormula) {
       for (int c = 0; c < 3; ++c) {
         const int x = premultiplied ? a[c] : W(a[c] * aA);
         const int y = premultiplied ? b[c] : W(b[c] * aB);
-        const int colour[6] = {x + W(y * (255 - aA)),         W(x * aB),
-                               W(x * (255 - aB)),             W(x * aB) + W(y * (255 - aA)),
-                               W(x * (255 - aB)) + W(y * (255 - aA)), x + y};
+        const int colour[6] = {x + W(y * (255 - aA)),
+                               W(x * aB),
+                               W(x * (255 - aB)),
+                               W(x * aB) + W(y * (255 - aA)),
+                               W(x * (255 - aB)) + W(y * (255 - aA)),
+                               x + y};
         expected[c] = static_cast<std::uint8_t>(std::min(255, colour[op]));
       }
-      const int alpha[6] = {aA + W(aB * (255 - aA)), W(aA * aB), W(aA * (255 - aB)), aB,
-                            W(aA * (255 - aB)) + W(aB * (255 - aA)), aA + aB};
+      const int alpha[6] = {aA + W(aB * (255 - aA)),
+                            W(aA * aB),
+                            W(aA * (255 - aB)),
+                            aB,
+                            W(aA * (255 - aB)) + W(aB * (255 - aA)),
+                            aA + aB};
       expected[3] = static_cast<std::uint8_t>(std::min(255, alpha[op]));
       EXPECT_EQ(Composite(a, b, type), expected) << "type " << type;
     }

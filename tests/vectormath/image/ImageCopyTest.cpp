@@ -1,10 +1,10 @@
-#include "vectormath/image/ImageCopy.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <numeric>
 #include <vector>
+
+#include "vectormath/image/ImageCopy.h"
 
 namespace vx::vm {
 namespace {

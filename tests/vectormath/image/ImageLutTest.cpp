@@ -1,10 +1,10 @@
-#include "vectormath/image/ImageLut.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 #include <vector>
+
+#include "vectormath/image/ImageLut.h"
 
 namespace vx::vm {
 namespace {
@@ -64,10 +64,11 @@ TEST(ImageLut, InterpolationRoundsHalfUpButForRoundedHalves) {
       for (std::int32_t x = std::max(levels[k], 0); x < std::min(levels[k + 1], 256); ++x) {
         // The exact interpolation num / den, rounded half up.
         const std::int64_t den = levels[k + 1] - levels[k];
-        const std::int64_t num =
-            std::int64_t{values[k]} * den + std::int64_t{values[k + 1] - values[k]} * (x - levels[k]);
-        const std::int64_t floorTwice = (2 * num + den) >= 0 ? (2 * num + den) / (2 * den)
-                                                             : -((-(2 * num + den) + 2 * den - 1) / (2 * den));
+        const std::int64_t num = std::int64_t{values[k]} * den +
+                                 std::int64_t{values[k + 1] - values[k]} * (x - levels[k]);
+        const std::int64_t floorTwice = (2 * num + den) >= 0
+                                            ? (2 * num + den) / (2 * den)
+                                            : -((-(2 * num + den) + 2 * den - 1) / (2 * den));
         const bool exactHalf = (2 * num + den) % (2 * den) == 0;
         const auto clamp = [](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, 255); };
         const std::int64_t got = tables[0][x];
@@ -81,8 +82,9 @@ TEST(ImageLut, InterpolationRoundsHalfUpButForRoundedHalves) {
 }
 
 TEST(ImageLut, SegmentsReachingBeyondTheBytesInterpolate) {
-  const auto tables = Tables({Levels{0, 60}, Levels{0, 200, 0}, Levels{10, 20}, Levels{9, 9}},
-                             {Levels{-5, 1}, Levels{100, 300, 400}, Levels{255, 300}, Levels{-9, 0}});
+  const auto tables =
+      Tables({Levels{0, 60}, Levels{0, 200, 0}, Levels{10, 20}, Levels{9, 9}},
+             {Levels{-5, 1}, Levels{100, 300, 400}, Levels{255, 300}, Levels{-9, 0}});
   EXPECT_EQ(tables[0][0], 50) << "byte 0 lies between -5 and 1: 60 x 5 / 6";
   EXPECT_EQ(tables[0][1], 1);
   EXPECT_EQ(tables[1][255], 155) << "the segment from 300 holds no byte";

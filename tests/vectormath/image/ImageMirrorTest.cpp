@@ -1,9 +1,9 @@
-#include "vectormath/image/ImageMirror.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
+
+#include "vectormath/image/ImageMirror.h"
 
 namespace vx::vm {
 namespace {
@@ -20,7 +20,8 @@ struct Picture {
       : bytes(pixelBytes), width(w), height(h), step(w * pixelBytes + 2), data(step * h, kPadding) {
     int next = 0;
     for (int r = 0; r < h; ++r)
-      for (int i = 0; i < w * pixelBytes; ++i) data[r * step + i] = static_cast<std::uint8_t>(next++);
+      for (int i = 0; i < w * pixelBytes; ++i)
+        data[r * step + i] = static_cast<std::uint8_t>(next++);
   }
   const std::uint8_t* Pixel(int r, int c) const { return data.data() + r * step + c * bytes; }
 
@@ -55,8 +56,8 @@ TEST(ImageMirror, EveryFlipInPlaceAndOutOfPlace) {
         ASSERT_EQ(ippiMirror_8u_C3R(three.data.data(), three.step, copy3.data.data(), copy3.step,
                                     roi, flip),
                   kStsOk);
-        ASSERT_EQ(ippiMirror_8u_C4R(four.data.data(), four.step, copy4.data.data(), copy4.step,
-                                    roi, flip),
+        ASSERT_EQ(ippiMirror_8u_C4R(four.data.data(), four.step, copy4.data.data(), copy4.step, roi,
+                                    flip),
                   kStsOk);
         Picture padded3 = three.Mirrored(flip), padded4 = four.Mirrored(flip);
         EXPECT_EQ(copy3.data, padded3.data);

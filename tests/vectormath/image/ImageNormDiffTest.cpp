@@ -1,9 +1,9 @@
-#include "vectormath/image/ImageNormDiff.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "vectormath/image/ImageNormDiff.h"
 
 namespace vx::vm {
 namespace {

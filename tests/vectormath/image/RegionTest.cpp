@@ -1,8 +1,8 @@
-#include "vectormath/image/Region.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "vectormath/image/Region.h"
 
 namespace vx::vm {
 namespace {
@@ -18,7 +18,9 @@ std::vector<Visit> Visits(std::int32_t height, std::int64_t rowLength, Plane<con
   std::vector<Visit> visits;
   ForEachRow(
       height, rowLength,
-      [&](const std::int16_t* x, std::int32_t* y, std::int64_t n) { visits.push_back({x, y, n}); },
+      [&](const std::int16_t* x, std::int32_t* y, std::int64_t n) {
+        visits.push_back({x, y, n});
+      },
       a, b);
   return visits;
 }

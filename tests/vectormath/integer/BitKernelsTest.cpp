@@ -1,8 +1,8 @@
-#include "vectormath/integer/BitKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "vectormath/integer/BitKernels.h"
 
 namespace vx::vm {
 namespace {

@@ -1,9 +1,9 @@
-#include "vectormath/integer/ByteSwaps.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#include "vectormath/integer/ByteSwaps.h"
 
 namespace vx::vm {
 namespace {

@@ -1,45 +1,28 @@
-#include "vectormath/integer/DivisionRows.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "support/FakeModules.h"
-#include "vectormath/binding/Dispatchers.h"
-#include "vectormath/binding/LibraryBinding.h"
+#include "vectormath/integer/AudioBasicBinding.h"
+#include "vectormath/integer/DivisionRows.h"
 
 namespace vx::binding {
 namespace {
 
-// Stand-ins for library functions, with bodies of their own so that they keep
-// addresses of their own.
-volatile int calls;
-void FromImageLibrary() { calls = calls + 1; }
-void FromSignalLibrary() { calls = calls + 2; }
-
-AnyFunction Bound(test::FakeModules& modules, std::string_view name) {
-  LibrarySet libraries{&modules};
-  LoadSignalLibraries(libraries);
-  LoadImageLibraries(libraries);
-  const DispatchTable table = AudioBasicDispatcherTable();
-  const std::vector<AnyFunction> bound = ResolveTable(table, libraries);
-  for (std::size_t i = 0; i < bound.size(); ++i)
-    if (table.rows[i].name == name) return bound[i];
-  ADD_FAILURE() << name << " has no row";
-  return nullptr;
-}
+using test::BoundInAudioBasicDispatcher;
+using test::FromImageLibrary;
+using test::FromSignalLibrary;
 
 TEST(DivisionRows, ByteDivisionByConstantIsLookedUpInTheImageLibraries) {
-  test::FakeModules signalOnly;
+  vx::test::FakeModules signalOnly;
   signalOnly.AddLibrary(kSignalLibrary, {{"ippsDivC_8u_Sfs", &FromSignalLibrary},
                                          {"ippsDivC_16s_Sfs", &FromSignalLibrary}});
-  EXPECT_EQ(Bound(signalOnly, "ippsDivC_8u_Sfs"),
+  EXPECT_EQ(BoundInAudioBasicDispatcher(signalOnly, "ippsDivC_8u_Sfs"),
             reinterpret_cast<AnyFunction>(&vm::ippsDivC_8u_Sfs));
-  EXPECT_EQ(Bound(signalOnly, "ippsDivC_16s_Sfs"), &FromSignalLibrary);
+  EXPECT_EQ(BoundInAudioBasicDispatcher(signalOnly, "ippsDivC_16s_Sfs"), &FromSignalLibrary);
 
-  test::FakeModules colourLibrary;
+  vx::test::FakeModules colourLibrary;
   colourLibrary.AddLibrary(kColorLibrary, {{"ippsDivC_8u_Sfs", &FromImageLibrary}});
-  EXPECT_EQ(Bound(colourLibrary, "ippsDivC_8u_Sfs"), &FromImageLibrary);
+  EXPECT_EQ(BoundInAudioBasicDispatcher(colourLibrary, "ippsDivC_8u_Sfs"), &FromImageLibrary);
 }
 
 TEST(DivisionRows, InPlaceByteDivisionGoesThroughTheSlot) {

@@ -1,10 +1,10 @@
-#include "vectormath/integer/RangeScaling.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "vectormath/integer/RangeScaling.h"
 
 namespace vx::vm {
 namespace {
@@ -45,7 +45,8 @@ TEST(RangeScaling, SixteenBitAccurateAndFastOverEveryInput) {
   const float offset16s = 128.001953125f;
   int differences16s = 0, differences16u = 0;
   for (int v = -32768; v <= 32767; ++v) {
-    const std::uint8_t accurate = Narrow(ippiScale_16s8u_C1R, static_cast<std::int16_t>(v), kAccurate);
+    const std::uint8_t accurate =
+        Narrow(ippiScale_16s8u_C1R, static_cast<std::int16_t>(v), kAccurate);
     const std::uint8_t fast = Narrow(ippiScale_16s8u_C1R, static_cast<std::int16_t>(v), kFast);
     ASSERT_EQ(accurate, FloatingPointFormula(v, slope, offset16s)) << v;
     ASSERT_EQ(accurate, std::lround((v + 32768) / 257.0)) << v;
@@ -56,7 +57,8 @@ TEST(RangeScaling, SixteenBitAccurateAndFastOverEveryInput) {
     }
   }
   for (int v = 0; v <= 65535; ++v) {
-    const std::uint8_t accurate = Narrow(ippiScale_16u8u_C1R, static_cast<std::uint16_t>(v), kAccurate);
+    const std::uint8_t accurate =
+        Narrow(ippiScale_16u8u_C1R, static_cast<std::uint16_t>(v), kAccurate);
     const std::uint8_t fast = Narrow(ippiScale_16u8u_C1R, static_cast<std::uint16_t>(v), 0);
     ASSERT_EQ(accurate, FloatingPointFormula(v, slope, 0.5)) << v;
     if (fast != accurate) {
@@ -110,7 +112,8 @@ TEST(RangeScaling, OneChannelOfInterleavedFrames) {
   const std::int16_t frames[6] = {0, -32768, 0, 0, 0, 32767};
   std::uint8_t out[6] = {9, 9, 9, 9, 9, 9};
   ASSERT_EQ(ippiScale_16s8u_C1R(frames + 1, 4, out, 2, {1, 3}, kFast), kStsOk);
-  EXPECT_EQ(std::vector<std::uint8_t>(out, out + 6), (std::vector<std::uint8_t>{0, 9, 128, 9, 255, 9}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out, out + 6),
+            (std::vector<std::uint8_t>{0, 9, 128, 9, 255, 9}));
 }
 
 TEST(RangeScaling, ChecksInOrder) {

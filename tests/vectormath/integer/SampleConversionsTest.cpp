@@ -1,10 +1,10 @@
-#include "vectormath/integer/SampleConversions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "vectormath/integer/SampleConversions.h"
 
 namespace vx::vm {
 namespace {
@@ -23,14 +23,15 @@ TEST(SampleConversions, FloatsToBytesAndShorts) {
   using U8 = std::vector<std::uint8_t>;
   using S8 = std::vector<std::int8_t>;
   using S16 = std::vector<std::int16_t>;
-  EXPECT_EQ(FromFloats<std::uint8_t>(ippiConvert_32f8u_C1R, {254.5f, 253.5f, 0.5f, 1.5f, -3, 300}, 1),
-            (U8{254, 254, 0, 2, 0, 255}));
+  EXPECT_EQ(
+      FromFloats<std::uint8_t>(ippiConvert_32f8u_C1R, {254.5f, 253.5f, 0.5f, 1.5f, -3, 300}, 1),
+      (U8{254, 254, 0, 2, 0, 255}));
   EXPECT_EQ(FromFloats<std::uint8_t>(ippiConvert_32f8u_C1R, {254.9f, 0.99f}, 0), (U8{254, 0}));
   EXPECT_EQ(FromFloats<std::uint8_t>(ippiConvert_32f8u_C1R, {254.9f, 0.99f}, 2), (U8{254, 0}));
-  EXPECT_EQ(FromFloats<std::int16_t>(ippiConvert_32f16s_C1R,
-                                     {2.5f, -2.5f, -1.5f, -0.5f, 32766.5f, -32767.5f, 40000, -40000},
-                                     1),
-            (S16{2, -2, -2, 0, 32766, -32768, 32767, -32768}));
+  EXPECT_EQ(
+      FromFloats<std::int16_t>(ippiConvert_32f16s_C1R,
+                               {2.5f, -2.5f, -1.5f, -0.5f, 32766.5f, -32767.5f, 40000, -40000}, 1),
+      (S16{2, -2, -2, 0, 32766, -32768, 32767, -32768}));
   EXPECT_EQ(FromFloats<std::int16_t>(ippiConvert_32f16s_C1R, {-2.7f, 32767.9f, -32768.9f}, 0),
             (S16{-2, 32767, -32768}));
   EXPECT_EQ(FromFloats<std::int8_t>(ippiConvert_32f8s_C1R, {127, -128, -127.5f, 126.5f}, 1),

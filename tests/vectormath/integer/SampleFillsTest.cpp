@@ -1,8 +1,8 @@
-#include "vectormath/integer/SampleFills.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "vectormath/integer/SampleFills.h"
 
 namespace vx::vm {
 namespace {

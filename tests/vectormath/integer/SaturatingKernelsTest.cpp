@@ -1,11 +1,10 @@
-#include "vectormath/integer/SaturatingKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "vectormath/integer/RuleReference.h"
+#include "vectormath/integer/SaturatingKernels.h"
 
 namespace vx::vm {
 namespace {
@@ -25,12 +24,12 @@ struct Family {
 };
 
 const Family<std::uint8_t> kByteFamilies[] = {
-    {ippiAdd_8u_C1IRSfs, ippiAddC_8u_C1IRSfs, ippiAddC_8u_C1RSfs, ippsAddC_8u_ISfs,
-     ippsAddC_8u_Sfs, std::plus<long double>(), "add"},
-    {ippiSub_8u_C1IRSfs, ippiSubC_8u_C1IRSfs, ippiSubC_8u_C1RSfs, ippsSubC_8u_ISfs,
-     ippsSubC_8u_Sfs, std::minus<long double>(), "sub"},
-    {ippiMul_8u_C1IRSfs, ippiMulC_8u_C1IRSfs, ippiMulC_8u_C1RSfs, ippsMulC_8u_ISfs,
-     ippsMulC_8u_Sfs, std::multiplies<long double>(), "mul"},
+    {ippiAdd_8u_C1IRSfs, ippiAddC_8u_C1IRSfs, ippiAddC_8u_C1RSfs, ippsAddC_8u_ISfs, ippsAddC_8u_Sfs,
+     std::plus<long double>(), "add"},
+    {ippiSub_8u_C1IRSfs, ippiSubC_8u_C1IRSfs, ippiSubC_8u_C1RSfs, ippsSubC_8u_ISfs, ippsSubC_8u_Sfs,
+     std::minus<long double>(), "sub"},
+    {ippiMul_8u_C1IRSfs, ippiMulC_8u_C1IRSfs, ippiMulC_8u_C1RSfs, ippsMulC_8u_ISfs, ippsMulC_8u_Sfs,
+     std::multiplies<long double>(), "mul"},
 };
 
 const Family<std::int16_t> kShortFamilies[] = {
@@ -59,7 +58,9 @@ void ExpectRule(const Family<T>& family, const std::vector<T>& values, int sf) {
   // The last row's unused elements also lie in the region; give them values.
   for (std::int32_t i = n; i < kWidth * height; ++i)
     padded[i / kWidth * kStride + i % kWidth] = values[0];
-  auto at = [&](const std::vector<T>& v, std::int32_t i) { return v[i / kWidth * kStride + i % kWidth]; };
+  auto at = [&](const std::vector<T>& v, std::int32_t i) {
+    return v[i / kWidth * kStride + i % kWidth];
+  };
   auto paddingKept = [&](const std::vector<T>& v) {
     for (std::size_t i = 0; i < v.size(); ++i)
       if (static_cast<std::int32_t>(i % kStride) >= kWidth && v[i] != pad) return false;
@@ -102,9 +103,8 @@ TEST(SaturatingKernels, ByteFormsOverEveryPair) {
 }
 
 TEST(SaturatingKernels, ShortFormsOverTheBoundaries) {
-  const std::vector<std::int16_t> shorts = {-32768, -32767, -16385, -16384, -181, -2, -1, 0,
-                                            1,      2,      3,      181,    16383, 16384, 32766,
-                                            32767};
+  const std::vector<std::int16_t> shorts = {
+      -32768, -32767, -16385, -16384, -181, -2, -1, 0, 1, 2, 3, 181, 16383, 16384, 32766, 32767};
   for (const auto& family : kShortFamilies)
     for (int sf = -33; sf <= 33; ++sf) ExpectRule(family, shorts, sf);
   for (const auto& family : kShortFamilies)

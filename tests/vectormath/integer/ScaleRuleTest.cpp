@@ -1,11 +1,10 @@
-#include "vectormath/integer/ScaleRule.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "vectormath/integer/RuleReference.h"
+#include "vectormath/integer/ScaleRule.h"
 
 namespace vx::vm {
 namespace {
@@ -22,9 +21,25 @@ std::int32_t Reference(std::int64_t v, int scaleFactor) {
 
 TEST(ScaleRule, MatchesTheExactRuleOverEveryScaleFactor) {
   std::mt19937_64 random(42);
-  std::vector<std::int64_t> values = {0, 1, -1, 2, -2, 3, -3, 5, -5, 6, -6,
-                                      2147483647, -2147483648LL, 4294967295LL, -4294967295LL,
-                                      (1LL << 62), -(1LL << 62), INT64_MAX, INT64_MIN};
+  std::vector<std::int64_t> values = {0,
+                                      1,
+                                      -1,
+                                      2,
+                                      -2,
+                                      3,
+                                      -3,
+                                      5,
+                                      -5,
+                                      6,
+                                      -6,
+                                      2147483647,
+                                      -2147483648LL,
+                                      4294967295LL,
+                                      -4294967295LL,
+                                      (1LL << 62),
+                                      -(1LL << 62),
+                                      INT64_MAX,
+                                      INT64_MIN};
   for (int i = 0; i < 2000; ++i) {
     const std::int64_t v = static_cast<std::int64_t>(random());
     values.push_back(v >> (i % 64));
@@ -52,13 +67,26 @@ TEST(ScaleRule, QuotientsRoundTheExactRational) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {7, 2, 0, 4},       {5, 2, 0, 2},          {-7, 2, 0, -4},     {-5, 2, 0, -2},
-      {7, -2, 0, -4},     {-5, -2, 0, 2},        {1, 3, 0, 0},       {2, 3, 0, 1},
-      {3, 2, 1, 1},       {1, 1, 1, 0},          {3, 1, 1, 2},       {1, 1, -31, 2147483647},
-      {-1, 1, -31, -2147483647 - 1},             {-1, 1, -30, -1073741824},
-      {1, 2147483647, -32, 2},                   {1, 3, -200, 2147483647},
-      {-1, 3, -200, -2147483647 - 1},            {4294967296LL, 1, 64, 0},
-      {4294967296LL, 1, 33, 0},                  {4294967296LL, 1, 200, 0},
+      {7, 2, 0, 4},
+      {5, 2, 0, 2},
+      {-7, 2, 0, -4},
+      {-5, 2, 0, -2},
+      {7, -2, 0, -4},
+      {-5, -2, 0, 2},
+      {1, 3, 0, 0},
+      {2, 3, 0, 1},
+      {3, 2, 1, 1},
+      {1, 1, 1, 0},
+      {3, 1, 1, 2},
+      {1, 1, -31, 2147483647},
+      {-1, 1, -31, -2147483647 - 1},
+      {-1, 1, -30, -1073741824},
+      {1, 2147483647, -32, 2},
+      {1, 3, -200, 2147483647},
+      {-1, 3, -200, -2147483647 - 1},
+      {4294967296LL, 1, 64, 0},
+      {4294967296LL, 1, 33, 0},
+      {4294967296LL, 1, 200, 0},
       {1288490186, 2147483643, -30, 644245095},
   };
   for (const Case& c : cases)

@@ -1,11 +1,10 @@
-#include "vectormath/integer/ScaledDivision.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "vectormath/integer/RuleReference.h"
+#include "vectormath/integer/ScaledDivision.h"
 
 namespace vx::vm {
 namespace {
@@ -43,7 +42,8 @@ TEST(ScaledDivision, ByteByConstantFollowsTheTable) {
   int differing = 0;
   for (int b = 1; b < 256; ++b) {
     for (int a = 0; a < 256; ++a) {
-      const std::uint8_t got = DivideByte(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), 0);
+      const std::uint8_t got =
+          DivideByte(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), 0);
       if (got != test::QuotientReference<std::uint8_t>(a, b, 0)) ++differing;
     }
   }
@@ -62,9 +62,11 @@ TEST(ScaledDivision, ByteByConstantFollowsTheTable) {
   for (int sf : {-2147483647 - 1, -300, -20, -9, -8, -1, 0, 1, 2, 7, 8, 9, 20, 300, 2147483647}) {
     for (int b = 1; b < 256; ++b) {
       Bytes out(256), inPlace = all;
-      ASSERT_EQ(ippsDivC_8u_Sfs(all.data(), static_cast<std::uint8_t>(b), out.data(), 256, sf), kStsOk);
-      ASSERT_EQ(ippsDivC_8u_Sfs(inPlace.data(), static_cast<std::uint8_t>(b), inPlace.data(), 256, sf),
+      ASSERT_EQ(ippsDivC_8u_Sfs(all.data(), static_cast<std::uint8_t>(b), out.data(), 256, sf),
                 kStsOk);
+      ASSERT_EQ(
+          ippsDivC_8u_Sfs(inPlace.data(), static_cast<std::uint8_t>(b), inPlace.data(), 256, sf),
+          kStsOk);
       ASSERT_EQ(out, inPlace);
       for (int a = 0; a < 256; ++a) {
         const long double x = test::Scaled(a * static_cast<long double>(ReciprocalTable8u[b]), sf);
@@ -96,10 +98,10 @@ TEST(ScaledDivision, ByteImagesOverEveryPair) {
 }
 
 TEST(ScaledDivision, ShortsOverTheBoundaries) {
-  const Shorts values = {-32768, -32767, -16384, -257, -3, -2, -1, 0,
+  const Shorts values = {-32768, -32767, -16384, -257, -3, -2,  -1,    0,
                          1,      2,      3,      5,    7,  257, 16384, 32767};
-  for (int sf : {-2147483647 - 1, -40, -31, -30, -16, -15, -1, 0, 1, 2, 14, 15, 16, 17, 40,
-                 2147483647}) {
+  for (int sf :
+       {-2147483647 - 1, -40, -31, -30, -16, -15, -1, 0, 1, 2, 14, 15, 16, 17, 40, 2147483647}) {
     for (std::int16_t d : values) {
       if (d == 0) continue;
       Shorts byConstant(values.size()), inPlace = values, images = values;

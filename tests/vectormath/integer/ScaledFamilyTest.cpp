@@ -1,6 +1,6 @@
-#include "vectormath/integer/ScaledFamily.h"
-
 #include <gtest/gtest.h>
+
+#include "vectormath/integer/ScaledFamily.h"
 
 namespace vx::vm::detail {
 namespace {

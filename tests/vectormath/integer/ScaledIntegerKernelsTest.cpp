@@ -1,5 +1,3 @@
-#include "vectormath/integer/ScaledIntegerKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "vectormath/integer/RuleReference.h"
+#include "vectormath/integer/ScaledIntegerKernels.h"
 
 namespace vx::vm {
 namespace {
@@ -61,8 +60,8 @@ TEST(ScaledIntegerKernels, EdgeCasesOfTheRule) {
 
 TEST(ScaledIntegerKernels, ThirtyTwoBitFamiliesFollowTheRule) {
   std::mt19937 random(7);
-  std::vector<std::int32_t> values = {0, 1, -1, 2, -2, 3, -3, kMax, kMin, kMax - 1, kMin + 1,
-                                      46341, -46341, 65536, -65536};
+  std::vector<std::int32_t> values = {0,    1,        -1,       2,     -2,     3,     -3,    kMax,
+                                      kMin, kMax - 1, kMin + 1, 46341, -46341, 65536, -65536};
   for (int i = 0; i < 40; ++i) values.push_back(static_cast<std::int32_t>(random()));
   std::vector<std::int32_t> a, b;
   for (std::int32_t x : values)
@@ -238,8 +237,8 @@ TEST(ScaledIntegerKernels, DotProductIsExact) {
   const struct {
     int sf;
     std::int32_t expected;
-  } cases[] = {{64, 1}, {65, 0}, {63, 1}, {62, 2}, {33, 1073741824}, {32, kMax}, {0, kMax}, {200, 0},
-                 {-200, kMax}};
+  } cases[] = {{64, 1},    {65, 0},   {63, 1},  {62, 2},     {33, 1073741824},
+               {32, kMax}, {0, kMax}, {200, 0}, {-200, kMax}};
   for (const auto& c : cases) {
     ASSERT_EQ(ippsDotProd_32s_Sfs(v, v, 3, &dp, c.sf), kStsOk);
     EXPECT_EQ(dp, c.expected) << "sf " << c.sf;

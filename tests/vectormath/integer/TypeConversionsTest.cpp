@@ -1,5 +1,3 @@
-#include "vectormath/integer/TypeConversions.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "vectormath/integer/TypeConversions.h"
 
 namespace vx::vm {
 namespace {
@@ -82,11 +82,10 @@ TEST(TypeConversions, FloatToScaledInt) {
 TEST(TypeConversions, DoubleToFloatClampsBeforeRounding) {
   constexpr float kFloatMax = std::numeric_limits<float>::max();
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> source = {1e300, -1e300, -inf, inf,   1e39,
+  const std::vector<double> source = {1e300, -1e300, -inf,   inf,         1e39,
                                       0.1,   1e-50,  -1e-50, 3.4028235e38};
   std::vector<float> out(source.size());
-  ASSERT_EQ(ippsConvert_64f32f(source.data(), out.data(), static_cast<int>(source.size())),
-            kStsOk);
+  ASSERT_EQ(ippsConvert_64f32f(source.data(), out.data(), static_cast<int>(source.size())), kStsOk);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(out[0]), 0x7F7FFFFFu);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(out[1]), 0xFF7FFFFFu);
   EXPECT_EQ(out[2], -kFloatMax);
