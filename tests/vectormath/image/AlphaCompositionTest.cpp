@@ -22,7 +22,7 @@ int W(int x) {
   return x / 255;
 }
 
-TEST(AlphaComposition, ThePartsExamples) {
+TEST(AlphaComposition, KnownPixels) {
   EXPECT_EQ(Composite({255, 0, 0, 128}, {0, 0, 255, 255}, 0), (Pixel{128, 0, 127, 255}));
   EXPECT_EQ(Composite({200, 0, 0, 100}, {255, 255, 255, 255}, 6), (Pixel{255, 155, 155, 255}));
 }

@@ -32,7 +32,7 @@ std::array<std::array<std::uint8_t, 256>, 4> Tables(const std::array<Levels, 4>&
   return tables;
 }
 
-TEST(ImageLut, ThePartsExamples) {
+TEST(ImageLut, KnownTables) {
   const auto tables = Tables({Levels{0, 255}, Levels{0, 255}, Levels{146, 111}, Levels{7, 7}},
                              {Levels{0, 256}, Levels{100, 200}, Levels{128, 150}, Levels{0, 256}});
   EXPECT_EQ(tables[0][0], 0);

@@ -121,7 +121,7 @@ std::vector<T> ConstantInPlace(VectorStatus (*entry)(T, T*, std::int32_t, std::i
 using Bytes = std::vector<std::uint8_t>;
 using Shorts = std::vector<std::int16_t>;
 
-TEST(SaturatingKernels, ThePartsExamples) {
+TEST(SaturatingKernels, KnownValues) {
   EXPECT_EQ(ConstantInPlace(ippsAddC_8u_ISfs, std::uint8_t{100}, Bytes{200}, 0), Bytes{255});
   EXPECT_EQ(ConstantInPlace(ippsAddC_8u_ISfs, std::uint8_t{0}, Bytes{5, 7, 6}, 1),
             (Bytes{2, 4, 3}));

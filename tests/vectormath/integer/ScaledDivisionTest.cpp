@@ -120,7 +120,7 @@ TEST(ScaledDivision, ShortsOverTheBoundaries) {
   }
 }
 
-TEST(ScaledDivision, ThePartsExamples) {
+TEST(ScaledDivision, KnownValues) {
   Bytes bytes = {7, 5, 0, 9};
   const Bytes byteDivisors = {2, 2, 0, 0};
   EXPECT_EQ(ippiDiv_8u_C1IRSfs(byteDivisors.data(), 4, bytes.data(), 4, {4, 1}, 0),

@@ -142,7 +142,7 @@ TEST(ScaledIntegerKernels, ByteFamiliesOverEveryPair) {
             << int(a[i]) << " op " << int(b[i]) << " sf " << sf;
     }
   }
-  // The Part's examples.
+  // Known values.
   auto byte = [](Binary8 entry, std::uint8_t dst, std::uint8_t src, int sf) {
     entry(&src, &dst, 1, sf);
     return int{dst};
