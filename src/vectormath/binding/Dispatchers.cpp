@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "vectormath/fft/FFTRows.h"
+#include "vectormath/filter/CorrelationRows.h"
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/ExpLnRows.h"
@@ -39,6 +40,7 @@ DispatchTable BasicDispatcherTable() {
                                         FFTRowsOfBasicDispatcher(),
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
+                                        CorrelationRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
                                         ExpLnRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),

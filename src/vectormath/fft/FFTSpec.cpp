@@ -1,46 +1,32 @@
 #include "vectormath/fft/FFTSpec.h"
 
 #include <cmath>
-#include <limits>
 
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/memory/MemoryKernels.h"
 
 namespace vx::fft {
 
-namespace {
-
-// A table block of `bytes` (rounded up to 16), or nil when the allocator cannot
-// give it, also when the count does not fit the allocator's 32-bit size.
-template <class T>
-T* AllocateTable(std::int64_t bytes) {
-  bytes = RoundUp16(bytes);
-  if (bytes > std::numeric_limits<std::int32_t>::max()) return nullptr;
-  return static_cast<T*>(AlignedAlloc(static_cast<std::int32_t>(bytes)));
-}
-
-}  // namespace
-
 VectorStatus InitHalfComplexFFT(FFTSpec& spec, int m, const double* s, int order) {
   const std::int64_t M = std::int64_t{1} << m;
-  spec.BitReverseTable = AllocateTable<std::int32_t>((M / 4 + 1) * 4);
+  spec.BitReverseTable = AllocateBlock<std::int32_t>((M / 4 + 1) * 4);
   if (spec.BitReverseTable == nullptr) return kStsMemAllocErr;
   BuildBitReverseTable(m, spec.BitReverseTable);
   if (m <= kMaxRadixOrder) {
-    spec.TwiddleTable = AllocateTable<Complex64f>((M + 1) * 16);
+    spec.TwiddleTable = AllocateBlock<Complex64f>((M + 1) * 16);
     if (spec.TwiddleTable == nullptr) return kStsMemAllocErr;
     BuildTwiddleTable(m, s, order, spec.TwiddleTable);
     spec.workSize = 0;
     return kStsOk;
   }
   const BlockedSizes sizes = BlockedTableSizes(m);
-  auto* block = AllocateTable<std::uint8_t>(sizes.block);
+  auto* block = AllocateBlock<std::uint8_t>(sizes.block);
   if (block == nullptr) return kStsMemAllocErr;
   // The record owns the block from here on, also if the scratch is missing.
   spec.TwiddleTable = reinterpret_cast<Complex64f*>(block);
   std::uint8_t* temporary = nullptr;
   if (sizes.temporary > 0) {
-    temporary = AllocateTable<std::uint8_t>(sizes.temporary);
+    temporary = AllocateBlock<std::uint8_t>(sizes.temporary);
     if (temporary == nullptr) return kStsMemAllocErr;
   }
   BuildBlockedTables(spec, m, s, order, block, temporary);
@@ -85,7 +71,7 @@ VectorStatus CreateFFTSpec(std::int32_t kind, FFTSpec** ppFFTSpec, int order, in
     return kStsOk;
   }
   const std::int64_t quarter = std::int64_t{1} << (order - 2);
-  auto* sines = AllocateTable<double>((quarter + 1) * 8);
+  auto* sines = AllocateBlock<double>((quarter + 1) * 8);
   if (sines == nullptr) {
     ReleaseFFTSpec(spec);
     return kStsMemAllocErr;
@@ -94,10 +80,10 @@ VectorStatus CreateFFTSpec(std::int32_t kind, FFTSpec** ppFFTSpec, int order, in
   const bool real = kind == kRealSpecKind;
   VectorStatus status = InitHalfComplexFFT(*spec, real ? order - 1 : order, sines, order);
   if (status == kStsOk && real) {
-    spec->ForwardSplitTable = AllocateTable<Complex64f>(quarter * 16);
+    spec->ForwardSplitTable = AllocateBlock<Complex64f>(quarter * 16);
     if (spec->ForwardSplitTable != nullptr) {
       BuildForwardSplitTable(order, sines, spec->ForwardSplitTable);
-      spec->InverseSplitTable = AllocateTable<Complex64f>(quarter * 16);
+      spec->InverseSplitTable = AllocateBlock<Complex64f>(quarter * 16);
     }
     if (spec->InverseSplitTable != nullptr)
       BuildInverseSplitTable(order, sines, spec->InverseSplitTable);

@@ -7,9 +7,11 @@
 // a transform of L = 2^l points reads it at stride d = N / L.
 
 #include <cstdint>
+#include <limits>
 
 #include "vectormath/binding/VectorStatus.h"
 #include "vectormath/binding/VectorTypes.h"
+#include "vectormath/memory/MemoryKernels.h"
 
 namespace vx::fft {
 
@@ -48,6 +50,15 @@ inline constexpr std::int8_t FourStepSplit[kMaxOrder + 1] = {
 // Table byte counts are kept in 64 bits so that no order can wrap them around.
 constexpr std::int64_t RoundUp16(std::int64_t bytes) {
   return (bytes + 15) / 16 * 16;
+}
+
+// An aligned block of `bytes` (rounded up to 16), or nil when the allocator
+// cannot give it, also when the count exceeds the allocator's 32-bit size.
+template <class T>
+T* AllocateBlock(std::int64_t bytes) {
+  bytes = RoundUp16(bytes);
+  if (bytes > std::numeric_limits<std::int32_t>::max()) return nullptr;
+  return static_cast<T*>(AlignedAlloc(static_cast<std::int32_t>(bytes)));
 }
 
 // Byte counts of the blocked tables of a 2^m-point transform (m >= 10).
