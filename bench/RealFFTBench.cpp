@@ -1,11 +1,13 @@
 // The forward real FFT at orders 4..16, side by side with FFTW (an
 // FFTW_ESTIMATE real-to-complex plan) and KissFFT's double template on the same
 // data, and a closing table of the ratio of our time to FFTW's per order.
-// Run from a Release build.
+// Run from a Release build, for example with --benchmark_repetitions=5: the
+// table compares the fastest repetitions.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <kissfft/kissfft.hh>
@@ -75,26 +77,38 @@ BENCHMARK(Ours)->DenseRange(kMinOrder, kMaxOrder);
 BENCHMARK(Fftw)->DenseRange(kMinOrder, kMaxOrder);
 BENCHMARK(KissFft)->DenseRange(kMinOrder, kMaxOrder);
 
-// Reports as the console does and keeps each run's time per iteration.
+// Reports as the console does and keeps each benchmark's fastest repetition,
+// the estimate least disturbed by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const auto [entry, added] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+      if (!added) entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+    }
   }
   void PrintRatios() const {
     std::printf("\norder      N   ours/FFTW   ours/KissFFT\n");
     for (int order = kMinOrder; order <= kMaxOrder; ++order) {
-      const std::string suffix = "/" + std::to_string(order);
-      const auto ours = times_.find("Ours" + suffix), fftw = times_.find("Fftw" + suffix),
-                 kiss = times_.find("KissFft" + suffix);
-      if (ours == times_.end() || fftw == times_.end() || kiss == times_.end()) continue;
-      std::printf("%5d %6d %11.2f %14.2f\n", order, 1 << order, ours->second / fftw->second,
-                  ours->second / kiss->second);
+      const double* ours = TimeOf("Ours", order);
+      const double* fftw = TimeOf("Fftw", order);
+      const double* kiss = TimeOf("KissFft", order);
+      if (ours == nullptr || fftw == nullptr || kiss == nullptr) continue;
+      std::printf("%5d %6d %11.2f %14.2f\n", order, 1 << order, *ours / *fftw, *ours / *kiss);
     }
   }
 
  private:
+  // The time of the run "name/order", nil when it did not run.
+  const double* TimeOf(std::string name, int order) const {
+    name += '/';
+    name += std::to_string(order);
+    const auto found = times_.find(name);
+    return found == times_.end() ? nullptr : &found->second;
+  }
+
   std::map<std::string, double> times_;
 };
 
