@@ -45,7 +45,11 @@ class LockParts {
   // Appends `lock` unless it is listed already.
   void Add(TLock* lock);
   void Add(const LockParts& other);
-  std::span<TLock* const> Items() const { return {items_.data(), count_}; }
+  std::size_t Count() const { return count_; }
+  TLock* operator[](std::size_t index) const { return items_[index]; }
+  // Views the list itself: keep the LockParts while the view is used.
+  std::span<TLock* const> Items() const& { return {items_.data(), count_}; }
+  std::span<TLock* const> Items() const&& = delete;
 
  private:
   std::array<TLock*, kCapacity> items_{};

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/ChangeNotifyLock.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/HeldStop.h"
 
 namespace vx::runtime {
 namespace {
@@ -18,7 +19,7 @@ IPtr<IEvent> NewSignal() {
 }
 
 TLock& PlainLock(IBasicLock& lock) {
-  return *lock.Parts().Items()[0];
+  return *lock.Parts()[0];
 }
 
 TEST(ChangeNotifyLock, NotifiesTheHookThenTheSubscribersInOrder) {
@@ -161,21 +162,12 @@ TEST(PairedLock, AStopFlagsBothLocks) {
   const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
-  const IPtr<IEvent> stopHeld = NewSignal();
-  const IPtr<IEvent> endStop = NewSignal();
-  std::thread stopper([&] {
-    const LockSection stop = paired->StopLock();
-    EXPECT_TRUE(input->WriteLock());
-    EXPECT_TRUE(output->WriteLock());
-    stopHeld->Signal();
-    ASSERT_TRUE(endStop->WaitFor(kPatience));
-  });
-  ASSERT_TRUE(stopHeld->WaitFor(kPatience));
-  EXPECT_TRUE(input->WriteLock().IsEmpty());
-  EXPECT_TRUE(output->WriteLock().IsEmpty());
-  EXPECT_TRUE(paired->ReadLock().IsEmpty());
-  endStop->Signal();
-  stopper.join();
+  {
+    const testing_support::HeldStop stop(*paired);
+    EXPECT_TRUE(input->WriteLock().IsEmpty());
+    EXPECT_TRUE(output->WriteLock().IsEmpty());
+    EXPECT_TRUE(paired->ReadLock().IsEmpty());
+  }
   EXPECT_TRUE(paired->WriteLock());
 }
 

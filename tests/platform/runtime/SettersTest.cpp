@@ -38,7 +38,7 @@ TEST_F(SettersTest, TheUpdateRunsBeforeTheNotificationAndInsideTheSection) {
   lock_->Subscribe([&] { order += "n"; });
   Setter(*lock_, field, 1, [&] {
     order += "u";
-    EXPECT_EQ(lock_->Parts().Items()[0]->LevelsHeld(), 1);
+    EXPECT_EQ(lock_->Parts()[0]->LevelsHeld(), 1);
   });
   EXPECT_EQ(order, "un");
 }

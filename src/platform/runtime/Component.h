@@ -1,0 +1,87 @@
+#pragma once
+// Components: named objects owned by their owner, which frees them (the last
+// created first) when it goes.
+//
+// Create a component with NewComponent<T>(owner, ...), which runs its
+// AfterConstruction once the most derived constructor has finished; end it with
+// Free() (or let its owner end it), never with delete: Free runs
+// BeforeDestruction first. A component without an owner can be held in a
+// ComponentPtr.
+//
+// Loading: a loader marks the owner (BeginLoading) before it creates the
+// components of a stored description, sets their properties and links, and
+// then calls Loaded on each of them and on the owner.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Persistent.h"
+
+namespace vx::runtime {
+
+class TComponent : public TPersistent {
+ public:
+  explicit TComponent(TComponent* owner);
+
+  TComponent* Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const;
+  // Case-insensitive; null when no owned component has that name.
+  TComponent* FindComponent(std::string_view name) const;
+
+  void BeginLoading() { loading_ = true; }
+  // Loading of the component (or of one of its owners) is in progress.
+  bool IsLoading() const;
+  bool IsDestroying() const { return destroying_; }
+
+  void Publish(PropertyTable& table) override;
+
+  virtual void AfterConstruction() {}
+  // Ends loading; called by the loader after the stored description was read.
+  virtual void Loaded() { loading_ = false; }
+  virtual void BeforeDestruction() {}
+  // BeforeDestruction, then the owned components are freed and the component is
+  // destroyed (components derived from the lock component run each of the two
+  // steps inside a stop section of their lock).
+  void Free();
+  // Frees the owned components, the last created first.
+  void DestroyComponents();
+
+ protected:
+  virtual ~TComponent();
+  // Runs one step of Free: the first marks the component as being destroyed and
+  // calls BeforeDestruction, the second destroys it.
+  virtual void RunDestructionStep(const std::function<void()>& step) { step(); }
+
+ private:
+  TComponent* owner_;
+  std::string name_;
+  std::vector<TComponent*> components_;
+  bool loading_ = false;
+  bool destroying_ = false;
+};
+
+template <class T, class... Args>
+T* NewComponent(TComponent* owner, Args&&... args) {
+  T* component = new T(owner, std::forward<Args>(args)...);
+  try {
+    component->AfterConstruction();
+  } catch (...) {
+    component->Free();
+    throw;
+  }
+  return component;
+}
+
+struct ComponentDeleter {
+  void operator()(TComponent* component) const { component->Free(); }
+};
+template <class T>
+using ComponentPtr = std::unique_ptr<T, ComponentDeleter>;
+
+}  // namespace vx::runtime

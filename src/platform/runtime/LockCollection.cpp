@@ -1,0 +1,48 @@
+#include "platform/runtime/LockCollection.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace vx::runtime {
+
+IChangeNotifyLock& TLockCollectionItem::Lock() const {
+  return collection_.Lock();
+}
+
+int TLockCollectionItem::Index() const {
+  return collection_.IndexOf(*this);
+}
+
+TLockCollection::TLockCollection(TComponent* owner, IPtr<IChangeNotifyLock> lock,
+                                 ItemFactory factory)
+    : TLockPersistent(owner, std::move(lock)), factory_(std::move(factory)) {}
+
+TLockCollectionItem& TLockCollection::Add() {
+  items_.push_back(factory_(*this));
+  return *items_.back();
+}
+
+void TLockCollection::Delete(int index) {
+  Item(index);  // checks the index
+  // The item leaves the list before it is destroyed: its destructor may look at the collection.
+  std::unique_ptr<TLockCollectionItem> item = std::move(items_[static_cast<std::size_t>(index)]);
+  items_.erase(items_.begin() + index);
+}
+
+void TLockCollection::Clear() {
+  while (!items_.empty()) Delete(Count() - 1);
+}
+
+TLockCollectionItem& TLockCollection::Item(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(index);
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+int TLockCollection::IndexOf(const TLockCollectionItem& item) const {
+  const auto found =
+      std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
+  return found != items_.end() ? static_cast<int>(found - items_.begin()) : -1;
+}
+
+}  // namespace vx::runtime

@@ -1,0 +1,58 @@
+#pragma once
+// Running procedures on the user-interface thread.
+//
+// ExecuteOnMainThread queues procedures for the user-interface thread; one
+// executor delivers the wake-up that makes that thread run the queue
+// (RunMainThreadQueue). In the program the executor posts to the UI toolkit's
+// event loop; in tests ManualMainThreadExecutor lets the test drain the queue.
+// Without an installed executor (before start-up, after shutdown) nothing
+// happens: the procedure is dropped.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace vx::runtime {
+
+class IMainThreadExecutor {
+ public:
+  virtual ~IMainThreadExecutor() = default;
+  // Asks for one call of RunMainThreadQueue on the user-interface thread. Called
+  // only while no wake-up is pending, from any thread.
+  virtual void PostWakeUp() = 0;
+};
+
+// Installs the executor; the calling thread becomes the user-interface thread.
+void InstallMainThreadExecutor(IMainThreadExecutor& executor);
+// Drops everything queued; from now on nothing happens.
+void ShutdownMainThreadExecutor();
+bool IsMainThread();
+
+// Runs `proc` at once when called on the user-interface thread without
+// `forcePost`; otherwise queues it and posts one wake-up while none is pending.
+// With `ignoreMultiple`, nothing is queued when an entry with the same owner
+// and the same `key` is queued already (procedures cannot be compared).
+void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()> proc,
+                         bool ignoreMultiple = false, std::uintptr_t key = 0);
+// Drops the queued entries of an owner that goes away.
+void DropMainThreadEntries(const void* owner);
+// On the user-interface thread: runs, in order, the entries queued when it starts.
+void RunMainThreadQueue();
+
+// The executor of tests: installs itself on the constructing thread, counts the
+// wake-ups, and runs the queue when the test drains it.
+class ManualMainThreadExecutor final : public IMainThreadExecutor {
+ public:
+  ManualMainThreadExecutor();
+  ~ManualMainThreadExecutor() override;
+  void PostWakeUp() override;
+  int WakeUpsPosted() const;
+  // Runs the queue if a wake-up was posted since the last drain; answers whether it did.
+  bool Drain();
+
+ private:
+  std::atomic<int> posted_{0};  // from any thread
+  int drained_ = 0;
+};
+
+}  // namespace vx::runtime

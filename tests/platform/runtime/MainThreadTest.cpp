@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/MainThread.h"
+
+namespace vx::runtime {
+namespace {
+
+class MainThreadTest : public testing::Test {
+ protected:
+  ManualMainThreadExecutor executor_;
+  std::string log_;
+  const int ownerA_ = 0;
+  const int ownerB_ = 0;
+};
+
+TEST_F(MainThreadTest, RunsAtOnceOnTheMainThreadUnlessForced) {
+  ExecuteOnMainThread(&ownerA_, false, [&] { log_ += "now"; });
+  EXPECT_EQ(log_, "now");
+  EXPECT_EQ(executor_.WakeUpsPosted(), 0);
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += ",later"; });
+  EXPECT_EQ(log_, "now");
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "now,later");
+}
+
+TEST_F(MainThreadTest, OtherThreadsQueueInOrderWithOneWakeUpWhilePending) {
+  std::thread worker([&] {
+    for (char c : std::string("abc")) {
+      ExecuteOnMainThread(&ownerA_, false, [this, c] { log_ += c; });
+    }
+  });
+  worker.join();
+  EXPECT_EQ(executor_.WakeUpsPosted(), 1);
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "abc");
+  EXPECT_FALSE(executor_.Drain());
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "d"; });
+  EXPECT_EQ(executor_.WakeUpsPosted(), 2);
+}
+
+TEST_F(MainThreadTest, IgnoreMultipleSkipsAnEntryOfTheSameOwnerAndKey) {
+  ExecuteOnMainThread(
+      &ownerA_, true, [&] { log_ += "1"; }, true, 7);
+  ExecuteOnMainThread(
+      &ownerA_, true, [&] { log_ += "x"; }, true, 7);
+  ExecuteOnMainThread(
+      &ownerA_, true, [&] { log_ += "2"; }, true, 8);
+  ExecuteOnMainThread(
+      &ownerB_, true, [&] { log_ += "3"; }, true, 7);
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "4"; });
+  executor_.Drain();
+  EXPECT_EQ(log_, "1234");
+  // Once run, the same entry may be queued again.
+  ExecuteOnMainThread(
+      &ownerA_, true, [&] { log_ += "5"; }, true, 7);
+  executor_.Drain();
+  EXPECT_EQ(log_, "12345");
+}
+
+TEST_F(MainThreadTest, EntriesOfAnOwnerThatGoesAwayAreDropped) {
+  ExecuteOnMainThread(&ownerA_, true, [&] {
+    log_ += "a";
+    DropMainThreadEntries(&ownerB_);
+  });
+  ExecuteOnMainThread(&ownerB_, true, [&] { log_ += "b"; });
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "c"; });
+  executor_.Drain();
+  EXPECT_EQ(log_, "ac");
+}
+
+TEST_F(MainThreadTest, EntriesQueuedWhileTheQueueRunsWaitForTheNextWakeUp) {
+  ExecuteOnMainThread(&ownerA_, true, [&] {
+    log_ += "a";
+    ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "b"; });
+  });
+  executor_.Drain();
+  EXPECT_EQ(log_, "a");
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "ab");
+}
+
+TEST_F(MainThreadTest, TheEntriesBehindAFailingOneGetTheirTurn) {
+  ExecuteOnMainThread(&ownerA_, true, [] { throw std::runtime_error("handler failed"); });
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "after"; });
+  EXPECT_THROW(executor_.Drain(), std::runtime_error);
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "after");
+}
+
+TEST_F(MainThreadTest, NothingHappensAfterShutdown) {
+  ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "dropped"; });
+  ShutdownMainThreadExecutor();
+  EXPECT_FALSE(IsMainThread());
+  ExecuteOnMainThread(&ownerA_, false, [&] { log_ += "never"; });
+  RunMainThreadQueue();
+  EXPECT_EQ(log_, "");
+}
+
+TEST(MainThread, TheInstallingThreadIsTheMainThread) {
+  const ManualMainThreadExecutor executor;
+  EXPECT_TRUE(IsMainThread());
+  bool otherIsMain = true;
+  std::thread other([&] { otherIsMain = IsMainThread(); });
+  other.join();
+  EXPECT_FALSE(otherIsMain);
+}
+
+}  // namespace
+}  // namespace vx::runtime
