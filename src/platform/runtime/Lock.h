@@ -9,7 +9,10 @@
 // threads that take two locks in opposite orders. While a stop is pending on the
 // lock (another thread waits in or holds a stop section), a try gives up at once
 // and the section comes back empty: the caller must then skip its work. A thread
-// that holds the lock already re-enters at once, without a try.
+// that holds the lock already re-enters at once, without a try. Levels given up
+// (a second lock, UnlockAll) are taken back with the same tries; under a pending
+// stop the take-back gives up at once, and the outer sections that held those
+// levels release nothing when they end.
 //
 // Sections are values that hold their effect until they are released or
 // destroyed, on the thread that took them, innermost first.

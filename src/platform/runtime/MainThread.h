@@ -32,6 +32,8 @@ bool IsMainThread();
 // `forcePost`; otherwise queues it and posts one wake-up while none is pending.
 // With `ignoreMultiple`, nothing is queued when an entry with the same owner
 // and the same `key` is queued already (procedures cannot be compared).
+// A component passes itself as its TComponent*: its entries are dropped when it
+// is destroyed.
 void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()> proc,
                          bool ignoreMultiple = false, std::uintptr_t key = 0);
 // Drops the queued entries of an owner that goes away.
