@@ -73,8 +73,7 @@ class TInertInterfacedObject : public virtual IInterface {
   void Release() const noexcept final {}
 };
 
-// The smart pointer for interfaces and interfaced objects. A null pointer is
-// the spec's nil.
+// The smart pointer for interfaces and interfaced objects; empty means no object.
 template <class T>
 class IPtr {
  public:
