@@ -1,0 +1,109 @@
+#include "dataflow/SLClockGen.h"
+
+#include <atomic>
+#include <thread>
+
+#include "dataflow/SMediaMasterClock.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kClassName = "TSLClockGen";
+
+std::atomic<std::int32_t> liveCount{0};
+
+TSLClockGen::TTickEvent IgnoringTheClock(TSLClockGen::TSimpleTickEvent event) {
+  Assert(static_cast<bool>(event));
+  return [event = std::move(event)](runtime::TBasicThread&) { event(); };
+}
+
+// At process end, gives generator threads that are still ending the time to finish.
+struct ProcessEndWait {
+  ~ProcessEndWait() { WaitForClockGensToEnd(kClockGenExitWait); }
+} processEndWait;
+
+}  // namespace
+
+TSLClockGen::TSLClockGen(const runtime::TComponent& owner, std::int64_t interval, TTickEvent event)
+    : TBasicThread(owner, kClassName) {
+  SetUpClock(std::move(event), interval);
+}
+
+TSLClockGen::TSLClockGen(const runtime::TComponent& owner, std::int64_t interval,
+                         TSimpleTickEvent event)
+    : TSLClockGen(owner, interval, IgnoringTheClock(std::move(event))) {}
+
+TSLClockGen::TSLClockGen(std::string name, std::int64_t interval, TTickEvent event)
+    : TBasicThread(std::move(name)) {
+  SetUpClock(std::move(event), interval);
+}
+
+TSLClockGen::TSLClockGen(std::string name, std::int64_t interval, TSimpleTickEvent event)
+    : TSLClockGen(std::move(name), interval, IgnoringTheClock(std::move(event))) {}
+
+// Everything that can refuse comes before the generator is counted, so a refused
+// construction leaves the live count as it was.
+void TSLClockGen::SetUpClock(TTickEvent event, std::int64_t interval) {
+  Assert(static_cast<bool>(event));
+  Assert(interval >= 1);
+  FInterval = interval;
+  FAccumulator = 0;
+  FEvent = std::move(event);
+  FSemaphore = runtime::CreateSemaphore(0, kMaxPendingTicks);
+  liveCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+TSLClockGen::~TSLClockGen() {
+  liveCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void TSLClockGen::AfterConstruction() {
+  TSMediaMasterClock::Add(*this);
+  TBasicThread::AfterConstruction();
+}
+
+void TSLClockGen::LastReleased() noexcept {
+  TSMediaMasterClock::Remove(*this);
+  TBasicThread::LastReleased();
+}
+
+void TSLClockGen::Terminate() {
+  TBasicThread::Terminate();
+  if (OnOwnThread()) return;
+  FSemaphore->Increment(1);  // wakes the wait; at the cap the loop is not waiting anyway
+  WaitFor();
+}
+
+void TSLClockGen::RunStep() {
+  FSemaphore->Decrement(runtime::kInfinite);
+  if (!Terminated()) RunTick();
+}
+
+void TSLClockGen::RunTick() {
+  FEvent(*this);
+}
+
+void TSLClockGen::Tick() {
+  FAccumulator += kMillisecond;
+  while (FAccumulator > FInterval) {
+    FSemaphore->Increment(1);  // a release beyond kMaxPendingTicks is lost
+    FAccumulator -= FInterval;
+  }
+}
+
+std::int32_t LiveClockGenCount() {
+  return liveCount.load(std::memory_order_acquire);
+}
+
+bool WaitForClockGensToEnd(std::chrono::milliseconds bound) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (LiveClockGenCount() != 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,88 @@
+#include "platform/timer/ManualTimerSource.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace vx::timer {
+
+namespace {
+
+struct TimerState {
+  explicit TimerState(TimerCallback callback) : callback(std::move(callback)) {}
+
+  std::mutex callMutex;  // held for a call, so that stopping waits for it
+  bool stopped = false;  // guarded by callMutex
+  const TimerCallback callback;
+};
+
+}  // namespace
+
+struct ManualTimerSource::Registry {
+  mutable std::mutex mutex;  // guards the two fields below, never held during a call
+  std::vector<std::shared_ptr<TimerState>> running;
+  int started = 0;
+};
+
+class ManualTimerSource::ManualTimer final : public IMillisecondTimer {
+ public:
+  ManualTimer(std::shared_ptr<Registry> registry, std::shared_ptr<TimerState> state)
+      : registry_(std::move(registry)), state_(std::move(state)) {}
+
+  ~ManualTimer() override {
+    {
+      std::lock_guard guard(registry_->mutex);
+      std::erase(registry_->running, state_);
+    }
+    std::lock_guard guard(state_->callMutex);
+    state_->stopped = true;
+  }
+
+ private:
+  const std::shared_ptr<Registry> registry_;
+  const std::shared_ptr<TimerState> state_;
+};
+
+ManualTimerSource::ManualTimerSource() : registry_(std::make_shared<Registry>()) {
+  InstallTimerSource(this);
+}
+
+ManualTimerSource::~ManualTimerSource() {
+  InstallTimerSource(nullptr);
+}
+
+std::unique_ptr<IMillisecondTimer> ManualTimerSource::Start(TimerCallback callback) {
+  auto state = std::make_shared<TimerState>(std::move(callback));
+  {
+    std::lock_guard guard(registry_->mutex);
+    registry_->running.push_back(state);
+    ++registry_->started;
+  }
+  return std::make_unique<ManualTimer>(registry_, std::move(state));
+}
+
+void ManualTimerSource::Advance(int milliseconds) {
+  for (int ms = 0; ms < milliseconds; ++ms) {
+    std::vector<std::shared_ptr<TimerState>> running;
+    {
+      std::lock_guard guard(registry_->mutex);
+      running = registry_->running;
+    }
+    for (const std::shared_ptr<TimerState>& timer : running) {
+      std::lock_guard guard(timer->callMutex);
+      if (!timer->stopped) timer->callback();
+    }
+  }
+}
+
+int ManualTimerSource::Started() const {
+  std::lock_guard guard(registry_->mutex);
+  return registry_->started;
+}
+
+int ManualTimerSource::Running() const {
+  std::lock_guard guard(registry_->mutex);
+  return static_cast<int>(registry_->running.size());
+}
+
+}  // namespace vx::timer

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime/SyncObjects.h"
+#include "platform/timer/ManualTimerSource.h"
+#include "platform/timer/PeriodicTimer.h"
+
+namespace vx::timer {
+namespace {
+
+constexpr std::uint32_t kPatience = 5000;
+
+TEST(PeriodicTimer, CallsAgainAndAgainOnAThreadOfItsOwn) {
+  const std::thread::id starter = std::this_thread::get_id();
+  std::atomic<int> calls{0};
+  std::atomic<bool> onStarter{false};
+  const IPtr<runtime::IEvent> fifthCall = runtime::CreateEvent();
+  std::unique_ptr<IMillisecondTimer> timer = StartPeriodicTimer([&] {
+    if (std::this_thread::get_id() == starter) onStarter = true;
+    if (++calls == 5) fifthCall->Signal();
+  });
+  ASSERT_TRUE(fifthCall->WaitFor(kPatience));
+  timer.reset();
+  EXPECT_FALSE(onStarter);
+}
+
+TEST(PeriodicTimer, StoppingWaitsForTheCallInProgressAndNoCallFollows) {
+  std::atomic<int> calls{0};
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> calledAfterStop{false};
+  const IPtr<runtime::IEvent> inCall = runtime::CreateEvent();
+  const IPtr<runtime::IEvent> finishCall = runtime::CreateEvent();
+  std::unique_ptr<IMillisecondTimer> timer = StartPeriodicTimer([&] {
+    if (stopped) calledAfterStop = true;
+    if (++calls == 3) {
+      inCall->Signal();
+      finishCall->WaitFor(kPatience);
+    }
+  });
+  ASSERT_TRUE(inCall->WaitFor(kPatience));
+  std::atomic<bool> stopReturned{false};
+  std::thread stopper([&] {
+    timer.reset();
+    stopReturned = true;
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(stopReturned);  // still waiting for the blocked call
+  finishCall->Signal();
+  stopper.join();
+  const int callsAtStop = calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(calls, callsAtStop);
+  EXPECT_FALSE(calledAfterStop);
+}
+
+TEST(PeriodicTimer, IsWhatStartsOnceNoManualSourceIsInstalled) {
+  { ManualTimerSource gone; }
+  const IPtr<runtime::IEvent> called = runtime::CreateEvent();
+  const std::unique_ptr<IMillisecondTimer> timer = StartMillisecondTimer([&] { called->Signal(); });
+  EXPECT_TRUE(called->WaitFor(kPatience));
+}
+
+}  // namespace
+}  // namespace vx::timer
