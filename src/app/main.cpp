@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "dataflow/DataflowStartUp.h"
 #include "platform/dynlib/ModuleProvider.h"
 #include "vectormath/binding/StartUp.h"
 
 int main() {
   static vx::dynlib::SystemModules modules;
-  vx::binding::StartVectorLibrary(modules, {});
+  vx::binding::StartUpSteps steps;
+  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
+  vx::binding::StartVectorLibrary(modules, steps);
   std::puts("Vellotrix is not assembled yet: the numeric engine starts, but the main window "
             "does not exist yet, so there is nothing to show.");
   vx::binding::ReleaseVectorLibrary();

@@ -1,15 +1,19 @@
-// The test runner's main: the start-up binding runs once, as in the program,
-// before any test; the libraries are released after the last one.
+// The test runner's main: the start-up binding runs once, with the dataflow
+// core's registrations, as in the program, before any test; the libraries are
+// released after the last one.
 
 #include <gmock/gmock.h>
 
+#include "dataflow/DataflowStartUp.h"
 #include "platform/dynlib/ModuleProvider.h"
 #include "vectormath/binding/StartUp.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   static vx::dynlib::SystemModules modules;
-  vx::binding::StartVectorLibrary(modules, {});
+  vx::binding::StartUpSteps steps;
+  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
+  vx::binding::StartVectorLibrary(modules, steps);
   const int result = RUN_ALL_TESTS();
   vx::binding::ReleaseVectorLibrary();
   return result;

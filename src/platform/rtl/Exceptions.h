@@ -51,10 +51,40 @@ class EOutOfMemory : public Exception {
   EOutOfMemory() : Exception("Out of memory") {}
 };
 
-// An object asked for an interface it does not implement.
+// An object asked for an interface it does not implement, or taken for a kind it is not.
 class EIntfCastError : public Exception {
  public:
   EIntfCastError() : Exception("Interface not supported") {}
+  using Exception::Exception;
+};
+
+// A floating-point division by zero.
+class EZeroDivide : public Exception {
+ public:
+  EZeroDivide() : Exception("Floating point division by zero") {}
+};
+
+// File-stream failures: a file that cannot be created or opened, a read or a
+// write that cannot transfer all of its bytes.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+ public:
+  EReadError() : EStreamError("Stream read error") {}
+};
+class EWriteError : public EStreamError {
+ public:
+  EWriteError() : EStreamError("Stream write error") {}
 };
 
 // A text that cannot be converted to the value asked for.

@@ -1,0 +1,13 @@
+#pragma once
+// The dataflow core's part of the program's start-up. It runs once, from the
+// vector library's start-up steps (vectormath/binding/StartUp.h), before any
+// component exists.
+
+namespace vx::dataflow {
+
+// Runs after the norm dispatcher is bound: registers the buffer classes with
+// the class registry, so that stored documents can recreate them; the stream
+// types and the format converters follow them here.
+void RegisterDataflowTypes();
+
+}  // namespace vx::dataflow
