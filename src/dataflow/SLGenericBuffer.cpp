@@ -121,13 +121,13 @@ TSLGenericBuffer::~TSLGenericBuffer() {
 
 TSLGenericBuffer& TSLGenericBuffer::BufferBehind(const IPtr<ISLData>& data,
                                                  const std::type_info& family) {
-  TSLGenericBuffer* buffer =
-      data ? dynamic_cast<TSLGenericBuffer*>(data->GetInstance()) : nullptr;
+  TSLGenericBuffer* buffer = data ? dynamic_cast<TSLGenericBuffer*>(data->GetInstance()) : nullptr;
   if (buffer == nullptr) throw EIntfCastError();
   if (buffer->BufferFamily() != family) {
-    throw EIntfCastError(Format("A %s cannot be taken as a %s: it keeps its data in another "
-                                "kind of storage",
-                                ClassNameOf(*buffer).c_str(), ClassNameOf(family).c_str()));
+    throw EIntfCastError(
+        Format("A %s cannot be taken as a %s: it keeps its data in another "
+               "kind of storage",
+               ClassNameOf(*buffer).c_str(), ClassNameOf(family).c_str()));
   }
   return *buffer;
 }

@@ -60,8 +60,8 @@ bool TSLLinearMemoryBuffer::Resize(std::uint32_t size, bool preserveData) {
     if (size == current) return false;
     TSLSmartMemoryBuffer* container = MemoryBuffer();
     const bool blockServes =
-        preserveData && (size < current || (container->SingleOwner() &&
-                                            size <= container->GetSize() / itemSize));
+        preserveData &&
+        (size < current || (container->SingleOwner() && size <= container->GetSize() / itemSize));
     if (!blockServes) {
       TSLSmartMemoryBuffer* fresh = CreateDataContainer(size);
       if (preserveData) fresh->CopyFrom(*container);

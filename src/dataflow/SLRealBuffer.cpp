@@ -48,8 +48,8 @@ IPtr<TSLRealBuffer> TSLRealBuffer::CreateWordData(const std::uint16_t* data, std
   return DividedItems(data, count, divider);
 }
 
-IPtr<TSLRealBuffer> TSLRealBuffer::CreateSmallIntData(const std::int16_t* data,
-                                                      std::uint32_t count, double divider) {
+IPtr<TSLRealBuffer> TSLRealBuffer::CreateSmallIntData(const std::int16_t* data, std::uint32_t count,
+                                                      double divider) {
   if (divider != 1) return DividedItems(data, count, divider);
   return ConvertedItems(data, count, SLBasicDispatcher::ippsConvert_16s64f_Sfs, 0);
 }
@@ -59,8 +59,8 @@ IPtr<TSLRealBuffer> TSLRealBuffer::CreateCardinalData(const std::uint32_t* data,
   return DividedItems(data, count, divider);
 }
 
-IPtr<TSLRealBuffer> TSLRealBuffer::CreateIntegerData(const std::int32_t* data,
-                                                     std::uint32_t count, double divider) {
+IPtr<TSLRealBuffer> TSLRealBuffer::CreateIntegerData(const std::int32_t* data, std::uint32_t count,
+                                                     double divider) {
   if (divider != 1) return DividedItems(data, count, divider);
   return ConvertedItems(data, count, SLBasicDispatcher::ippsConvert_32s64f);
 }
@@ -70,8 +70,8 @@ IPtr<TSLRealBuffer> TSLRealBuffer::CreateInt64Data(const std::int64_t* data, std
   return DividedItems(data, count, divider);
 }
 
-IPtr<TSLRealBuffer> TSLRealBuffer::CreateUInt64Data(const std::uint64_t* data,
-                                                    std::uint32_t count, double divider) {
+IPtr<TSLRealBuffer> TSLRealBuffer::CreateUInt64Data(const std::uint64_t* data, std::uint32_t count,
+                                                    double divider) {
   return DividedItems(data, count, divider);
 }
 

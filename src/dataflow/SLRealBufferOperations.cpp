@@ -195,8 +195,8 @@ void TSLRealBuffer::ToInt(std::int32_t* out, bool round) {
 void TSLRealBuffer::ToShort(std::int16_t* out, bool round) {
   const double* items = Read();
   for (std::int32_t i = 0; i < CountOf(*this); ++i) {
-    const std::int64_t whole = round ? RoundToInt<std::int64_t>(items[i])
-                                     : TruncToInt<std::int64_t>(items[i]);
+    const std::int64_t whole =
+        round ? RoundToInt<std::int64_t>(items[i]) : TruncToInt<std::int64_t>(items[i]);
     out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(whole));
   }
 }
@@ -311,8 +311,7 @@ void TSLRealBuffer::Convolve(TSLRealBuffer& src, TSLRealBuffer& h) {
   const IPtr<TSLRealBuffer> first = ReadableWhileWriting(src, *this);
   const IPtr<TSLRealBuffer> second = ReadableWhileWriting(h, *this);
   Resize(first->GetSize() + second->GetSize() - 1, false);
-  dispatch::ippsConv_64f(first->Read(), CountOf(*first), second->Read(), CountOf(*second),
-                         Write());
+  dispatch::ippsConv_64f(first->Read(), CountOf(*first), second->Read(), CountOf(*second), Write());
 }
 
 double TSLRealBuffer::Mean() {
