@@ -1,0 +1,60 @@
+#include "platform/pins/OWPin.h"
+
+#include <algorithm>
+
+namespace vx {
+
+TOWBasicPin::TOWBasicPin(runtime::TComponent* owner, IPtr<runtime::IBasicLock> ownerLock,
+                         TOWBasicPinNotificationEvent handler, bool handlerLocks)
+    : FOwnerLock(std::move(ownerLock)),
+      FOwner(owner),
+      FHandler(std::move(handler)),
+      FHandlerLocks(handlerLocks) {}
+
+void TOWBasicPin::AddStreamType(const TOWStreamType& type, bool override,
+                                TOWSubmitFunction submit) {
+  const auto listed = std::find_if(FStreamTypes.begin(), FStreamTypes.end(),
+                                   [&](const TOWStreamTypeEntry& e) { return *e.type == type; });
+  if (listed == FStreamTypes.end()) {
+    FStreamTypes.push_back({&type, std::move(submit)});
+  } else if (override) {
+    listed->submit = std::move(submit);
+  }
+}
+
+bool TOWBasicPin::Takes(const TOWStreamType& type) const {
+  return std::any_of(FStreamTypes.begin(), FStreamTypes.end(),
+                     [&](const TOWStreamTypeEntry& e) { return *e.type == type; });
+}
+
+bool TOWBasicPin::Implements(const TOWStreamType& type) const {
+  return std::any_of(FStreamTypes.begin(), FStreamTypes.end(),
+                     [&](const TOWStreamTypeEntry& e) { return e.type->DerivesFrom(type); });
+}
+
+TOWNotifyResult TOWBasicPin::Dispatch(const TOWStreamType& type,
+                                      const IOWNotifyOperation& operation, TOWNotifyState state) {
+  if (!FHandler || FClosing.load(std::memory_order_acquire)) return {};
+  if (FHandlerLocks && FOwnerLock) {
+    const runtime::LockSection section = FOwnerLock->WriteLock();
+    if (!section) return {};
+    return FHandler(*this, type, state, operation);
+  }
+  return FHandler(*this, type, state, operation);
+}
+
+std::string TOWBasicPin::DisplayNameOfPin(std::string_view propertyName) const {
+  return std::string(propertyName);
+}
+
+void TOWBasicPin::BeforeDestruction() {
+  FClosing.store(true, std::memory_order_release);
+  Disconnect();
+}
+
+void PinDeleter::operator()(TOWBasicPin* pin) const {
+  pin->BeforeDestruction();
+  delete pin;
+}
+
+}  // namespace vx

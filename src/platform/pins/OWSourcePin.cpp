@@ -1,0 +1,256 @@
+#include "platform/pins/OWSourcePin.h"
+
+#include <algorithm>
+
+#include "platform/pins/OWFormatConverter.h"
+#include "platform/pins/OWOperations.h"
+#include "platform/pins/OWSinkPin.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vx {
+
+// Counts one delivery in progress on the pin for as long as it lives.
+class TOWDispatchSourcePin::SendingScope {
+ public:
+  // Throws EOWException when more than `limit` deliveries are in progress.
+  SendingScope(TOWDispatchSourcePin& pin, std::size_t limit) : pin_(pin) {
+    const std::lock_guard guard(pin_.FDataSection);
+    if (pin_.FSenders.size() > limit) throw EOWException(kPinDependsOnItself);
+    pin_.FSenders.push_back(std::this_thread::get_id());
+  }
+  ~SendingScope() {
+    const std::lock_guard guard(pin_.FDataSection);
+    pin_.FSenders.erase(
+        std::find(pin_.FSenders.begin(), pin_.FSenders.end(), std::this_thread::get_id()));
+    pin_.FSendersChanged.notify_all();
+  }
+  SendingScope(const SendingScope&) = delete;
+  SendingScope& operator=(const SendingScope&) = delete;
+
+ private:
+  TOWDispatchSourcePin& pin_;
+};
+
+TOWDispatchSourcePin::TOWDispatchSourcePin(runtime::TComponent* owner,
+                                           TOWBasicPinNotificationEvent upstreamHandler,
+                                           IPtr<runtime::IBasicLock> inputOwnerLock,
+                                           IPtr<runtime::IBasicLock> ownerLock)
+    : TOWBasicPin(owner, std::move(ownerLock), std::move(upstreamHandler), true),
+      FInputOwnerLock(std::move(inputOwnerLock)) {}
+
+// ---- delivery ----
+
+TOWNotifyResult TOWDispatchSourcePin::Notify(const IOWNotifyOperation& operation) {
+  const SendingScope sending(*this, kMaxDeliveries);
+  std::vector<IPtr<TOWLink>> links;
+  {
+    const std::lock_guard guard(FDataSection);
+    RememberSent(operation);
+    links = FLinks;
+  }
+  return DeliverTo(links, operation);
+}
+
+TOWNotifyResult TOWDispatchSourcePin::NotifyPin(const TOWBasicPin& sink,
+                                                const IOWNotifyOperation& operation) {
+  const SendingScope sending(*this, kMaxDeliveries);
+  std::vector<IPtr<TOWLink>> links;
+  {
+    const std::lock_guard guard(FDataSection);
+    const auto link = std::find_if(FLinks.begin(), FLinks.end(),
+                                   [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+    if (link == FLinks.end()) return {};
+    links.push_back(*link);
+  }
+  return DeliverTo(links, operation);
+}
+
+TOWNotifyResult TOWDispatchSourcePin::DeliverTo(const std::vector<IPtr<TOWLink>>& links,
+                                                const IOWNotifyOperation& operation) {
+  const runtime::LockSection unlocked = GiveUpOwnerLocks();
+  TOWNotifyResult result;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const TOWLinkUse use(*links[i]);
+    if (!use) continue;  // unlinked meanwhile
+    const TOWNotifyState state = i + 1 == links.size()
+                                     ? TOWNotifyState{TOWNotifyStateItem::nsLastIteration}
+                                     : TOWNotifyState{};
+    try {
+      result = result + links[i]->SubmitDownstream(operation, state);
+    } catch (...) {
+      // One sink's failure is its own: the others are still served.
+    }
+  }
+  return result;
+}
+
+runtime::LockSection TOWDispatchSourcePin::GiveUpOwnerLocks() {
+  if (FOwnerLock) return FOwnerLock->UnlockAllLockInOrder(FInputOwnerLock.Get());
+  if (FInputOwnerLock) return FInputOwnerLock->UnlockAll();
+  return {};
+}
+
+void TOWDispatchSourcePin::RememberSent(const IOWNotifyOperation& operation) {
+  if (operation->IsType<TOWStartOperation>()) {
+    FStartOperation = operation;
+  } else if (operation->IsType<TOWStopOperation>()) {
+    FStartOperation = nullptr;
+  }
+}
+
+void TOWDispatchSourcePin::CollectReplay(std::vector<IOWNotifyOperation>& operations) const {
+  if (FStartOperation) operations.push_back(FStartOperation);
+}
+
+// ---- links ----
+
+void TOWDispatchSourcePin::Connect(TOWDispatchSinkPin& sink) {
+  Link(sink, false, nullptr);
+}
+
+void TOWDispatchSourcePin::ConnectAfter(TOWDispatchSinkPin& sink, const TOWBasicPin* after) {
+  Link(sink, true, after);
+}
+
+void TOWDispatchSourcePin::Link(TOWDispatchSinkPin& sink, bool positioned,
+                                const TOWBasicPin* after) {
+  if (HasSink(sink)) return;
+  if (TOWDispatchSourcePin* previous = sink.Source()) previous->UnlinkSink(sink);
+  {
+    const std::lock_guard guard(FDataSection);
+    if (FSenders.size() > kMaxDeliveriesWhileLinking) throw EOWException(kPinDependsOnItself);
+  }
+  IPtr<TOWLink> link = MakeLink(sink);
+  runtime::ComponentPtr<TOWFormatConverter> converter;
+  if (!link) {
+    const std::optional<TOWConverterClass> converterClass = OWFindTypeConverter(*this, sink);
+    if (!converterClass) {
+      throw EOWException(Format("No stream type of the source pin is taken by the sink pin (%s)",
+                                ClassNameOf(sink).c_str()));
+    }
+    converter = converterClass->create();
+    converter->OutputPin().Connect(sink);
+    sink.CurrentLink()->logicalSource = this;
+    link = MakeLink(converter->InputPin());
+    Assert(static_cast<bool>(link), "A converter's input does not take what it converts");
+    link->logicalSink = &sink;
+    link->converter = std::move(converter);
+  }
+  link->Target().Attach(link);
+  ReplayAndPublish(link, positioned, after);
+  link->Target().IntConnect(*this);
+  IntConnect(sink);
+}
+
+IPtr<TOWLink> TOWDispatchSourcePin::MakeLink(TOWDispatchSinkPin& target) {
+  const std::vector<TOWStreamTypeEntry>& types = StreamTypes();
+  for (auto entry = types.rbegin(); entry != types.rend(); ++entry) {
+    if (!target.Takes(*entry->type)) continue;
+    const std::vector<TOWStreamTypeEntry>& targetTypes = target.StreamTypes();
+    const auto upstream =
+        std::find_if(targetTypes.begin(), targetTypes.end(),
+                     [&](const TOWStreamTypeEntry& e) { return *e.type == *entry->type; });
+    return Make<TOWLink>(*this, target, *entry->type,
+                         entry->submit, upstream->submit);
+  }
+  return nullptr;
+}
+
+void TOWDispatchSourcePin::ReplayAndPublish(const IPtr<TOWLink>& link, bool positioned,
+                                            const TOWBasicPin* after) {
+  // What the new sink has been given so far. The link becomes visible only
+  // when that equals what the pin remembers, checked under the same section
+  // under which every delivery takes its snapshot; whatever changed in between
+  // (a stop, a new start) is made up to the sink first.
+  std::vector<IOWNotifyOperation> given;
+  for (;;) {
+    std::vector<IOWNotifyOperation> wanted;
+    {
+      const std::lock_guard guard(FDataSection);
+      CollectReplay(wanted);
+      if (wanted == given) {
+        auto place = FLinks.end();
+        if (positioned) {
+          place = std::find_if(FLinks.begin(), FLinks.end(),
+                               [&](const IPtr<TOWLink>& l) { return l->logicalSink == after; });
+          place = place == FLinks.end() ? FLinks.begin() : place + 1;
+        }
+        FLinks.insert(place, link);
+        return;
+      }
+    }
+    std::size_t common = 0;
+    while (common < given.size() && common < wanted.size() && given[common] == wanted[common]) {
+      ++common;
+    }
+    const SendingScope sending(*this, kMaxDeliveries);
+    if (common == 0 && !given.empty()) DeliverTo({link}, Make<TOWStopOperation>());
+    for (std::size_t i = common; i < wanted.size(); ++i) DeliverTo({link}, wanted[i]);
+    given = std::move(wanted);
+  }
+}
+
+void TOWDispatchSourcePin::UnlinkSink(TOWDispatchSinkPin& sink) {
+  RemoveLink(sink);
+}
+
+void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink) {
+  IPtr<TOWLink> link;
+  {
+    const std::lock_guard guard(FDataSection);
+    const auto found = std::find_if(FLinks.begin(), FLinks.end(),
+                                    [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+    if (found == FLinks.end()) return;
+    link = *found;
+    FLinks.erase(found);
+  }
+  link->Remove();
+  link->Target().Detach(*link);
+  if (link->converter) {
+    link->converter->OutputPin().RemoveLink(sink);
+    link->converter.reset();
+  }
+}
+
+bool TOWDispatchSourcePin::IsConnected() const {
+  return SinkCount() > 0;
+}
+
+void TOWDispatchSourcePin::Disconnect() {
+  while (TOWDispatchSinkPin* sink = FirstSink()) UnlinkSink(*sink);
+}
+
+TOWDispatchSinkPin* TOWDispatchSourcePin::FirstSink() const {
+  const std::lock_guard guard(FDataSection);
+  return FLinks.empty() ? nullptr : FLinks.front()->logicalSink;
+}
+
+int TOWDispatchSourcePin::SinkCount() const {
+  const std::lock_guard guard(FDataSection);
+  return static_cast<int>(FLinks.size());
+}
+
+TOWDispatchSinkPin& TOWDispatchSourcePin::GetSink(int index) const {
+  const std::lock_guard guard(FDataSection);
+  if (index < 0 || index >= static_cast<int>(FLinks.size())) throw EListError(index);
+  return *FLinks[static_cast<std::size_t>(index)]->logicalSink;
+}
+
+bool TOWDispatchSourcePin::HasSink(const TOWBasicPin& sink) const {
+  const std::lock_guard guard(FDataSection);
+  return std::any_of(FLinks.begin(), FLinks.end(),
+                     [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+}
+
+void TOWDispatchSourcePin::BeforeDestruction() {
+  TOWBasicPin::BeforeDestruction();
+  // Deliveries from this pin that other threads have under way finish first.
+  std::unique_lock guard(FDataSection);
+  const std::thread::id me = std::this_thread::get_id();
+  FSendersChanged.wait(guard, [&] {
+    return std::all_of(FSenders.begin(), FSenders.end(),
+                       [&](std::thread::id sender) { return sender == me; });
+  });
+}
+
+}  // namespace vx
