@@ -25,11 +25,9 @@ void TOWFormatConverter::SetPins(PinPtr<TOWDispatchSinkPin> input,
   FOutputPin = std::move(output);
 }
 
-TOWNotifyResult TOWFormatConverter::UpstreamNotify(TOWBasicPin& /*pin*/,
-                                                   const TOWStreamType& /*type*/,
-                                                   TOWNotifyState /*state*/,
-                                                   const IOWNotifyOperation& operation) {
-  return FInputPin->Notify(operation);
+TOWBasicPinNotificationEvent TOWFormatConverter::UpstreamHandler() {
+  return [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                const IOWNotifyOperation& operation) { return FInputPin->Notify(operation); };
 }
 
 void OWRegisterTypeConverter(TOWConverterClass converterClass) {

@@ -34,10 +34,9 @@ class TOWFormatConverter : public runtime::TLockComponent {
  protected:
   // The converter's pins; the base owns them from now on.
   void SetPins(PinPtr<TOWDispatchSinkPin> input, PinPtr<TOWDispatchSourcePin> output);
-  // The output pin's upstream handler: sends the operation on upstream through
-  // the input pin and returns that result.
-  TOWNotifyResult UpstreamNotify(TOWBasicPin& pin, const TOWStreamType& type,
-                                 TOWNotifyState state, const IOWNotifyOperation& operation);
+  // The handler to give the output pin: what its sinks send back goes on
+  // upstream through the input pin, whose result it returns.
+  TOWBasicPinNotificationEvent UpstreamHandler();
 
  private:
   PinPtr<TOWDispatchSinkPin> FInputPin;

@@ -13,10 +13,9 @@ namespace {
 TOWSubmitFunction Resolve(TOWSubmitFunction submit, const TOWStreamType& type) {
   if (submit) return submit;
   if (TOWSubmitFunction dispatcher = OWStreamDispatcher(type)) return dispatcher;
-  return [](TOWBasicPin& handler, const TOWStreamType& linkType,
-            const IOWNotifyOperation& operation, TOWNotifyState state) {
-    return handler.Dispatch(linkType, operation, state);
-  };
+  return
+      [](TOWBasicPin& handler, const TOWStreamType& linkType, const IOWNotifyOperation& operation,
+         TOWNotifyState state) { return handler.Dispatch(linkType, operation, state); };
 }
 
 }  // namespace
@@ -54,7 +53,8 @@ void TOWLink::Remove() {
   // that unlinks) cannot wait for itself; it touches neither pin afterwards.
   const std::thread::id me = std::this_thread::get_id();
   idle_.wait(guard, [&] {
-    return std::all_of(users_.begin(), users_.end(), [&](std::thread::id user) { return user == me; });
+    return std::all_of(users_.begin(), users_.end(),
+                       [&](std::thread::id user) { return user == me; });
   });
 }
 

@@ -67,7 +67,8 @@ using TOWPump = const void*;
 class TOWPumpRequestOperation : public TOWNotifyOperation {
  public:
   // CreateEx; without arguments the empty request (no pump, ptNone, priority 0, rate 0).
-  explicit TOWPumpRequestOperation(TOWPump pump = nullptr, TOWPumpType pumpType = TOWPumpType::ptNone,
+  explicit TOWPumpRequestOperation(TOWPump pump = nullptr,
+                                   TOWPumpType pumpType = TOWPumpType::ptNone,
                                    std::uint32_t pumpPriority = 0, double desiredRate = 0)
       : Pump(pump), PumpType(pumpType), PumpPriority(pumpPriority), DesiredRate(desiredRate) {}
   TOWPump Pump;

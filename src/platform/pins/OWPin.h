@@ -30,8 +30,8 @@ namespace vx {
 // The owner's handler: the receiving pin, the link's stream type, the state
 // and the operation.
 using TOWBasicPinNotificationEvent =
-    std::function<TOWNotifyResult(TOWBasicPin& pin, const TOWStreamType& type,
-                                  TOWNotifyState state, const IOWNotifyOperation& operation)>;
+    std::function<TOWNotifyResult(TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
+                                  const IOWNotifyOperation& operation)>;
 using TOWPinEvent = std::function<void(TOWBasicPin& pin)>;
 
 struct TOWStreamTypeEntry {

@@ -1,5 +1,7 @@
 #include "platform/pins/OWPinList.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -47,11 +49,15 @@ int TOWPinList::IndexOf(const TOWBasicPin& pin) const {
 }
 
 TOWBasicPin* TOWPinList::FindByIdentifier(std::string_view identifier) const {
-  if (!identifier.starts_with(kIdentifierPrefix)) return nullptr;
+  if (identifier.size() < kIdentifierPrefix.size() ||
+      strncasecmp(identifier.data(), kIdentifierPrefix.data(), kIdentifierPrefix.size()) != 0) {
+    return nullptr;
+  }
   const std::string_view digits = identifier.substr(kIdentifierPrefix.size());
   int index = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return nullptr;
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    return nullptr;
   return index >= 0 && index < Count() ? FPins[static_cast<std::size_t>(index)] : nullptr;
 }
 

@@ -32,7 +32,8 @@ class TOWPinList : public runtime::TPersistent {
   // -1 when `pin` is not listed.
   int IndexOf(const TOWBasicPin& pin) const;
 
-  // The pin named by an identifier "_Pin<index>"; null for any other text.
+  // The pin named by an identifier "_Pin<index>" (without regard to case); null
+  // for any other text.
   TOWBasicPin* FindByIdentifier(std::string_view identifier) const;
 
  private:

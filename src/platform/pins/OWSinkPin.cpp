@@ -19,7 +19,8 @@ TOWNotifyResult TOWDispatchSinkPin::Notify(const IOWNotifyOperation& operation) 
   if (!link) return {};
   const TOWLinkUse use(*link);
   if (!use) return {};
-  const runtime::LockSection unlocked = FOwnerLock ? FOwnerLock->UnlockAll() : runtime::LockSection();
+  const runtime::LockSection unlocked =
+      FOwnerLock ? FOwnerLock->UnlockAll() : runtime::LockSection();
   try {
     return link->SubmitUpstream(operation);
   } catch (...) {

@@ -150,8 +150,7 @@ IPtr<TOWLink> TOWDispatchSourcePin::MakeLink(TOWDispatchSinkPin& target) {
     const auto upstream =
         std::find_if(targetTypes.begin(), targetTypes.end(),
                      [&](const TOWStreamTypeEntry& e) { return *e.type == *entry->type; });
-    return Make<TOWLink>(*this, target, *entry->type,
-                         entry->submit, upstream->submit);
+    return Make<TOWLink>(*this, target, *entry->type, entry->submit, upstream->submit);
   }
   return nullptr;
 }
@@ -198,8 +197,9 @@ void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink) {
   IPtr<TOWLink> link;
   {
     const std::lock_guard guard(FDataSection);
-    const auto found = std::find_if(FLinks.begin(), FLinks.end(),
-                                    [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+    const auto found = std::find_if(FLinks.begin(), FLinks.end(), [&](const IPtr<TOWLink>& l) {
+      return l->logicalSink == &sink;
+    });
     if (found == FLinks.end()) return;
     link = *found;
     FLinks.erase(found);

@@ -70,7 +70,8 @@ class TOWDispatchSourcePin : public TOWBasicPin {
 
  protected:
   // Called with FDataSection held (never take it again here), for every
-  // operation Notify sends, before it is delivered: keeps what late sinks need. The library keeps the last start and forgets it on a stop.
+  // operation Notify sends, before it is delivered: keeps what late sinks need. The library keeps
+  // the last start and forgets it on a stop.
   virtual void RememberSent(const IOWNotifyOperation& operation);
   // Called with FDataSection held: appends, in order, what a new sink is given first.
   virtual void CollectReplay(std::vector<IOWNotifyOperation>& operations) const;
@@ -98,8 +99,8 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   runtime::LockSection GiveUpOwnerLocks();
 
   const IPtr<runtime::IBasicLock> FInputOwnerLock;
-  std::vector<IPtr<TOWLink>> FLinks;       // visible links, in link order
-  std::vector<std::thread::id> FSenders;   // one entry per delivery in progress
+  std::vector<IPtr<TOWLink>> FLinks;      // visible links, in link order
+  std::vector<std::thread::id> FSenders;  // one entry per delivery in progress
   std::condition_variable FSendersChanged;
 };
 

@@ -52,7 +52,8 @@ TEST(OWOperations, SuppliedOperationsCarryTheirItemCount) {
 
 TEST(OWOperations, PumpOperationsNameTheirPump) {
   const int generator = 0;
-  const auto request = Make<TOWPumpRequestOperation>(&generator, TOWPumpType::ptMaster, 3u, 97.65625);
+  const auto request =
+      Make<TOWPumpRequestOperation>(&generator, TOWPumpType::ptMaster, 3u, 97.65625);
   EXPECT_EQ(request->Pump, &generator);
   EXPECT_EQ(request->PumpType, TOWPumpType::ptMaster);
   EXPECT_EQ(request->PumpPriority, 3u);

@@ -56,9 +56,9 @@ TEST(OWBasicPin, ASinkHandsOperationsToItsHandlerWithoutTakingTheLock) {
   PinRecorder recorder;
   const PinPtr<TOWDispatchSinkPin> pin =
       NewSink(*owner, {&kChannel}, recorder.Handler([&](const testing_support::ReceivedOperation&) {
-                levelsInHandler = LevelsHeld(owner->Lock());
-                return TOWNotifyResult{TOWNotifyResultItem::nrDataChanged};
-              }));
+        levelsInHandler = LevelsHeld(owner->Lock());
+        return TOWNotifyResult{TOWNotifyResultItem::nrDataChanged};
+      }));
   const IOWNotifyOperation stop = Make<TOWStopOperation>();
   const TOWNotifyState last{TOWNotifyStateItem::nsLastIteration};
   EXPECT_EQ(pin->Dispatch(kChannel, stop, last),
@@ -76,11 +76,11 @@ TEST(OWBasicPin, ASourceHandsUpstreamOperationsToItsHandlerInsideAWriteSection) 
   const ComponentPtr owner = NewTestComponent();
   int levelsInHandler = -1;
   PinRecorder recorder;
-  const PinPtr<TOWDispatchSourcePin> pin =
-      NewSource(*owner, {&kChannel}, recorder.Handler([&](const testing_support::ReceivedOperation&) {
-                  levelsInHandler = LevelsHeld(owner->Lock());
-                  return TOWNotifyResult();
-                }));
+  const PinPtr<TOWDispatchSourcePin> pin = NewSource(
+      *owner, {&kChannel}, recorder.Handler([&](const testing_support::ReceivedOperation&) {
+        levelsInHandler = LevelsHeld(owner->Lock());
+        return TOWNotifyResult();
+      }));
   pin->Dispatch(kChannel, Make<TOWQueryStreamOperation>(), {});
   EXPECT_EQ(levelsInHandler, 1);
   EXPECT_EQ(LevelsHeld(owner->Lock()), 0);

@@ -78,12 +78,12 @@ TEST_F(OWSourcePin, ALinkUsesTheSourcesSubmitFunctionElseTheTypesDispatcher) {
   static constexpr TOWStreamType kDispatched{
       "ITestDispatched", Guid::Parse("{2F3058CF-102D-4D25-B308-987F218B6316}"), nullptr};
   int dispatcherCalls = 0;
-  OWRegisterStreamDispatcher(kDispatched, [&](TOWBasicPin& handler, const TOWStreamType& type,
-                                              const IOWNotifyOperation& operation,
-                                              TOWNotifyState state) {
-    ++dispatcherCalls;
-    return handler.Dispatch(type, operation, state);
-  });
+  OWRegisterStreamDispatcher(kDispatched,
+                             [&](TOWBasicPin& handler, const TOWStreamType& type,
+                                 const IOWNotifyOperation& operation, TOWNotifyState state) {
+                               ++dispatcherCalls;
+                               return handler.Dispatch(type, operation, state);
+                             });
   int submitCalls = 0;
   const PinPtr<TOWDispatchSourcePin> pin = NewSource(*producer, {&kDispatched});
   pin->AddStreamType(kChannel, true,
@@ -121,11 +121,12 @@ TEST_F(OWSourcePin, GivesUpTheOwnersLocksForTheDeliveryAndTakesThemBack) {
   AddTypes(*pin, {&kChannel});
   int ownerLevels = -1;
   int inputLevels = -1;
-  const auto sink = NewSink(*consumer, {&kChannel}, downstream.Handler([&](const ReceivedOperation&) {
-    ownerLevels = LevelsHeld(producer->Lock());
-    inputLevels = LevelsHeld(*inputLock);
-    return TOWNotifyResult();
-  }));
+  const auto sink =
+      NewSink(*consumer, {&kChannel}, downstream.Handler([&](const ReceivedOperation&) {
+        ownerLevels = LevelsHeld(producer->Lock());
+        inputLevels = LevelsHeld(*inputLock);
+        return TOWNotifyResult();
+      }));
   pin->Connect(*sink);
   {
     const runtime::LockSection input = inputLock->WriteLock();
@@ -238,7 +239,8 @@ TEST_F(OWSourcePin, NotifyPinReachesOneSinkAndIsNotRemembered) {
   downstream.Clear();
   const auto late = LinkedSink();
   EXPECT_TRUE(downstream.Received().empty());
-  EXPECT_TRUE(source->NotifyPin(*NewSink(*consumer, {&kChannel}), Make<TOWStopOperation>()).Empty());
+  EXPECT_TRUE(
+      source->NotifyPin(*NewSink(*consumer, {&kChannel}), Make<TOWStopOperation>()).Empty());
 }
 
 TEST_F(OWSourcePin, EnumeratesItsSinksInLinkOrder) {
@@ -296,10 +298,10 @@ TEST_F(OWSourcePin, ASinkSendsUpstreamToItsSourcesHandlerInsideItsWriteSection) 
   int consumerLevels = -1;
   const PinPtr<TOWDispatchSourcePin> pin =
       NewSource(*producer, {&kChannel}, upstream.Handler([&](const ReceivedOperation&) {
-                  producerLevels = LevelsHeld(producer->Lock());
-                  consumerLevels = LevelsHeld(consumer->Lock());
-                  return kChanged;
-                }));
+        producerLevels = LevelsHeld(producer->Lock());
+        consumerLevels = LevelsHeld(consumer->Lock());
+        return kChanged;
+      }));
   const auto sink = NewSink(*consumer, {&kChannel});
   const IOWNotifyOperation query = Make<TOWQueryStreamOperation>();
   EXPECT_TRUE(sink->Notify(query).Empty());  // not linked: nothing happens
@@ -326,10 +328,9 @@ TEST_F(OWSourcePin, ASinkSendsUpstreamToItsSourcesHandlerInsideItsWriteSection) 
 
 TEST_F(OWSourcePin, AnUpstreamFailureIsDropped) {
   const PinPtr<TOWDispatchSourcePin> pin =
-      NewSource(*producer, {&kChannel}, [](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
-                                           const IOWNotifyOperation&) -> TOWNotifyResult {
-        throw std::runtime_error("source failure");
-      });
+      NewSource(*producer, {&kChannel},
+                [](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&)
+                    -> TOWNotifyResult { throw std::runtime_error("source failure"); });
   const auto sink = NewSink(*consumer, {&kChannel});
   pin->Connect(*sink);
   TOWNotifyResult result{TOWNotifyResultItem::nrDataChanged};
@@ -340,12 +341,11 @@ TEST_F(OWSourcePin, AnUpstreamFailureIsDropped) {
 TEST_F(OWSourcePin, TheAnswerToAQueryArrivesBeforeTheQueryReturns) {
   const PinPtr<TOWDispatchSourcePin> pin =
       NewSource(*producer, {&kChannel}, upstream.Handler([&](const ReceivedOperation& r) {
-                  if (r.operation->IsType<TOWQueryStreamOperation>()) {
-                    static_cast<TOWDispatchSourcePin*>(r.pin)->Notify(
-                        Make<TOWIgnoreStreamOperation>());
-                  }
-                  return TOWNotifyResult();
-                }));
+        if (r.operation->IsType<TOWQueryStreamOperation>()) {
+          static_cast<TOWDispatchSourcePin*>(r.pin)->Notify(Make<TOWIgnoreStreamOperation>());
+        }
+        return TOWNotifyResult();
+      }));
   const auto sink = NewSink(*consumer, {&kChannel}, downstream.Handler());
   pin->Connect(*sink);
   sink->Notify(Make<TOWQueryStreamOperation>());

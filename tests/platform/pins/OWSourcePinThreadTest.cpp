@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "PinTestKit.h"
+#include "platform/pins/OWOperations.h"
+#include "platform/runtime/SyncObjects.h"
+
+namespace vx::pin_tests {
+namespace {
+
+using runtime::CreateEvent;
+using runtime::EventReset;
+using runtime::IEvent;
+using testing_support::ReceivedOperation;
+
+constexpr std::uint32_t kPatience = 5000;
+
+class OWSourcePinThreads : public testing::Test {
+ protected:
+  PinRecorder downstream;
+  ComponentPtr producer = NewTestComponent();
+  ComponentPtr consumer = NewTestComponent();
+  PinPtr<TOWDispatchSourcePin> source = NewSource(*producer, {&kChannel});
+};
+
+// A sink whose handler, for the next operation it receives, reports that it
+// entered and waits until the test lets it go.
+class BlockingHandler {
+ public:
+  TOWBasicPinNotificationEvent Handler(PinRecorder& recorder) {
+    return recorder.Handler([this](const ReceivedOperation&) {
+      if (!armed_.exchange(false)) return TOWNotifyResult();
+      entered_->Signal();
+      EXPECT_TRUE(release_->WaitFor(kPatience));
+      finished_ = true;
+      return TOWNotifyResult();
+    });
+  }
+  bool WaitEntered() { return entered_->WaitFor(kPatience); }
+  void Release() { release_->Signal(); }
+  bool Finished() const { return finished_; }
+
+ private:
+  std::atomic<bool> armed_{true};
+  std::atomic<bool> finished_{false};
+  const IPtr<IEvent> entered_ = CreateEvent(EventReset::Manual);
+  const IPtr<IEvent> release_ = CreateEvent(EventReset::Manual);
+};
+
+TEST_F(OWSourcePinThreads, ASinkLinkedWhileAnotherThreadStreamsSeesTheStartFirst) {
+  source->Notify(Make<TOWStartRateOperation>(44100.0));
+  std::atomic<bool> streaming{true};
+  std::thread stream([&] {
+    while (streaming) source->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0));
+  });
+  for (int round = 0; round < 50; ++round) {
+    PinRecorder late;
+    const auto sink = NewSink(*consumer, {&kChannel}, late.Handler());
+    source->Connect(*sink);
+    while (late.Received().size() < 3) std::this_thread::yield();
+    source->UnlinkSink(*sink);
+    const auto names = late.Names();
+    EXPECT_EQ(names.front(), "TOWStartRateOperation");
+    for (std::size_t i = 1; i < names.size(); ++i) EXPECT_NE(names[i], "TOWStartRateOperation");
+  }
+  streaming = false;
+  stream.join();
+}
+
+TEST_F(OWSourcePinThreads, AStopSentWhileAStartIsReplayedReachesTheNewSinkToo) {
+  source->Notify(Make<TOWStartOperation>());
+  bool stopped = false;
+  const auto sink =
+      NewSink(*consumer, {&kChannel}, downstream.Handler([&](const ReceivedOperation&) {
+        if (!stopped) {
+          stopped = true;  // the stream stops on another thread while the start is replayed
+          std::thread([&] { source->Notify(Make<TOWStopOperation>()); }).join();
+        }
+        return TOWNotifyResult();
+      }));
+  source->Connect(*sink);
+  EXPECT_EQ(downstream.Names(),
+            (std::vector<std::string>{"TOWStartOperation", "TOWStopOperation"}));
+  source->Notify(Make<TOWFlushStreamOperation>());
+  EXPECT_EQ(downstream.Names().back(), "TOWFlushStreamOperation");  // linked now
+}
+
+TEST_F(OWSourcePinThreads, UnlinkingWaitsForTheDeliveryInProgress) {
+  BlockingHandler blocking;
+  const auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
+  source->Connect(*sink);
+  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
+  ASSERT_TRUE(blocking.WaitEntered());
+  std::atomic<bool> unlinked{false};
+  std::thread unlinker([&] {
+    source->UnlinkSink(*sink);
+    unlinked = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(unlinked);
+  blocking.Release();
+  unlinker.join();
+  sender.join();
+  EXPECT_TRUE(blocking.Finished());
+  EXPECT_FALSE(sink->IsConnected());
+}
+
+TEST_F(OWSourcePinThreads, FreeingASinkWaitsForTheDeliveryToIt) {
+  BlockingHandler blocking;
+  auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
+  source->Connect(*sink);
+  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
+  ASSERT_TRUE(blocking.WaitEntered());
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    blocking.Release();
+  });
+  sink.reset();  // returns only once the handler is done
+  EXPECT_TRUE(blocking.Finished());
+  releaser.join();
+  sender.join();
+  EXPECT_FALSE(source->IsConnected());
+}
+
+TEST_F(OWSourcePinThreads, FreeingASourceWaitsForItsDeliveriesOnOtherThreads) {
+  BlockingHandler blocking;
+  const auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
+  source->Connect(*sink);
+  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
+  ASSERT_TRUE(blocking.WaitEntered());
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    blocking.Release();
+  });
+  source.reset();
+  EXPECT_TRUE(blocking.Finished());
+  releaser.join();
+  sender.join();
+  EXPECT_FALSE(sink->IsConnected());
+}
+
+TEST_F(OWSourcePinThreads, DeliveriesLinksAndUnlinksFromSeveralThreadsAtOnce) {
+  std::atomic<bool> running{true};
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 3; ++i) {
+    senders.emplace_back([&] {
+      while (running) {
+        source->Notify(Make<TOWStartOperation>());
+        source->Notify(Make<TOWFlushStreamOperation>());
+        source->Notify(Make<TOWStopOperation>());
+      }
+    });
+  }
+  std::vector<PinPtr<TOWDispatchSinkPin>> sinks;
+  for (int i = 0; i < 4; ++i)
+    sinks.push_back(NewSink(*consumer, {&kChannel}, downstream.Handler()));
+  std::thread upstream([&] {
+    while (running) sinks[0]->Notify(Make<TOWQueryStreamOperation>());
+  });
+  for (int round = 0; round < 200; ++round) {
+    TOWDispatchSinkPin& sink = *sinks[static_cast<std::size_t>(round) % sinks.size()];
+    if (sink.IsConnected()) {
+      sink.Disconnect();
+    } else {
+      source->Connect(sink);
+    }
+  }
+  running = false;
+  for (std::thread& sender : senders) sender.join();
+  upstream.join();
+  EXPECT_FALSE(downstream.Received().empty());
+}
+
+}  // namespace
+}  // namespace vx::pin_tests
