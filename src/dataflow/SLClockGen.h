@@ -54,8 +54,8 @@ class TSLClockGen : public runtime::TBasicThread {
   // Runs the tick event on the generator's thread.
   virtual void RunTick();
   // One millisecond of the master clock, on the timer's thread inside the
-  // master clock's section: must not wait or allocate. Called only between
-  // AfterConstruction and the last release.
+  // master clock's section: must stay short (no allocation, no waiting).
+  // Called only between AfterConstruction and the last release.
   virtual void Tick();
   void LastReleased() noexcept override;
 
