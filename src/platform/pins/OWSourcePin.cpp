@@ -57,8 +57,7 @@ TOWNotifyResult TOWDispatchSourcePin::NotifyPin(const TOWBasicPin& sink,
   std::vector<IPtr<TOWLink>> links;
   {
     const std::lock_guard guard(FDataSection);
-    const auto link = std::find_if(FLinks.begin(), FLinks.end(),
-                                   [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+    const auto link = LinkOf(sink);
     if (link == FLinks.end()) return {};
     links.push_back(*link);
   }
@@ -120,26 +119,39 @@ void TOWDispatchSourcePin::Link(TOWDispatchSinkPin& sink, bool positioned,
     const std::lock_guard guard(FDataSection);
     if (FSenders.size() > kMaxDeliveriesWhileLinking) throw EOWException(kPinDependsOnItself);
   }
-  IPtr<TOWLink> link = MakeLink(sink);
-  runtime::ComponentPtr<TOWFormatConverter> converter;
-  if (!link) {
-    const std::optional<TOWConverterClass> converterClass = OWFindTypeConverter(*this, sink);
-    if (!converterClass) {
-      throw EOWException(Format("No stream type of the source pin is taken by the sink pin (%s)",
-                                ClassNameOf(sink).c_str()));
-    }
-    converter = converterClass->create();
-    converter->OutputPin().Connect(sink);
-    sink.CurrentLink()->logicalSource = this;
-    link = MakeLink(converter->InputPin());
-    Assert(static_cast<bool>(link), "A converter's input does not take what it converts");
-    link->logicalSink = &sink;
-    link->converter = std::move(converter);
+  if (const IPtr<TOWLink> link = MakeLink(sink)) {
+    Establish(link, positioned, after);
+    return;
   }
+  const std::optional<TOWConverterClass> converterClass = OWFindTypeConverter(*this, sink);
+  if (!converterClass) {
+    throw EOWException(Format("No stream type of the source pin is taken by the sink pin (%s)",
+                              ClassNameOf(sink).c_str()));
+  }
+  runtime::ComponentPtr<TOWFormatConverter> converter = converterClass->create();
+  TOWDispatchSourcePin& output = converter->OutputPin();
+  const IPtr<TOWLink> outputLink = output.MakeLink(sink);
+  const IPtr<TOWLink> inputLink = MakeLink(converter->InputPin());
+  Assert(outputLink && inputLink, "A converter's pins do not take the types it converts");
+  outputLink->logicalSource = this;
+  output.Establish(outputLink, false, nullptr);
+  inputLink->logicalSink = &sink;
+  inputLink->converter = std::move(converter);
+  Establish(inputLink, positioned, after);
+}
+
+void TOWDispatchSourcePin::Establish(const IPtr<TOWLink>& link, bool positioned,
+                                     const TOWBasicPin* after) {
   link->Target().Attach(link);
-  ReplayAndPublish(link, positioned, after);
+  try {
+    ReplayAndPublish(link, positioned, after);
+  } catch (...) {
+    link->Remove();
+    link->Target().Detach(*link);
+    throw;
+  }
   link->Target().IntConnect(*this);
-  IntConnect(sink);
+  IntConnect(*link->logicalSink);
 }
 
 IPtr<TOWLink> TOWDispatchSourcePin::MakeLink(TOWDispatchSinkPin& target) {
@@ -168,11 +180,10 @@ void TOWDispatchSourcePin::ReplayAndPublish(const IPtr<TOWLink>& link, bool posi
       const std::lock_guard guard(FDataSection);
       CollectReplay(wanted);
       if (wanted == given) {
-        auto place = FLinks.end();
+        auto place = FLinks.cend();
         if (positioned) {
-          place = std::find_if(FLinks.begin(), FLinks.end(),
-                               [&](const IPtr<TOWLink>& l) { return l->logicalSink == after; });
-          place = place == FLinks.end() ? FLinks.begin() : place + 1;
+          place = after != nullptr ? LinkOf(*after) : FLinks.cend();
+          place = place == FLinks.cend() ? FLinks.cbegin() : place + 1;
         }
         FLinks.insert(place, link);
         return;
@@ -238,8 +249,13 @@ TOWDispatchSinkPin& TOWDispatchSourcePin::GetSink(int index) const {
 
 bool TOWDispatchSourcePin::HasSink(const TOWBasicPin& sink) const {
   const std::lock_guard guard(FDataSection);
-  return std::any_of(FLinks.begin(), FLinks.end(),
-                     [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
+  return LinkOf(sink) != FLinks.end();
+}
+
+std::vector<IPtr<TOWLink>>::const_iterator TOWDispatchSourcePin::LinkOf(
+    const TOWBasicPin& sink) const {
+  return std::find_if(FLinks.begin(), FLinks.end(),
+                      [&](const IPtr<TOWLink>& l) { return l->logicalSink == &sink; });
 }
 
 void TOWDispatchSourcePin::BeforeDestruction() {

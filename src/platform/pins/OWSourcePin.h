@@ -56,7 +56,8 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   // another source is unlinked from it first). Throws EOWException when no
   // stream type fits and no registered converter bridges the two.
   void Connect(TOWDispatchSinkPin& sink);
-  // The same, placing the new link right after that of `after` (first when null).
+  // The same, placing the new link right after that of `after` (first when
+  // `after` is null or not linked here).
   void ConnectAfter(TOWDispatchSinkPin& sink, const TOWBasicPin* after);
   // Ends the link to `sink` once the deliveries through it are over.
   virtual void UnlinkSink(TOWDispatchSinkPin& sink);
@@ -69,9 +70,9 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   bool HasSink(const TOWBasicPin& sink) const;
 
  protected:
-  // Called with FDataSection held (never take it again here), for every
-  // operation Notify sends, before it is delivered: keeps what late sinks need. The library keeps
-  // the last start and forgets it on a stop.
+  // Called with FDataSection held (never take it again here) for every
+  // operation Notify sends, before it is delivered: keeps what late sinks
+  // need. The library keeps the last start and forgets it on a stop.
   virtual void RememberSent(const IOWNotifyOperation& operation);
   // Called with FDataSection held: appends, in order, what a new sink is given first.
   virtual void CollectReplay(std::vector<IOWNotifyOperation>& operations) const;
@@ -90,9 +91,13 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   class SendingScope;
 
   void Link(TOWDispatchSinkPin& sink, bool positioned, const TOWBasicPin* after);
+  // Attaches `link` to its target, replays and publishes it, then reports it.
+  void Establish(const IPtr<TOWLink>& link, bool positioned, const TOWBasicPin* after);
   // A link to `target` of the first type, from the last listed, that it takes; null when none.
   IPtr<TOWLink> MakeLink(TOWDispatchSinkPin& target);
   TOWDispatchSinkPin* FirstSink() const;
+  // The link to `sink` in FLinks, or FLinks.end(); under FDataSection.
+  std::vector<IPtr<TOWLink>>::const_iterator LinkOf(const TOWBasicPin& sink) const;
   void ReplayAndPublish(const IPtr<TOWLink>& link, bool positioned, const TOWBasicPin* after);
   TOWNotifyResult DeliverTo(const std::vector<IPtr<TOWLink>>& links,
                             const IOWNotifyOperation& operation);
