@@ -86,8 +86,7 @@ TOWNotifyResult TSLOWSourcePin::FileEndNoStop() {
 }
 
 void TSLOWSourcePin::UnlinkSink(TOWDispatchSinkPin& sink) {
-  NotifyPin(sink, Make<TOWStopOperation>());
-  TOWDispatchSourcePin::UnlinkSink(sink);
+  RemoveLink(sink, Make<TOWStopOperation>());
 }
 
 std::string TSLOWSourcePin::DisplayNameOfPin(std::string_view propertyName) const {

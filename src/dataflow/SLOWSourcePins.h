@@ -37,7 +37,8 @@ class TSLOWSourcePin : public TOWDispatchSourcePin {
   // An input ended; the stream goes on.
   TOWNotifyResult FileEndNoStop();
 
-  // A sink that is unlinked is sent a stop first, so it always sees its stream end.
+  // A sink that is unlinked is sent a stop, the last operation it receives
+  // through the link, so it always sees its stream end.
   void UnlinkSink(TOWDispatchSinkPin& sink) override;
   std::string DisplayNameOfPin(std::string_view propertyName) const override;
 

@@ -35,7 +35,7 @@ TOWLink::~TOWLink() = default;
 
 bool TOWLink::Enter() {
   const std::lock_guard guard(mutex_);
-  if (removed_) return false;
+  if (removed_ && remover_ != std::this_thread::get_id()) return false;
   users_.push_back(std::this_thread::get_id());
   return true;
 }
@@ -52,6 +52,7 @@ void TOWLink::Remove() {
   // A thread that removes a link it is itself delivering through (a handler
   // that unlinks) cannot wait for itself; it touches neither pin afterwards.
   const std::thread::id me = std::this_thread::get_id();
+  remover_ = me;
   idle_.wait(guard, [&] {
     return std::all_of(users_.begin(), users_.end(),
                        [&](std::thread::id user) { return user == me; });

@@ -42,10 +42,12 @@ class TOWLink final : public TInterfacedObject {
   // The converter inserted between them; held by the link from the source to its input.
   runtime::ComponentPtr<TOWFormatConverter> converter;
 
-  // Registers the calling thread for one delivery; false once the link is removed.
+  // Registers the calling thread for one delivery; false once the link is
+  // removed, except for the thread that removed it.
   bool Enter();
   void Leave();
-  // Enter fails from now on; waits until no other thread delivers through the link.
+  // Enter fails for every other thread from now on; waits until no other
+  // thread delivers through the link.
   void Remove();
 
   // To the target (nsLastIteration as `state` says) and to the source (always nsLastIteration).
@@ -63,6 +65,7 @@ class TOWLink final : public TInterfacedObject {
   std::condition_variable idle_;
   std::vector<std::thread::id> users_;  // one entry per delivery in progress
   bool removed_ = false;
+  std::thread::id remover_;
 };
 
 // One delivery's use of a link.

@@ -204,7 +204,7 @@ void TOWDispatchSourcePin::UnlinkSink(TOWDispatchSinkPin& sink) {
   RemoveLink(sink);
 }
 
-void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink) {
+void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink, const IOWNotifyOperation& last) {
   IPtr<TOWLink> link;
   {
     const std::lock_guard guard(FDataSection);
@@ -216,6 +216,14 @@ void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink) {
     FLinks.erase(found);
   }
   link->Remove();
+  if (last) {
+    try {
+      const SendingScope sending(*this, kMaxDeliveries);
+      DeliverTo({link}, last);
+    } catch (const EOWException&) {
+      // Past the nesting limit the sink goes without it; the link ends all the same.
+    }
+  }
   link->Target().Detach(*link);
   if (link->converter) {
     link->converter->OutputPin().RemoveLink(sink);

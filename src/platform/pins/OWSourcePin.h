@@ -80,8 +80,10 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   virtual void IntConnect(TOWDispatchSinkPin& /*sink*/) {}
 
   void BeforeDestruction() override;
-  // Ends the link to `sink` without anything else (the library's own step).
-  void RemoveLink(TOWDispatchSinkPin& sink);
+  // Ends the link to `sink` (the library's own step). `last`, when given, is
+  // delivered to the sink alone once no other delivery to it is left, so it is
+  // the last operation the sink receives through the link.
+  void RemoveLink(TOWDispatchSinkPin& sink, const IOWNotifyOperation& last = nullptr);
 
   // Guards what the pin remembers and its list of links; never held while delivering.
   mutable std::mutex FDataSection;
