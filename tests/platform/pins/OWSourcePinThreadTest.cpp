@@ -87,12 +87,35 @@ TEST_F(OWSourcePinThreads, AStopSentWhileAStartIsReplayedReachesTheNewSinkToo) {
   EXPECT_EQ(downstream.Names().back(), "TOWFlushStreamOperation");  // linked now
 }
 
-TEST_F(OWSourcePinThreads, UnlinkingWaitsForTheDeliveryInProgress) {
+// A delivery from the source, held inside the linked sink's handler on a
+// thread of its own until the test lets it go.
+class HeldDelivery : public OWSourcePinThreads {
+ protected:
+  HeldDelivery() {
+    source->Connect(*sink);
+    sender = std::thread([this] { source->Notify(Make<TOWFlushStreamOperation>()); });
+    EXPECT_TRUE(blocking.WaitEntered());
+  }
+  ~HeldDelivery() override {
+    blocking.Release();
+    sender.join();
+    if (releaser.joinable()) releaser.join();
+  }
+  // Lets the handler go after a pause, from yet another thread.
+  void ReleaseSoon() {
+    releaser = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      blocking.Release();
+    });
+  }
+
   BlockingHandler blocking;
-  const auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
-  source->Connect(*sink);
-  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
-  ASSERT_TRUE(blocking.WaitEntered());
+  PinPtr<TOWDispatchSinkPin> sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
+  std::thread sender;
+  std::thread releaser;
+};
+
+TEST_F(HeldDelivery, UnlinkingWaitsForTheDeliveryInProgress) {
   std::atomic<bool> unlinked{false};
   std::thread unlinker([&] {
     source->UnlinkSink(*sink);
@@ -102,42 +125,21 @@ TEST_F(OWSourcePinThreads, UnlinkingWaitsForTheDeliveryInProgress) {
   EXPECT_FALSE(unlinked);
   blocking.Release();
   unlinker.join();
-  sender.join();
   EXPECT_TRUE(blocking.Finished());
   EXPECT_FALSE(sink->IsConnected());
 }
 
-TEST_F(OWSourcePinThreads, FreeingASinkWaitsForTheDeliveryToIt) {
-  BlockingHandler blocking;
-  auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
-  source->Connect(*sink);
-  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
-  ASSERT_TRUE(blocking.WaitEntered());
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    blocking.Release();
-  });
+TEST_F(HeldDelivery, FreeingASinkWaitsForTheDeliveryToIt) {
+  ReleaseSoon();
   sink.reset();  // returns only once the handler is done
   EXPECT_TRUE(blocking.Finished());
-  releaser.join();
-  sender.join();
   EXPECT_FALSE(source->IsConnected());
 }
 
-TEST_F(OWSourcePinThreads, FreeingASourceWaitsForItsDeliveriesOnOtherThreads) {
-  BlockingHandler blocking;
-  const auto sink = NewSink(*consumer, {&kChannel}, blocking.Handler(downstream));
-  source->Connect(*sink);
-  std::thread sender([&] { source->Notify(Make<TOWFlushStreamOperation>()); });
-  ASSERT_TRUE(blocking.WaitEntered());
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    blocking.Release();
-  });
+TEST_F(HeldDelivery, FreeingASourceWaitsForItsDeliveriesOnOtherThreads) {
+  ReleaseSoon();
   source.reset();
   EXPECT_TRUE(blocking.Finished());
-  releaser.join();
-  sender.join();
   EXPECT_FALSE(sink->IsConnected());
 }
 
