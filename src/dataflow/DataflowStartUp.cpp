@@ -1,5 +1,8 @@
 #include "dataflow/DataflowStartUp.h"
 
+#include "dataflow/SLBlockBuffer.h"
+#include "dataflow/SLComplexBuffer.h"
+#include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLStreamTypes.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -7,7 +10,10 @@
 namespace vx::dataflow {
 
 void RegisterDataflowTypes() {
+  runtime::RegisterSerialClass<TSLBlockBuffer>();
   runtime::RegisterSerialClass<TSLRealBuffer>();
+  runtime::RegisterSerialClass<TSLComplexBuffer>();
+  runtime::RegisterSerialClass<TSLIntegerBuffer>();
   RegisterSLStreamTypes();
 }
 

@@ -64,6 +64,12 @@ class EZeroDivide : public Exception {
   EZeroDivide() : Exception("Floating point division by zero") {}
 };
 
+// An integer division by zero.
+class EDivByZero : public Exception {
+ public:
+  EDivByZero() : Exception("Division by zero") {}
+};
+
 // File-stream failures: a file that cannot be created or opened, a read or a
 // write that cannot transfer all of its bytes.
 class EStreamError : public Exception {
