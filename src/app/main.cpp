@@ -11,6 +11,7 @@ int main() {
   static vx::dynlib::SystemModules modules;
   vx::binding::StartUpSteps steps;
   steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
+  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);
   std::puts("Vellotrix is not assembled yet: the numeric engine starts, but the main window "
             "does not exist yet, so there is nothing to show.");

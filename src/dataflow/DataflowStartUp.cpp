@@ -1,5 +1,6 @@
 #include "dataflow/DataflowStartUp.h"
 
+#include "dataflow/ALAudioBuffer.h"
 #include "dataflow/SLBlockBuffer.h"
 #include "dataflow/SLComplexBuffer.h"
 #include "dataflow/SLIntegerBuffer.h"
@@ -15,6 +16,10 @@ void RegisterDataflowTypes() {
   runtime::RegisterSerialClass<TSLComplexBuffer>();
   runtime::RegisterSerialClass<TSLIntegerBuffer>();
   RegisterSLStreamTypes();
+}
+
+void RegisterAudioTypes() {
+  runtime::RegisterSerialClass<TALAudioBuffer>();
 }
 
 }  // namespace vx::dataflow

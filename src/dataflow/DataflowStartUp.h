@@ -10,4 +10,8 @@ namespace vx::dataflow {
 // types and the format converters follow them here.
 void RegisterDataflowTypes();
 
+// Runs after the audio-basic dispatcher is bound: registers the audio buffer
+// class with the class registry.
+void RegisterAudioTypes();
+
 }  // namespace vx::dataflow

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   static vx::dynlib::SystemModules modules;
   vx::binding::StartUpSteps steps;
   steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
+  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);
   const int result = RUN_ALL_TESTS();
   vx::binding::ReleaseVectorLibrary();
