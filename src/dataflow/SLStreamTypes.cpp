@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "dataflow/SLBlockBuffer.h"
+#include "dataflow/SLComplexBuffer.h"
+#include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLStreamOperations.h"
 #include "platform/pins/OWStreamRegistry.h"
@@ -91,9 +94,11 @@ void RegisterSLStreamTypes() {
         &IOWSLComplexStream, &IOWSLChannelStream, &IOWSLPairedStream, &IOWSLRealMatrixStream}) {
     OWRegisterStreamDispatcher(*type, SLStreamTypeDispatch);
   }
-  // The buffer types in the order channel, byte, real, integer, complex; each
-  // is entered once its buffer class exists.
+  RegisterBufferType<TSLBlockBuffer>(IOWSLChannelStream, 1);
+  RegisterBufferType<TSLBlockBuffer>(IOWSLBinaryStream, 1);
   RegisterBufferType<TSLRealBuffer>(IOWSLRealStream, 8);
+  RegisterBufferType<TSLIntegerBuffer>(IOWSLIntegerStream, 4);
+  RegisterBufferType<TSLComplexBuffer>(IOWSLComplexStream, 16);
 }
 
 }  // namespace vx

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PinTesting.h"
+#include "dataflow/SLBlockBuffer.h"
+#include "dataflow/SLComplexBuffer.h"
+#include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLStreamOperations.h"
@@ -69,6 +72,35 @@ TEST(SLStreamTypes, TheRealEntryMakesEmptyRealBuffers) {
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->GetSize(), 16u);
   EXPECT_NO_THROW(real->UpdateFunction(buffer));
+}
+
+TEST(SLStreamTypes, TheBufferTypesAreEnteredInOrderWithTheirItemSizes) {
+  const std::vector<TSLOWStreamTypeEntry> entries = SLStreamTypeEntries();
+  ASSERT_GE(entries.size(), 5u);
+  struct Expected {
+    const TOWStreamType* type;
+    std::int32_t sampleSize;
+    bool (*isOfClass)(ISLData*);
+  };
+  const Expected expected[] = {
+      {&IOWSLChannelStream, 1,
+       [](ISLData* d) { return dynamic_cast<TSLBlockBuffer*>(d) != nullptr; }},
+      {&IOWSLBinaryStream, 1,
+       [](ISLData* d) { return dynamic_cast<TSLBlockBuffer*>(d) != nullptr; }},
+      {&IOWSLRealStream, 8, [](ISLData* d) { return dynamic_cast<TSLRealBuffer*>(d) != nullptr; }},
+      {&IOWSLIntegerStream, 4,
+       [](ISLData* d) { return dynamic_cast<TSLIntegerBuffer*>(d) != nullptr; }},
+      {&IOWSLComplexStream, 16,
+       [](ISLData* d) { return dynamic_cast<TSLComplexBuffer*>(d) != nullptr; }},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].type->name);
+    EXPECT_EQ(entries[i].ID, expected[i].type->id);
+    EXPECT_EQ(entries[i].SampleSize, expected[i].sampleSize);
+    const IPtr<ISLData> buffer = entries[i].CreateFunction(3);
+    EXPECT_TRUE(expected[i].isOfClass(buffer.Get()));
+    EXPECT_EQ(buffer.As<TSLGenericBuffer>()->GetByteSize(), 3u * expected[i].sampleSize);
+  }
 }
 
 TEST(SLStreamTypes, RegisteringAKnownTypeAgainReplacesOnlyItsFunctions) {
