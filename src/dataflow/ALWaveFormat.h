@@ -57,6 +57,19 @@ static_assert(offsetof(TALWaveFormatExtensible, cbSize) == 16);
 static_assert(offsetof(TALWaveFormatExtensible, dwChannelMask) == 20);
 static_assert(offsetof(TALWaveFormatExtensible, SubFormat) == 24);
 
+// The plain 18-byte wave format record (WAVEFORMATEX), the first 18 bytes of
+// the extensible one.
+struct [[gnu::packed]] TWaveFormatEx {
+  std::uint16_t wFormatTag;
+  std::uint16_t nChannels;
+  std::uint32_t nSamplesPerSec;
+  std::uint32_t nAvgBytesPerSec;
+  std::uint16_t nBlockAlign;
+  std::uint16_t wBitsPerSample;
+  std::uint16_t cbSize;
+};
+static_assert(sizeof(TWaveFormatEx) == 18);
+
 inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 inline constexpr std::uint16_t kExtensibleExtraSize = 22;
 inline constexpr Guid kPcmSubFormat = Guid::Parse("{00000001-0000-0010-8000-00AA00389B71}");

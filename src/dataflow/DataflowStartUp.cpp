@@ -1,6 +1,7 @@
 #include "dataflow/DataflowStartUp.h"
 
 #include "dataflow/ALAudioBuffer.h"
+#include "dataflow/ALStreamTypes.h"
 #include "dataflow/SLBlockBuffer.h"
 #include "dataflow/SLComplexBuffer.h"
 #include "dataflow/SLIntegerBuffer.h"
@@ -20,6 +21,7 @@ void RegisterDataflowTypes() {
 
 void RegisterAudioTypes() {
   runtime::RegisterSerialClass<TALAudioBuffer>();
+  RegisterALStreamTypes();
 }
 
 }  // namespace vx::dataflow

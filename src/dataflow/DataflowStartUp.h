@@ -11,7 +11,7 @@ namespace vx::dataflow {
 void RegisterDataflowTypes();
 
 // Runs after the audio-basic dispatcher is bound: registers the audio buffer
-// class with the class registry.
+// class with the class registry, then the audio stream type and its converters.
 void RegisterAudioTypes();
 
 }  // namespace vx::dataflow

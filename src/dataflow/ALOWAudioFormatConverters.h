@@ -1,0 +1,76 @@
+#pragma once
+// The converters that let an audio source feed a sink of integer, real or byte
+// streams: each supplied audio buffer becomes one buffer of the output's kind;
+// every other operation (starts, stops, pause, resume) passes unchanged, and
+// what the sinks send back goes on upstream.
+
+#include "dataflow/ALAudioBuffer.h"
+#include "dataflow/ALOWAudioPins.h"
+#include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWFormatConverter.h"
+
+namespace vx {
+
+// The converter base for one kind of output pin: an audio sink pin as input,
+// an `Output` pin as output, both on the converter's lock.
+template <class Output>
+class TOWAudioFormatConverter : public TOWFormatConverter {
+ public:
+  explicit TOWAudioFormatConverter(runtime::TComponent* owner) : TOWFormatConverter(owner) {
+    auto output = NewPin<Output>(this, LockPtr(), nullptr, UpstreamHandler());
+    auto input = NewPin<TALOWAudioSinkPin>(
+        this, LockPtr(),
+        [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+               const IOWNotifyOperation& operation) { return Downstream(operation); });
+    SetPins(std::move(input), std::move(output));
+  }
+
+ protected:
+  // What a supplied audio buffer becomes.
+  virtual IPtr<ISLData> Convert(TALAudioBuffer& buffer) = 0;
+
+ private:
+  // A supplied buffer converted, anything else unchanged, on the output pin.
+  // A supplied object that is no audio buffer fails with EIntfCastError.
+  TOWNotifyResult Downstream(const IOWNotifyOperation& operation) {
+    if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
+      const IPtr<TALAudioBuffer> buffer = TALAudioBuffer::CreateUniversal(supplied->Value);
+      return OutputPin().Notify(Make<TOWSuppliedBufferOperation>(Convert(*buffer)));
+    }
+    return OutputPin().Notify(operation);
+  }
+};
+
+// Channel 0 as an integer buffer (8-bit samples less 127).
+class TOWAudioToIntFormatConverter final : public TOWAudioFormatConverter<TSLOWIntegerSourcePin> {
+ public:
+  static constexpr OWConvertDataTypeAttribute kConvertDataType{&IOWALAudioStream,
+                                                               &IOWSLIntegerStream};
+  using TOWAudioFormatConverter::TOWAudioFormatConverter;
+
+ protected:
+  IPtr<ISLData> Convert(TALAudioBuffer& buffer) override;
+};
+
+// Channel 0 as a real buffer of the raw sample values (8-bit samples less 127).
+class TOWAudioToRealFormatConverter final : public TOWAudioFormatConverter<TSLOWRealSourcePin> {
+ public:
+  static constexpr OWConvertDataTypeAttribute kConvertDataType{&IOWALAudioStream, &IOWSLRealStream};
+  using TOWAudioFormatConverter::TOWAudioFormatConverter;
+
+ protected:
+  IPtr<ISLData> Convert(TALAudioBuffer& buffer) override;
+};
+
+// A block buffer holding a copy of the sample bytes, without the header.
+class TOWAudioToBinaryFormatConverter final : public TOWAudioFormatConverter<TSLOWBinarySourcePin> {
+ public:
+  static constexpr OWConvertDataTypeAttribute kConvertDataType{&IOWALAudioStream,
+                                                               &IOWSLBinaryStream};
+  using TOWAudioFormatConverter::TOWAudioFormatConverter;
+
+ protected:
+  IPtr<ISLData> Convert(TALAudioBuffer& buffer) override;
+};
+
+}  // namespace vx
