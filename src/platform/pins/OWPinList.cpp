@@ -43,6 +43,14 @@ void TOWPinList::Remove(TOWBasicPin& pin) {
   if (FOwnsPins) PinDeleter()(&pin);
 }
 
+PinPtr<TOWBasicPin> TOWPinList::Extract(TOWBasicPin& pin) {
+  Assert(FOwnsPins, "A pin list that does not own its pins was asked to hand one over");
+  const auto listed = std::find(FPins.begin(), FPins.end(), &pin);
+  if (listed == FPins.end()) return nullptr;
+  FPins.erase(listed);
+  return PinPtr<TOWBasicPin>(&pin);
+}
+
 int TOWPinList::IndexOf(const TOWBasicPin& pin) const {
   const auto listed = std::find(FPins.begin(), FPins.end(), &pin);
   return listed == FPins.end() ? -1 : static_cast<int>(listed - FPins.begin());

@@ -29,6 +29,9 @@ class TOWPinList : public runtime::TPersistent {
   int Add(TOWBasicPin& pin);
   // Removes `pin` (freeing it when the list owns it); nothing when it is not listed.
   void Remove(TOWBasicPin& pin);
+  // Removes `pin` from a list that owns it and hands it over, so the caller can
+  // free it later (outside its component's lock); null when it is not listed.
+  PinPtr<TOWBasicPin> Extract(TOWBasicPin& pin);
   // -1 when `pin` is not listed.
   int IndexOf(const TOWBasicPin& pin) const;
 

@@ -47,6 +47,23 @@ TEST(OWPinList, FreesTheOwnedPinItRemovesAndLeavesOthersPins) {
   EXPECT_THROW(owned.Add(*kept), EAssertionFailed);
 }
 
+TEST(OWPinList, HandsOverAnOwnedPinWithoutFreeingIt) {
+  const ComponentPtr owner = NewTestComponent();
+  const PinPtr<TOWDispatchSourcePin> source = NewSource(*owner, {&kChannel});
+  TOWPinList owned;
+  owned.Add(NewSink(*owner, {&kChannel}));
+  TOWBasicPin& listed = owned.Pins(0);
+  source->Connect(dynamic_cast<TOWDispatchSinkPin&>(listed));
+
+  PinPtr<TOWBasicPin> taken = owned.Extract(listed);
+  EXPECT_EQ(taken.get(), &listed);
+  EXPECT_EQ(owned.Count(), 0);
+  EXPECT_TRUE(source->IsConnected());  // not freed yet
+  EXPECT_EQ(owned.Extract(listed), nullptr);
+  taken.reset();
+  EXPECT_FALSE(source->IsConnected());
+}
+
 TEST(OWPinList, FindsAPinByItsIdentifierOnly) {
   const ComponentPtr owner = NewTestComponent();
   TOWPinList list;
