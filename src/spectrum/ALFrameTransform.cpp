@@ -77,8 +77,12 @@ IPtr<TSLRealBuffer> TALFrameTransform::Line(const double* frame, TALdBMode mode)
 
 std::uint32_t DominantBin(const double* line, std::uint32_t count) {
   std::uint32_t best = 0;
+  double largest = line[0];
   for (std::uint32_t i = 1; i < count; ++i) {
-    if (line[i] > line[best]) best = i;
+    if (line[i] > largest) {
+      best = i;
+      largest = line[i];
+    }
   }
   return best;
 }
