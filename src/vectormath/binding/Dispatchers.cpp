@@ -8,7 +8,10 @@
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/ExpLnRows.h"
 #include "vectormath/float/GeneratorRows.h"
+#include "vectormath/float/PolarRows.h"
+#include "vectormath/float/SinglePrecisionRows.h"
 #include "vectormath/float/StatisticsRows.h"
+#include "vectormath/float/WindowRows.h"
 #include "vectormath/image/ImageRows.h"
 #include "vectormath/integer/ConversionRows.h"
 #include "vectormath/integer/DivisionRows.h"
@@ -42,11 +45,13 @@ DispatchTable BasicDispatcherTable() {
                                         StatisticsRowsOfBasicDispatcher(),
                                         CorrelationRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
+                                        WindowRowsOfBasicDispatcher(),
                                         ExpLnRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
                                         ConversionRowsOfBasicDispatcher(),
                                         ImageRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
+                                        PolarRowsOfBasicDispatcher(),
                                     });
 }
 
@@ -68,6 +73,7 @@ DispatchTable AudioDispatcherTable() {
   return Table("ALDispatcher", {
                                    FFTRowsOfAudioDispatcher(),
                                    GeneratorRowsOfAudioDispatcher(),
+                                   SinglePrecisionRowsOfAudioDispatcher(),
                                    SaturatingRowsOfAudioDispatcher(),
                                    SampleConversionRowsOfAudioDispatcher(),
                                });

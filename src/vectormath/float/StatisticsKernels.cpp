@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "vectormath/float/BlockSums.h"
 #include "vectormath/float/EntryChecks.h"
 #include "vectormath/float/Extended.h"
 
@@ -10,29 +11,10 @@ namespace vx::vm {
 
 namespace {
 
+using detail::BlockSums;
 using detail::Extended;
 using detail::SquaredNorm;
-
-// The two running sums of the blocks of four: A takes elements 0 and 2 of each
-// block, B elements 1 and 3. `end` is the first element after the blocks.
-struct BlockSums {
-  Extended a = 0;
-  Extended b = 0;
-  std::int32_t end = 0;
-};
-
-template <class T>
-BlockSums SumBlocksOfFour(const T* p, std::int32_t len) {
-  BlockSums sums;
-  for (; len - sums.end >= 4; sums.end += 4) {
-    const T* x = p + sums.end;
-    sums.a += x[0];
-    sums.b += x[1];
-    sums.a += x[2];
-    sums.b += x[3];
-  }
-  return sums;
-}
+using detail::SumBlocksOfFour;
 
 // A + B, where the elements after the blocks go to A.
 Extended Sum(const double* p, std::int32_t len) {
@@ -143,10 +125,7 @@ VectorStatus ippsMean_32f(const float* pSrc, std::int32_t len, float* pMean,
                           std::int32_t /*hint*/) {
   if (const VectorStatus status = detail::CheckVector(len, pSrc, pMean); status != kStsOk)
     return status;
-  const BlockSums sums = SumBlocksOfFour(pSrc, len);
-  Extended sum = sums.a + sums.b;
-  for (std::int32_t i = sums.end; i < len; ++i) sum += pSrc[i];
-  *pMean = static_cast<float>(sum / len);
+  *pMean = static_cast<float>(detail::SumWithRestAfterBlocks(pSrc, len) / len);
   return kStsOk;
 }
 
