@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "vectormath/binding/Dispatchers.h"
 #include "vectormath/float/PolarKernels.h"
 #include "vectormath/float/PolarRows.h"
+#include "vectormath/float/SignalRows.h"
 
 namespace vx::vm {
 namespace {
@@ -236,17 +236,9 @@ TEST(PolarKernels, PolarToCartesianChecks) {
 }
 
 TEST(PolarRows, EveryConversionIsBoundByTheBasicDispatcher) {
-  const std::string_view names[] = {"ippsCartToPolar_32f", "ippsPolarToCart_32f",
-                                    "ippsPolarToCart_64f", "ippsCartToPolar_64f"};
-  std::map<std::string_view, const binding::Row*> rows;
-  const binding::DispatchTable table = binding::BasicDispatcherTable();
-  for (const binding::Row& row : table.rows) rows[row.name] = &row;
-  for (std::string_view name : names) {
-    ASSERT_TRUE(rows.contains(name)) << name;
-    EXPECT_EQ(rows[name]->resolver, binding::Resolver::Signal) << name;
-    EXPECT_EQ(*rows[name]->slot, rows[name]->own) << name;
-  }
-  EXPECT_EQ(binding::PolarRowsOfBasicDispatcher().size(), std::size(names));
+  binding::test::ExpectSignalRowsBoundToOwnRoutines(
+      binding::BasicDispatcherTable(), binding::PolarRowsOfBasicDispatcher(),
+      {"ippsCartToPolar_32f", "ippsPolarToCart_32f", "ippsPolarToCart_64f", "ippsCartToPolar_64f"});
 
   const double re[] = {0}, im[] = {-2};
   double m = 0, p = 0;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <random>
 #include <vector>
 
 #include "vectormath/binding/Dispatchers.h"
+#include "vectormath/float/SignalRows.h"
 #include "vectormath/float/SinglePrecisionKernels.h"
 #include "vectormath/float/SinglePrecisionRows.h"
 
@@ -243,24 +243,17 @@ TEST(SinglePrecisionKernels, OffsetCompensationCarriesItsStateAcrossBlocks) {
 }
 
 TEST(SinglePrecisionRows, EveryKernelIsBoundByTheAudioDispatcher) {
-  const std::string_view names[] = {
-      "ippsSum_32f",
-      "ippsSqr_32f_I",
-      "ippsMulC_32f",
-      "ippsDivC_32f_I",
-      "ippsSampleDown_32f",
-      "ippsPeriodicityLSPE_32f",
-      "ippsCompensateOffset_32f_I",
-  };
-  std::map<std::string_view, const binding::Row*> rows;
-  const binding::DispatchTable table = binding::AudioDispatcherTable();
-  for (const binding::Row& row : table.rows) rows[row.name] = &row;
-  for (std::string_view name : names) {
-    ASSERT_TRUE(rows.contains(name)) << name;
-    EXPECT_EQ(rows[name]->resolver, binding::Resolver::Signal) << name;
-    EXPECT_EQ(*rows[name]->slot, rows[name]->own) << name;
-  }
-  EXPECT_EQ(binding::SinglePrecisionRowsOfAudioDispatcher().size(), std::size(names));
+  binding::test::ExpectSignalRowsBoundToOwnRoutines(binding::AudioDispatcherTable(),
+                                                    binding::SinglePrecisionRowsOfAudioDispatcher(),
+                                                    {
+                                                        "ippsSum_32f",
+                                                        "ippsSqr_32f_I",
+                                                        "ippsMulC_32f",
+                                                        "ippsDivC_32f_I",
+                                                        "ippsSampleDown_32f",
+                                                        "ippsPeriodicityLSPE_32f",
+                                                        "ippsCompensateOffset_32f_I",
+                                                    });
 
   float x[] = {5, 3, 1, -7};
   ASSERT_EQ(ALDispatcher::ippsDivC_32f_I(3, x, 4), kStsOk);

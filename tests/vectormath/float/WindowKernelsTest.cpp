@@ -4,12 +4,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "vectormath/binding/Dispatchers.h"
+#include "vectormath/float/SignalRows.h"
 #include "vectormath/float/WindowKernels.h"
 #include "vectormath/float/WindowRows.h"
 
@@ -267,22 +267,25 @@ TEST(WindowKernels, LongKaiserWindowWeighsEveryPair) {
 }
 
 TEST(WindowRows, EveryWindowIsBoundByTheBasicDispatcher) {
-  const std::string_view names[] = {
-      "ippsWinBartlett_64fc_I", "ippsWinBlackman_64fc_I", "ippsWinHamming_64fc_I",
-      "ippsWinHann_64fc_I",     "ippsWinKaiser_64fc_I",   "ippsWinBartlett_64f_I",
-      "ippsWinBartlett_64f",    "ippsWinBlackman_64f_I",  "ippsWinBlackman_64f",
-      "ippsWinHamming_64f_I",   "ippsWinHamming_64f",     "ippsWinHann_64f_I",
-      "ippsWinHann_64f",        "ippsWinKaiser_64f_I",    "ippsWinKaiser_64f",
-  };
-  std::map<std::string_view, const binding::Row*> rows;
-  const binding::DispatchTable table = binding::BasicDispatcherTable();
-  for (const binding::Row& row : table.rows) rows[row.name] = &row;
-  for (std::string_view name : names) {
-    ASSERT_TRUE(rows.contains(name)) << name;
-    EXPECT_EQ(rows[name]->resolver, binding::Resolver::Signal) << name;
-    EXPECT_EQ(*rows[name]->slot, rows[name]->own) << name;
-  }
-  EXPECT_EQ(binding::WindowRowsOfBasicDispatcher().size(), std::size(names));
+  binding::test::ExpectSignalRowsBoundToOwnRoutines(binding::BasicDispatcherTable(),
+                                                    binding::WindowRowsOfBasicDispatcher(),
+                                                    {
+                                                        "ippsWinBartlett_64fc_I",
+                                                        "ippsWinBlackman_64fc_I",
+                                                        "ippsWinHamming_64fc_I",
+                                                        "ippsWinHann_64fc_I",
+                                                        "ippsWinKaiser_64fc_I",
+                                                        "ippsWinBartlett_64f_I",
+                                                        "ippsWinBartlett_64f",
+                                                        "ippsWinBlackman_64f_I",
+                                                        "ippsWinBlackman_64f",
+                                                        "ippsWinHamming_64f_I",
+                                                        "ippsWinHamming_64f",
+                                                        "ippsWinHann_64f_I",
+                                                        "ippsWinHann_64f",
+                                                        "ippsWinKaiser_64f_I",
+                                                        "ippsWinKaiser_64f",
+                                                    });
 
   double x[] = {1, 1, 1, 1, 1};
   ASSERT_EQ(SLBasicDispatcher::ippsWinBartlett_64f_I(x, 5), kStsOk);
