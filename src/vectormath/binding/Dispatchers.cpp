@@ -4,6 +4,8 @@
 
 #include "vectormath/fft/FFTRows.h"
 #include "vectormath/filter/CorrelationRows.h"
+#include "vectormath/filter/FIRRows.h"
+#include "vectormath/filter/IIRRows.h"
 #include "vectormath/float/ArithmeticRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 #include "vectormath/float/ExpLnRows.h"
@@ -44,12 +46,14 @@ DispatchTable BasicDispatcherTable() {
                                         ElementwiseRowsOfBasicDispatcher(),
                                         StatisticsRowsOfBasicDispatcher(),
                                         CorrelationRowsOfBasicDispatcher(),
+                                        FIRRowsOfBasicDispatcher(),
                                         GeneratorRowsOfBasicDispatcher(),
                                         WindowRowsOfBasicDispatcher(),
                                         ExpLnRowsOfBasicDispatcher(),
                                         IntegerRowsOfBasicDispatcher(),
                                         ConversionRowsOfBasicDispatcher(),
                                         ImageRowsOfBasicDispatcher(),
+                                        IIRRowsOfBasicDispatcher(),
                                         ArithmeticRowsOfBasicDispatcher(),
                                         PolarRowsOfBasicDispatcher(),
                                     });
@@ -72,9 +76,11 @@ DispatchTable AudioBasicDispatcherTable() {
 DispatchTable AudioDispatcherTable() {
   return Table("ALDispatcher", {
                                    FFTRowsOfAudioDispatcher(),
+                                   FIRRowsOfAudioDispatcher(),
                                    GeneratorRowsOfAudioDispatcher(),
                                    SinglePrecisionRowsOfAudioDispatcher(),
                                    SaturatingRowsOfAudioDispatcher(),
+                                   IIRRowsOfAudioDispatcher(),
                                    SampleConversionRowsOfAudioDispatcher(),
                                });
 }
