@@ -2,24 +2,26 @@
 
 #include <vector>
 
+#include "vectormath/binding/Dispatchers.h"
 #include "vectormath/fft/FFTOracle.h"
 #include "vectormath/filter/FIRRows.h"
+#include "vectormath/float/SignalRows.h"
 
 namespace vx::binding {
 namespace {
 
 TEST(FIRRows, EverySlotHoldsTheOwnRoutine) {
-  for (const RowList& rows : {FIRRowsOfBasicDispatcher(), FIRRowsOfAudioDispatcher()})
-    for (const Row& row : rows) EXPECT_EQ(*row.slot, row.own) << row.name;
-  EXPECT_EQ(FIRRowsOfBasicDispatcher().size(), 3u);
-  EXPECT_EQ(FIRRowsOfAudioDispatcher().size(), 1u);
-  EXPECT_EQ(ALDispatcher::ippsFIROne_64f.Get(), &vm::ippsFIROne_64f);
+  test::ExpectSignalRowsBoundToOwnRoutines(
+      BasicDispatcherTable(), FIRRowsOfBasicDispatcher(),
+      {"ippsFIR_64f", "ippsFIRFree_64f", "ippsFIRInitAlloc_64f"});
+  test::ExpectSignalRowsBoundToOwnRoutines(AudioDispatcherTable(), FIRRowsOfAudioDispatcher(),
+                                           {"ippsFIROne_64f"});
 }
 
 // A state made through the basic dispatcher serves the audio dispatcher's
 // one-sample entry, which carries on the same signal as the block entry.
 TEST(FIRRows, StatesCrossTheTwoDispatchers) {
-  const std::vector<double> h = test::RandomDoubles(40, 1), x = test::RandomDoubles(700, 2);
+  const std::vector<double> h = vx::test::RandomDoubles(40, 1), x = vx::test::RandomDoubles(700, 2);
   vm::FIRState* mixed = nullptr;
   vm::FIRState* plain = nullptr;
   ASSERT_EQ(SLBasicDispatcher::ippsFIRInitAlloc_64f(&mixed, h.data(), 40, nullptr), kStsOk);

@@ -2,18 +2,22 @@
 
 #include <vector>
 
+#include "vectormath/binding/Dispatchers.h"
 #include "vectormath/fft/FFTOracle.h"
 #include "vectormath/filter/IIRRows.h"
+#include "vectormath/float/SignalRows.h"
 
 namespace vx::binding {
 namespace {
 
 TEST(IIRRows, EverySlotHoldsTheOwnRoutine) {
-  for (const RowList& rows : {IIRRowsOfBasicDispatcher(), IIRRowsOfAudioDispatcher()})
-    for (const Row& row : rows) EXPECT_EQ(*row.slot, row.own) << row.name;
-  EXPECT_EQ(IIRRowsOfBasicDispatcher().size(), 4u);
-  EXPECT_EQ(IIRRowsOfAudioDispatcher().size(), 7u);
-  EXPECT_EQ(ALDispatcher::ippsIIROne_64f.Get(), &vm::ippsIIROne_64f);
+  test::ExpectSignalRowsBoundToOwnRoutines(
+      BasicDispatcherTable(), IIRRowsOfBasicDispatcher(),
+      {"ippsIIR_64f", "ippsIIRFree_64f", "ippsIIRInitAlloc_64f", "ippsIIRInitAlloc_BiQuad_64f"});
+  test::ExpectSignalRowsBoundToOwnRoutines(
+      AudioDispatcherTable(), IIRRowsOfAudioDispatcher(),
+      {"ippsIIROne_64f", "ippsIIRFree_32f", "ippsIIRInitAlloc_32f", "ippsIIR_32f", "ippsIIR_32f_I",
+       "ippsIIRInit_BiQuad_32f", "ippsIIRGetStateSize_BiQuad_32f"});
 }
 
 // The states of doubles made through the basic dispatcher serve the audio
@@ -21,7 +25,7 @@ TEST(IIRRows, EverySlotHoldsTheOwnRoutine) {
 TEST(IIRRows, StatesCrossTheTwoDispatchers) {
   const std::vector<double> stage = {0.2, 0.3, 0.1, 2, -1.2, 0.4};
   const std::vector<double> biquads = {1, 0.5, 0.25, 1, -0.5, 0.2, 2, 1, 0, 1, 0.3, 0};
-  const std::vector<double> x = test::RandomDoubles(64, 3);
+  const std::vector<double> x = vx::test::RandomDoubles(64, 3);
   for (bool cascade : {false, true}) {
     vm::IIRState<double>* state = nullptr;
     ASSERT_EQ(
