@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "dataflow/DataflowStartUp.h"
+#include "imageresize/ResizeRows.h"
 #include "platform/dynlib/ModuleProvider.h"
 #include "vectormath/binding/StartUp.h"
 
 int main() {
   static vx::dynlib::SystemModules modules;
   vx::binding::StartUpSteps steps;
+  steps.resizeTable = vx::binding::ResizeDispatcherTable();
   steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
   steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);

@@ -1,10 +1,11 @@
-// The test runner's main: the start-up binding runs once, with the dataflow
-// core's registrations, as in the program, before any test; the libraries are
-// released after the last one.
+// The test runner's main: the start-up binding runs once, with the resize table
+// and the dataflow core's registrations, as in the program, before any test; the
+// libraries are released after the last one.
 
 #include <gmock/gmock.h>
 
 #include "dataflow/DataflowStartUp.h"
+#include "imageresize/ResizeRows.h"
 #include "platform/dynlib/ModuleProvider.h"
 #include "vectormath/binding/StartUp.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   static vx::dynlib::SystemModules modules;
   vx::binding::StartUpSteps steps;
+  steps.resizeTable = vx::binding::ResizeDispatcherTable();
   steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
   steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);
