@@ -13,7 +13,9 @@ namespace vx::vm {
 class AreaWalk {
  public:
   explicit AreaWalk(double span)
-      : span_(span), whole_(span == std::floor(span)), wholeCount_(TruncToInt<std::int64_t>(span)) {}
+      : span_(span),
+        whole_(span == std::floor(span)),
+        wholeCount_(TruncToInt<std::int64_t>(span)) {}
 
   // Whether every destination pixel covers a whole number of source pixels.
   bool Whole() const { return whole_; }

@@ -21,24 +21,27 @@ struct CenteredAxis {
   double shift;
 };
 
-std::int32_t CeilToInt(double x) { return TruncToInt<std::int32_t>(CCeil(x)); }
+std::int32_t CeilToInt(double x) {
+  return TruncToInt<std::int32_t>(CCeil(x));
+}
 
 // regionStart and regionLength: the region cut to the picture along the axis;
 // destination: the destination's length; centre and factor of the axis.
-CenteredAxis MapAxis(std::int32_t regionStart, std::int32_t regionLength,
-                     std::int32_t destination, double factor, double centre) {
+CenteredAxis MapAxis(std::int32_t regionStart, std::int32_t regionLength, std::int32_t destination,
+                     double factor, double centre) {
   const double middle = destination * 0.5;
   // The destination coordinate of the region's first edge.
   const double edge = middle + factor * (regionStart - centre);
   CenteredAxis axis;
   const std::int32_t start = CeilToInt(edge);
   axis.destinationStart = start >= 0 ? start : 0;
-  const std::int32_t end =
-      TruncToInt<std::int32_t>(std::min(edge + factor * regionLength, static_cast<double>(destination)));
+  const std::int32_t end = TruncToInt<std::int32_t>(
+      std::min(edge + factor * regionLength, static_cast<double>(destination)));
   axis.destinationLength = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       std::int64_t{end} - axis.destinationStart, std::numeric_limits<std::int32_t>::min(),
       std::numeric_limits<std::int32_t>::max()));
-  axis.sourceLength = CeilToInt(std::min((destination - edge) / factor, static_cast<double>(regionLength)));
+  axis.sourceLength =
+      CeilToInt(std::min((destination - edge) / factor, static_cast<double>(regionLength)));
   const double source = centre + (axis.destinationStart - middle) / factor;
   axis.sourceStart = TruncToInt<std::int32_t>(source);
   axis.shift = source - std::trunc(source);

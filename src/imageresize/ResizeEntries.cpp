@@ -1,19 +1,15 @@
 #include "imageresize/ResizeEntries.h"
 
 #include <cstddef>
-#include <type_traits>
 
 #include "imageresize/ResizeCenterGeometry.h"
 #include "imageresize/ResizeGeneral.h"
+#include "imageresize/ResizePixels.h"
 #include "imageresize/ResizeSuperSample.h"
 
 namespace vx::vm {
 
 namespace {
-
-template <class T>
-constexpr ResizeElement kElementOf = std::is_same_v<T, std::uint8_t> ? ResizeElement::k8u
-                                                                       : ResizeElement::k16u;
 
 // Super-sampling for kind 8 when it shrinks, which ignores the shifts; the
 // general resize for everything else.
@@ -24,8 +20,8 @@ VectorStatus Resample(const T* pSrc, RegionSize srcSize, std::int32_t srcStep, R
   if (interpolation == kResizeSuperSample && xFactor <= 1.0 && yFactor <= 1.0)
     return ResizeSuperSample(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor,
                              yFactor, kChannels, kElementOf<T>);
-  return ResizeGeneral(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor,
-                       yFactor, xShift, yShift, kChannels, kElementOf<T>, interpolation);
+  return ResizeGeneral(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor,
+                       xShift, yShift, kChannels, kElementOf<T>, interpolation);
 }
 
 }  // namespace
@@ -54,10 +50,10 @@ VectorStatus ippiResize_8u_C4R(const std::uint8_t* pSrc, RegionSize srcSize, std
                                    xFactor, yFactor, 0.0, 0.0, interpolation);
 }
 
-VectorStatus ippiResize_16u_C1R(const std::uint16_t* pSrc, RegionSize srcSize,
-                                std::int32_t srcStep, RegionRect srcRoi, std::uint16_t* pDst,
-                                std::int32_t dstStep, RegionSize dstRoiSize, double xFactor,
-                                double yFactor, std::int32_t interpolation) {
+VectorStatus ippiResize_16u_C1R(const std::uint16_t* pSrc, RegionSize srcSize, std::int32_t srcStep,
+                                RegionRect srcRoi, std::uint16_t* pDst, std::int32_t dstStep,
+                                RegionSize dstRoiSize, double xFactor, double yFactor,
+                                std::int32_t interpolation) {
   return Resample<std::uint16_t, 1>(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize,
                                     xFactor, yFactor, 0.0, 0.0, interpolation);
 }
@@ -79,8 +75,8 @@ VectorStatus ippiResizeCenter_8u_C4R(const std::uint8_t* pSrc, RegionSize srcSiz
   if (target.width > 0 && target.height > 0)
     pDst += std::ptrdiff_t{target.y} * dstStep + std::ptrdiff_t{target.x} * 4;
   return Resample<std::uint8_t, 4>(pSrc, srcSize, srcStep, regions.source, pDst, dstStep,
-                                   {target.width, target.height}, xFactor, yFactor,
-                                   regions.xShift, regions.yShift, interpolation);
+                                   {target.width, target.height}, xFactor, yFactor, regions.xShift,
+                                   regions.yShift, interpolation);
 }
 
 }  // namespace vx::vm

@@ -31,10 +31,10 @@ VectorStatus ippiResize_8u_C4R(const std::uint8_t* pSrc, RegionSize srcSize, std
                                RegionRect srcRoi, std::uint8_t* pDst, std::int32_t dstStep,
                                RegionSize dstRoiSize, double xFactor, double yFactor,
                                std::int32_t interpolation);
-VectorStatus ippiResize_16u_C1R(const std::uint16_t* pSrc, RegionSize srcSize,
-                                std::int32_t srcStep, RegionRect srcRoi, std::uint16_t* pDst,
-                                std::int32_t dstStep, RegionSize dstRoiSize, double xFactor,
-                                double yFactor, std::int32_t interpolation);
+VectorStatus ippiResize_16u_C1R(const std::uint16_t* pSrc, RegionSize srcSize, std::int32_t srcStep,
+                                RegionRect srcRoi, std::uint16_t* pDst, std::int32_t dstStep,
+                                RegionSize dstRoiSize, double xFactor, double yFactor,
+                                std::int32_t interpolation);
 
 // Resizes so that source point (xCenter, yCenter) lands in the middle of the
 // destination, writing only the destination pixels that the region's image

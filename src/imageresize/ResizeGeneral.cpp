@@ -96,12 +96,11 @@ VectorStatus ResizeGeneral(const void* pSrc, RegionSize srcSize, std::int32_t sr
       status != kStsOk)
     return status;
   job.x = {job.plan.written.width, job.plan.region.width, srcRoi.x, srcSize.width, xFactor, xShift};
-  job.y = {job.plan.written.height, job.plan.region.height, srcRoi.y, srcSize.height, yFactor,
-           yShift};
+  job.y = {
+      job.plan.written.height, job.plan.region.height, srcRoi.y, srcSize.height, yFactor, yShift};
   job.edges = {srcRoi.x, srcRoi.y, srcSize.width - srcRoi.x, srcSize.height - srcRoi.y};
-  return ForPixel(element, channels, [&]<class T, int kChannels>() {
-    return RunKind<T, kChannels>(kind, job);
-  });
+  return ForPixel(element, channels,
+                  [&]<class T, int kChannels>() { return RunKind<T, kChannels>(kind, job); });
 }
 
 }  // namespace vx::vm

@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "imageresize/ResizeTypes.h"
 
 namespace vx::vm {
+
+// The element type of pictures of T.
+template <class T>
+constexpr ResizeElement kElementOf = std::is_same_v<T, std::uint8_t>    ? ResizeElement::k8u
+                                     : std::is_same_v<T, std::uint16_t> ? ResizeElement::k16u
+                                                                        : ResizeElement::k32f;
 
 inline std::int32_t ElementBytes(ResizeElement element) {
   return element == ResizeElement::k8u ? 1 : element == ResizeElement::k16u ? 2 : 4;

@@ -39,9 +39,8 @@ std::int32_t LimitDestination(std::int32_t regionLength, std::int32_t destinatio
 }
 
 VectorStatus PlanResize(const void* pSrc, RegionSize srcSize, std::int32_t srcStep,
-                        RegionRect srcRoi, void* pDst, std::int32_t dstStep,
-                        RegionSize dstRoiSize, double xFactor, double yFactor,
-                        std::int32_t pixelBytes, ResizePlan& plan) {
+                        RegionRect srcRoi, void* pDst, std::int32_t dstStep, RegionSize dstRoiSize,
+                        double xFactor, double yFactor, std::int32_t pixelBytes, ResizePlan& plan) {
   const RegionSize region = ClipToPicture(srcSize, srcRoi);
   const std::int32_t width = LimitDestination(region.width, dstRoiSize.width, xFactor);
   if (width == 0) return kStsResizeTooSmallErr;

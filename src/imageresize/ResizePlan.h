@@ -59,8 +59,7 @@ T* DestinationRow(const ResizePlan& plan, std::int64_t row) {
 // Clips the region and limits the destination, the width first; -201 when
 // either comes out empty. Call after CheckResizeArguments.
 VectorStatus PlanResize(const void* pSrc, RegionSize srcSize, std::int32_t srcStep,
-                        RegionRect srcRoi, void* pDst, std::int32_t dstStep,
-                        RegionSize dstRoiSize, double xFactor, double yFactor,
-                        std::int32_t pixelBytes, ResizePlan& plan);
+                        RegionRect srcRoi, void* pDst, std::int32_t dstStep, RegionSize dstRoiSize,
+                        double xFactor, double yFactor, std::int32_t pixelBytes, ResizePlan& plan);
 
 }  // namespace vx::vm

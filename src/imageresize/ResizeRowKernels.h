@@ -85,30 +85,28 @@ class FilteredRows {
 template <class T>
 struct LinearRule;
 
-// Buffers hold 64 x the value: six fraction bits.
-template <>
-struct LinearRule<std::uint8_t> {
+// Integer pictures: weights in 1/16384 units, each pass rounding half up.
+// Bytes keep six fraction bits in the buffers (64 x the value), 16-bit values
+// none.
+template <class T, int kAcrossShift, int kDownShift>
+struct FixedPointLinearRule {
   using Weight = std::uint16_t;  // of the second pixel, 16384 = 1
   using Buffer = std::uint16_t;
-  static Buffer Across(std::uint8_t first, std::uint8_t second, Weight w) {
-    return static_cast<Buffer>((first * (16384 - w) + second * w + 128) >> 8);
+  static Buffer Across(T first, T second, Weight w) {
+    return static_cast<Buffer>((first * (16384 - w) + second * w + (1 << (kAcrossShift - 1))) >>
+                               kAcrossShift);
   }
-  static std::uint8_t Down(Buffer upper, Buffer lower, Weight a) {
-    return static_cast<std::uint8_t>((upper * (16384 - a) + lower * a + 524288) >> 20);
+  static T Down(Buffer upper, Buffer lower, Weight a) {
+    return static_cast<T>((upper * (16384 - a) + lower * a + (1 << (kDownShift - 1))) >>
+                          kDownShift);
   }
 };
 
 template <>
-struct LinearRule<std::uint16_t> {
-  using Weight = std::uint16_t;
-  using Buffer = std::uint16_t;
-  static Buffer Across(std::uint16_t first, std::uint16_t second, Weight w) {
-    return static_cast<Buffer>((first * (16384 - w) + second * w + 8192) >> 14);
-  }
-  static std::uint16_t Down(Buffer upper, Buffer lower, Weight a) {
-    return static_cast<std::uint16_t>((upper * (16384 - a) + lower * a + 8192) >> 14);
-  }
-};
+struct LinearRule<std::uint8_t> : FixedPointLinearRule<std::uint8_t, 8, 20> {};
+
+template <>
+struct LinearRule<std::uint16_t> : FixedPointLinearRule<std::uint16_t, 14, 14> {};
 
 template <>
 struct LinearRule<float> {
@@ -139,6 +137,29 @@ inline float CubicAt(float p0, float p1, float p2, float p3, float t) {
   return p0 + a * d1 + b * d2 + c * d3;
 }
 
+// The frame of the interpolating kernels. For each destination row the cache
+// moves to the row's first tap row (rows[i] + firstTap); a source row that it
+// lacks is filtered with across(source row, destination column j, the kChannels
+// values of column j), rows above or below the picture taking its edge row.
+// down(cache, i, element e) then gives element e of destination row i.
+template <class T, int kChannels, int kRows, class Weight, class Buffer, class Across, class Down>
+void RunSeparable(const ResizePlan& plan, const KernelTables<Weight, Buffer>& tables, int firstTap,
+                  Across across, Down down) {
+  const std::int32_t width = plan.written.width;
+  const PictureEdges& edges = tables.edges;
+  auto filter = [&](std::int64_t row, Buffer* out) {
+    const T* source = SourceRow<T>(plan, std::clamp<std::int64_t>(row, -edges.y, edges.bottom - 1));
+    for (std::int32_t j = 0; j < width; ++j) across(source, j, out + std::int64_t{j} * kChannels);
+  };
+  FilteredRows<kRows, Buffer> cache(tables.buffers, tables.rowLength);
+  for (std::int32_t i = 0; i < plan.written.height; ++i) {
+    cache.MoveTo(std::int64_t{tables.rows[i]} + firstTap, filter);
+    T* destination = DestinationRow<T>(plan, i);
+    for (std::int64_t e = 0; e < std::int64_t{width} * kChannels; ++e)
+      destination[e] = down(cache, i, e);
+  }
+}
+
 // Linear: pixels (r, c), (r, c + 1), (r + 1, c), (r + 1, c + 1).
 template <class T>
 struct LinearKernel {
@@ -150,23 +171,16 @@ struct LinearKernel {
   template <int kChannels>
   static void Run(const ResizePlan& plan, const KernelTables<Weight, Buffer>& tables) {
     using Rule = LinearRule<T>;
-    const std::int32_t width = plan.written.width;
-    auto filter = [&](std::int64_t row, Buffer* out) {
-      const T* source = SourceRow<T>(plan, row);
-      for (std::int32_t j = 0; j < width; ++j) {
-        const T* pixel = source + std::int64_t{tables.columns[j]} * kChannels;
-        for (int c = 0; c < kChannels; ++c)
-          out[std::int64_t{j} * kChannels + c] =
-              Rule::Across(pixel[c], pixel[c + kChannels], tables.columnWeights[j]);
-      }
-    };
-    FilteredRows<kRows, Buffer> cache(tables.buffers, tables.rowLength);
-    for (std::int32_t i = 0; i < plan.written.height; ++i) {
-      cache.MoveTo(tables.rows[i], filter);
-      T* destination = DestinationRow<T>(plan, i);
-      for (std::int64_t e = 0; e < std::int64_t{width} * kChannels; ++e)
-        destination[e] = Rule::Down(cache[0][e], cache[1][e], tables.rowWeights[i]);
-    }
+    RunSeparable<T, kChannels, kRows>(
+        plan, tables, 0,
+        [&](const T* source, std::int32_t j, Buffer* out) {
+          const T* p = source + std::int64_t{tables.columns[j]} * kChannels;
+          for (int c = 0; c < kChannels; ++c)
+            out[c] = Rule::Across(p[c], p[c + kChannels], tables.columnWeights[j]);
+        },
+        [&](const auto& rows, std::int32_t i, std::int64_t e) {
+          return Rule::Down(rows[0][e], rows[1][e], tables.rowWeights[i]);
+        });
   }
 };
 
@@ -180,26 +194,18 @@ struct CubicKernel {
 
   template <int kChannels>
   static void Run(const ResizePlan& plan, const KernelTables<Weight, Buffer>& tables) {
-    const std::int32_t width = plan.written.width;
-    auto filter = [&](std::int64_t row, Buffer* out) {
-      const T* source = SourceRow<T>(plan, row);
-      for (std::int32_t j = 0; j < width; ++j) {
-        const T* p = source + (std::int64_t{tables.columns[j]} - 1) * kChannels;
-        const float t = tables.columnWeights[j];
-        for (int c = 0; c < kChannels; ++c)
-          out[std::int64_t{j} * kChannels + c] = CubicAt(p[c], p[c + kChannels], p[c + 2 * kChannels],
-                                           p[c + 3 * kChannels], t);
-      }
-    };
-    FilteredRows<kRows, Buffer> cache(tables.buffers, tables.rowLength);
-    for (std::int32_t i = 0; i < plan.written.height; ++i) {
-      cache.MoveTo(std::int64_t{tables.rows[i]} - 1, filter);
-      T* destination = DestinationRow<T>(plan, i);
-      const float t = tables.rowWeights[i];
-      for (std::int64_t e = 0; e < std::int64_t{width} * kChannels; ++e)
-        destination[e] =
-            StoreRounded<T>(CubicAt(cache[0][e], cache[1][e], cache[2][e], cache[3][e], t));
-    }
+    RunSeparable<T, kChannels, kRows>(
+        plan, tables, -1,
+        [&](const T* source, std::int32_t j, Buffer* out) {
+          const T* p = source + (std::int64_t{tables.columns[j]} - 1) * kChannels;
+          const float t = tables.columnWeights[j];
+          for (int c = 0; c < kChannels; ++c)
+            out[c] = CubicAt(p[c], p[c + kChannels], p[c + 2 * kChannels], p[c + 3 * kChannels], t);
+        },
+        [&](const auto& rows, std::int32_t i, std::int64_t e) {
+          return StoreRounded<T>(
+              CubicAt(rows[0][e], rows[1][e], rows[2][e], rows[3][e], tables.rowWeights[i]));
+        });
   }
 };
 
@@ -214,35 +220,28 @@ struct LanczosKernel {
 
   template <int kChannels>
   static void Run(const ResizePlan& plan, const KernelTables<Weight, Buffer>& tables) {
-    const std::int32_t width = plan.written.width;
     const PictureEdges& edges = tables.edges;
-    auto filter = [&](std::int64_t row, Buffer* out) {
-      const T* source = SourceRow<T>(plan, std::clamp<std::int64_t>(row, -edges.y, edges.bottom - 1));
-      for (std::int32_t j = 0; j < width; ++j) {
-        std::int64_t tap[6];
-        for (int k = 0; k < 6; ++k)
-          tap[k] = std::clamp<std::int64_t>(std::int64_t{tables.columns[j]} + k - 2, -edges.x,
-                                            edges.right - 1) *
-                   kChannels;
-        const float* w = tables.columnWeights + 6 * std::int64_t{j};
-        for (int c = 0; c < kChannels; ++c) {
+    RunSeparable<T, kChannels, kRows>(
+        plan, tables, -2,
+        [&](const T* source, std::int32_t j, Buffer* out) {
+          std::int64_t tap[6];
+          for (int k = 0; k < 6; ++k)
+            tap[k] = std::clamp<std::int64_t>(std::int64_t{tables.columns[j]} + k - 2, -edges.x,
+                                              edges.right - 1) *
+                     kChannels;
+          const float* w = tables.columnWeights + 6 * std::int64_t{j};
+          for (int c = 0; c < kChannels; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 6; ++k) sum += w[k] * source[tap[k] + c];
+            out[c] = sum;
+          }
+        },
+        [&](const auto& rows, std::int32_t i, std::int64_t e) {
+          const float* w = tables.rowWeights + 6 * std::int64_t{i};
           float sum = 0.0f;
-          for (int k = 0; k < 6; ++k) sum += w[k] * source[tap[k] + c];
-          out[std::int64_t{j} * kChannels + c] = sum;
-        }
-      }
-    };
-    FilteredRows<kRows, Buffer> cache(tables.buffers, tables.rowLength);
-    for (std::int32_t i = 0; i < plan.written.height; ++i) {
-      cache.MoveTo(std::int64_t{tables.rows[i]} - 2, filter);
-      T* destination = DestinationRow<T>(plan, i);
-      const float* w = tables.rowWeights + 6 * std::int64_t{i};
-      for (std::int64_t e = 0; e < std::int64_t{width} * kChannels; ++e) {
-        float sum = 0.0f;
-        for (int k = 0; k < 6; ++k) sum += w[k] * cache[k][e];
-        destination[e] = StoreRounded<T>(sum);
-      }
-    }
+          for (int k = 0; k < 6; ++k) sum += w[k] * rows[k][e];
+          return StoreRounded<T>(sum);
+        });
   }
 };
 

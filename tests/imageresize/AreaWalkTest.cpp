@@ -1,10 +1,10 @@
-#include "imageresize/AreaWalk.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "imageresize/AreaWalk.h"
 
 namespace vx::vm {
 namespace {

@@ -1,9 +1,9 @@
-#include "imageresize/LanczosWeights.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+
+#include "imageresize/LanczosWeights.h"
 
 namespace vx::vm {
 namespace {

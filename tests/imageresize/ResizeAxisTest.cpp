@@ -1,8 +1,8 @@
-#include "imageresize/ResizeAxis.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "imageresize/ResizeAxis.h"
 
 namespace vx::vm {
 namespace {
@@ -68,8 +68,8 @@ TEST(ResizeAxis, CubicTapsStayInsideThePicture) {
   std::vector<float> position(9);
   CubicTaps(Axis(9, 6, 1.5), base.data(), position.data());
   EXPECT_EQ(base, (std::vector<std::int32_t>{1, 1, 1, 1, 2, 3, 3, 3, 3}));
-  const std::vector<float> expected = {-1.0f, -0.375f, 0.25f, 0.875f, 0.5f,
-                                       0.125f, 0.75f,  1.375f, 2.0f};
+  const std::vector<float> expected = {-1.0f,  -0.375f, 0.25f,  0.875f, 0.5f,
+                                       0.125f, 0.75f,   1.375f, 2.0f};
   for (int k = 0; k < 9; ++k) EXPECT_FLOAT_EQ(position[k], expected[k]) << k;
 }
 

@@ -1,9 +1,9 @@
-#include "imageresize/ResizeCenterGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "imageresize/ResizeCenterGeometry.h"
 
 namespace vx::vm {
 namespace {
@@ -98,13 +98,13 @@ TEST(ResizeCenterGeometry, FarOrUndefinedPointsGiveEmptyRectangles) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double factor, xCenter;
-  } cases[] = {{2.0, nan}, {2.0, inf}, {2.0, -inf}, {2.0, 1e300}, {2.0, -1e300},
-               {nan, 4.0}, {inf, 4.0}, {1e300, 3.0}};
+  } cases[] = {{2.0, nan},    {2.0, inf}, {2.0, -inf}, {2.0, 1e300},
+               {2.0, -1e300}, {nan, 4.0}, {inf, 4.0},  {1e300, 3.0}};
   for (const Case& c : cases) {
     CenteredRegions regions;
-    ASSERT_EQ(ResizeCenterGeometry({8, 4}, {0, 0, 8, 4}, {16, 8}, c.factor, 2.0, c.xCenter, 2.0,
-                                   regions),
-              kStsOk);
+    ASSERT_EQ(
+        ResizeCenterGeometry({8, 4}, {0, 0, 8, 4}, {16, 8}, c.factor, 2.0, c.xCenter, 2.0, regions),
+        kStsOk);
     const bool empty = regions.destination.width <= 0 || regions.source.width <= 0 ||
                        regions.source.x < 0 || regions.source.x >= 8;
     const bool inside = regions.destination.x >= 0 &&

@@ -1,13 +1,14 @@
-#include "imageresize/ResizeEntries.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "imageresize/AllocationFailures.h"
+#include "imageresize/ResizeCenterGeometry.h"
+#include "imageresize/ResizeEntries.h"
 #include "imageresize/TestPicture.h"
 
 namespace vx::vm {
@@ -44,7 +45,8 @@ struct Taken {
 };
 
 Taken TakenFrom(const Picture& destination) {
-  Taken taken{std::vector<int>(destination.Width(), -1), std::vector<int>(destination.Height(), -1)};
+  Taken taken{std::vector<int>(destination.Width(), -1),
+              std::vector<int>(destination.Height(), -1)};
   for (int r = 0; r < destination.Height(); ++r)
     for (int c = 0; c < destination.Width(); ++c) {
       if (destination.At(r, c, 2) == kSentinel<std::uint8_t>) continue;
@@ -164,8 +166,8 @@ TEST(ResizeCenter, NearestMatchesItsDefinitionOverASweep) {
   const double factors[] = {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.25};
   constexpr int kFactors = 7;
   int calls = 0, written = 0;
-  for (const RegionSize size : {RegionSize{1, 1}, RegionSize{2, 3}, RegionSize{5, 4},
-                                RegionSize{8, 2}}) {
+  for (const RegionSize size :
+       {RegionSize{1, 1}, RegionSize{2, 3}, RegionSize{5, 4}, RegionSize{8, 2}}) {
     for (const RegionRect roi : {RegionRect{0, 0, size.width, size.height},
                                  RegionRect{1, 1, size.width - 2, size.height}}) {
       if (roi.width < 1 || roi.x >= size.width || roi.y >= size.height) continue;
@@ -181,13 +183,11 @@ TEST(ResizeCenter, NearestMatchesItsDefinitionOverASweep) {
             const VectorStatus status = Centred(source, roi, destination, fx, fy, cx, cy);
             const AxisOracle x = Oracle(roi.x, roi.width, size.width, dst.width, fx, cx);
             const AxisOracle y = Oracle(roi.y, roi.height, size.height, dst.height, fy, cy);
-            const bool any =
-                std::count(x.taken.begin(), x.taken.end(), -1) < dst.width &&
-                std::count(y.taken.begin(), y.taken.end(), -1) < dst.height;
-            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " roi "
-                                            << roi.x << " dst " << dst.width << "x" << dst.height
-                                            << " f " << fx << "," << fy << " c " << cx << ","
-                                            << cy);
+            const bool any = std::count(x.taken.begin(), x.taken.end(), -1) < dst.width &&
+                             std::count(y.taken.begin(), y.taken.end(), -1) < dst.height;
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " roi " << roi.x
+                                            << " dst " << dst.width << "x" << dst.height << " f "
+                                            << fx << "," << fy << " c " << cx << "," << cy);
             if (any) {
               ASSERT_EQ(status, kStsOk);
               ++written;
@@ -224,21 +224,69 @@ TEST(ResizeCenter, ChecksInOrder) {
     std::int32_t kind;
     VectorStatus expected;
   } cases[] = {
-      {"null destination first", nullptr, {0, 0}, {-1, 0, 0, 0}, nullptr, {0, 0}, 0, 4, 3,
+      {"null destination first",
+       nullptr,
+       {0, 0},
+       {-1, 0, 0, 0},
+       nullptr,
+       {0, 0},
+       0,
+       4,
+       3,
        kStsNullPtrErr},
       {"source size", s, {0, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, 4, 1, kStsSizeErr},
-      {"sizes before a null source", nullptr, {8, 4}, {0, 0, 0, 4}, d, {16, 8}, 2, 4, 1,
+      {"sizes before a null source",
+       nullptr,
+       {8, 4},
+       {0, 0, 0, 4},
+       d,
+       {16, 8},
+       2,
+       4,
+       1,
        kStsSizeErr},
-      {"origin beyond the picture", nullptr, {8, 4}, {8, 0, 8, 4}, d, {0, 8}, 0, 4, 3,
+      {"origin beyond the picture",
+       nullptr,
+       {8, 4},
+       {8, 0, 8, 4},
+       d,
+       {0, 8},
+       0,
+       4,
+       3,
        kStsWarnNoIntersection},
       {"destination size", nullptr, {8, 4}, {0, 0, 8, 4}, d, {16, 0}, 0, 4, 3, kStsSizeErr},
       {"factor", nullptr, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 0, 4, 3, kStsResizeFactorErr},
-      {"null source after the geometry", nullptr, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, 4, 3,
+      {"null source after the geometry",
+       nullptr,
+       {8, 4},
+       {0, 0, 8, 4},
+       d,
+       {16, 8},
+       2,
+       4,
+       3,
        kStsNullPtrErr},
-      {"missed destination before the kind", s, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, -6, 3,
+      {"missed destination before the kind",
+       s,
+       {8, 4},
+       {0, 0, 8, 4},
+       d,
+       {16, 8},
+       2,
+       -6,
+       3,
        kStsSizeErr},
       {"kind", s, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, 4, 3, kStsInterpolationErr},
-      {"super-sampling that enlarges", s, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, 4, 8,
+      {"super-sampling that enlarges",
+       s,
+       {8, 4},
+       {0, 0, 8, 4},
+       d,
+       {16, 8},
+       2,
+       4,
+       8,
        kStsInterpolationErr},
       {"factor not a number", s, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, nan, 4, 1, kStsSizeErr},
       {"centre not a number", s, {8, 4}, {0, 0, 8, 4}, d, {16, 8}, 2, nan, 1, kStsSizeErr},
@@ -258,10 +306,9 @@ TEST(ResizeCenter, TooSmallAnImageIsRefused) {
   const Picture source = Source(8, 4);
   Picture destination(16, 8, 4);
   const std::vector<std::uint8_t> before = destination.Memory();
-  const VectorStatus status =
-      ippiResize_8u_C4R(source.First(), source.Size(), source.Step(), {3, 1, 1, 1},
-                        destination.First(), destination.Step(), destination.Size(), 0.25, 1.0,
-                        kResizeNearest);
+  const VectorStatus status = ippiResize_8u_C4R(
+      source.First(), source.Size(), source.Step(), {3, 1, 1, 1}, destination.First(),
+      destination.Step(), destination.Size(), 0.25, 1.0, kResizeNearest);
   EXPECT_EQ(status, kStsResizeTooSmallErr);
   EXPECT_EQ(destination.Memory(), before);
 }
@@ -272,14 +319,14 @@ TEST(ResizeEntries, SuperSamplingServesOnlyShrinking) {
   source.Fill([](int r, int c, int) { return static_cast<std::uint8_t>(10 + 2 * r + c); });
   TestPicture<std::uint8_t> destination(2, 2, 1);
   ASSERT_EQ(ippiResize_8u_C1R(source.First(), source.Size(), source.Step(), source.Whole(),
-                              destination.First(), destination.Step(), destination.Size(), 0.5,
-                              0.5, kResizeSuperSample),
+                              destination.First(), destination.Step(), destination.Size(), 0.5, 0.5,
+                              kResizeSuperSample),
             kStsOk);
   EXPECT_EQ(destination.At(0, 0, 0), 12);
   EXPECT_EQ(destination.At(0, 1, 0), kSentinel<std::uint8_t>);
   EXPECT_EQ(ippiResize_8u_C1R(source.First(), source.Size(), source.Step(), source.Whole(),
-                              destination.First(), destination.Step(), destination.Size(), 1.0,
-                              1.5, kResizeSuperSample),
+                              destination.First(), destination.Step(), destination.Size(), 1.0, 1.5,
+                              kResizeSuperSample),
             kStsInterpolationErr);
 }
 
@@ -290,10 +337,10 @@ TEST(ResizeEntries, EveryEntryResizesItsPixels) {
     TestPicture<T> source(3, 2, channels);
     source.Fill([](int r, int c, int k) { return static_cast<T>(100 * k + 10 * r + c); });
     TestPicture<T> destination(6, 4, channels);
-    ASSERT_EQ(entry(source.First(), source.Size(), source.Step(), source.Whole(),
-                    destination.First(), destination.Step(), destination.Size(), 2.0, 2.0,
-                    kResizeNearest),
-              kStsOk);
+    ASSERT_EQ(
+        entry(source.First(), source.Size(), source.Step(), source.Whole(), destination.First(),
+              destination.Step(), destination.Size(), 2.0, 2.0, kResizeNearest),
+        kStsOk);
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 6; ++c)
         for (int k = 0; k < channels; ++k)
@@ -346,6 +393,58 @@ TEST(ResizeEntries, HugeFactorReadsInsideTheRegion) {
                               destination.data(), width, {width, 1}, 1e7, 1.0, kResizeNearest),
             kStsOk);
   EXPECT_EQ(std::count(destination.begin(), destination.end(), 41), width);
+}
+
+TEST(ResizeCenter, AnyGeometryStaysInsideBothPictures) {
+  // Random sizes, regions, factors from 1/30 to 100 and centres in and
+  // around the picture, with every kind: nothing is read outside the source
+  // (which has no padding) and nothing written outside the rectangle that the
+  // geometry gives.
+  std::mt19937 random(20240611);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const std::int32_t kinds[] = {kResizeNearest, kResizeLinear, kResizeCubic, kResizeSuperSample,
+                                kResizeLanczos};
+  int written = 0;
+  for (int call = 0; call < 10000; ++call) {
+    const RegionSize size{pick(1, 12), pick(1, 12)};
+    const RegionRect roi{pick(0, size.width - 1), pick(0, size.height - 1), pick(1, 14),
+                         pick(1, 14)};
+    const RegionSize dst{pick(1, 24), pick(1, 24)};
+    const double xFactor = std::pow(10.0, uniform(-1.5, 2)),
+                 yFactor = std::pow(10.0, uniform(-1.5, 2));
+    const double xCenter = uniform(-1, size.width + 1), yCenter = uniform(-1, size.height + 1);
+    const std::int32_t kind = kinds[call % 5];
+    SCOPED_TRACE(testing::Message()
+                 << size.width << "x" << size.height << " roi " << roi.x << "," << roi.y << ","
+                 << roi.width << "," << roi.height << " dst " << dst.width << "x" << dst.height
+                 << " f " << xFactor << "," << yFactor << " c " << xCenter << "," << yCenter
+                 << " kind " << kind);
+    Picture source(size.width, size.height, 4, 0, call % 2 == 1);
+    source.Fill([](int r, int c, int k) { return static_cast<std::uint8_t>(r * 16 + c + k); });
+    Picture destination(dst.width, dst.height, 4, 2, call % 3 == 1);
+    const Picture before = destination;
+    const VectorStatus status =
+        Centred(source, roi, destination, xFactor, yFactor, xCenter, yCenter, kind);
+    CenteredRegions regions;
+    ASSERT_EQ(
+        ResizeCenterGeometry(source.Size(), roi, dst, xFactor, yFactor, xCenter, yCenter, regions),
+        kStsOk);
+    const RegionRect& target = regions.destination;
+    for (int r = 0; r < dst.height; ++r)
+      for (int c = 0; c < dst.width; ++c) {
+        const bool inside = status == kStsOk && r >= target.y && r < target.y + target.height &&
+                            c >= target.x && c < target.x + target.width;
+        if (inside) continue;
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(destination.At(r, c, k), before.At(r, c, k));
+      }
+    if (status == kStsOk) ++written;
+  }
+  EXPECT_GT(written, 800);
 }
 
 }  // namespace

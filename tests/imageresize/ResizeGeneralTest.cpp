@@ -1,5 +1,3 @@
-#include "imageresize/ResizeGeneral.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +6,8 @@
 #include <limits>
 
 #include "imageresize/AllocationFailures.h"
+#include "imageresize/ResizeGeneral.h"
+#include "imageresize/ResizePixels.h"
 #include "imageresize/TestPicture.h"
 
 namespace vx::vm {
@@ -18,17 +18,12 @@ using test::FailEachAllocation;
 using test::TestPicture;
 
 template <class T>
-constexpr ResizeElement kElement = std::is_same_v<T, std::uint8_t>    ? ResizeElement::k8u
-                                   : std::is_same_v<T, std::uint16_t> ? ResizeElement::k16u
-                                                                      : ResizeElement::k32f;
-
-template <class T>
 VectorStatus Resize(const TestPicture<T>& source, RegionRect roi, TestPicture<T>& destination,
                     double xFactor, double yFactor, std::int32_t kind, double xShift = 0.0,
                     double yShift = 0.0) {
   return ResizeGeneral(source.First(), source.Size(), source.Step(), roi, destination.First(),
                        destination.Step(), destination.Size(), xFactor, yFactor, xShift, yShift,
-                       source.Channels(), kElement<T>, kind);
+                       source.Channels(), kElementOf<T>, kind);
 }
 
 // A picture of scattered values that use the element's whole range.
@@ -65,8 +60,8 @@ TEST(ResizeGeneral, KindForSmallPictures) {
       {kResizeNearest, {1, 1}, kResizeNearest},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(KindForPicture(c.kind, c.size), c.used) << c.kind << " " << c.size.width << "x"
-                                                      << c.size.height;
+    EXPECT_EQ(KindForPicture(c.kind, c.size), c.used)
+        << c.kind << " " << c.size.width << "x" << c.size.height;
 }
 
 TEST(ResizeGeneral, SmallPictureIsResampledWithTheSmallerKind) {
@@ -102,7 +97,12 @@ TEST(ResizeGeneral, ChecksInOrder) {
       {s, {0, 0, 4, 4}, d, {8, 8}, 1e-9, 3, kStsInterpolationErr},
       {s, {0, 0, 4, 4}, d, {8, 8}, 2, kResizeSuperSample, kStsInterpolationErr},
       {s, {0, 0, 4, 4}, d, {8, 8}, 1e-9, kResizeLinear, kStsResizeTooSmallErr},
-      {s, {0, 0, 4, 4}, d, {8, 8}, std::numeric_limits<double>::quiet_NaN(), kResizeLinear,
+      {s,
+       {0, 0, 4, 4},
+       d,
+       {8, 8},
+       std::numeric_limits<double>::quiet_NaN(),
+       kResizeLinear,
        kStsResizeTooSmallErr},
   };
   const std::vector<std::uint8_t> before = destination.Memory();
@@ -132,16 +132,16 @@ TEST(ResizeGeneral, WritesWhatTheClippedRegionFills) {
   };
   for (const Case& c : cases) {
     for (const std::int32_t kind : {kResizeNearest, kResizeLinear, kResizeCubic, kResizeLanczos}) {
-      SCOPED_TRACE(testing::Message() << c.roi.x << "," << c.roi.width << " f " << c.xFactor
-                                      << "," << c.yFactor << " kind " << kind);
+      SCOPED_TRACE(testing::Message() << c.roi.x << "," << c.roi.width << " f " << c.xFactor << ","
+                                      << c.yFactor << " kind " << kind);
       TestPicture<std::uint8_t> source(c.src.width, c.src.height, 1);
       source.Fill([](int, int, int) { return std::uint8_t{200}; });
       TestPicture<std::uint8_t> destination(c.dst.width, c.dst.height, 1);
       const TestPicture<std::uint8_t> before = destination;
       const VectorStatus status = Resize(source, c.roi, destination, c.xFactor, c.yFactor, kind);
       EXPECT_EQ(status, c.written.width == 0 ? kStsResizeTooSmallErr : kStsOk);
-      const auto expected = ExpectedAfter<std::uint8_t>(before, c.written,
-                                                        [](int, int, int) { return std::uint8_t{200}; });
+      const auto expected = ExpectedAfter<std::uint8_t>(
+          before, c.written, [](int, int, int) { return std::uint8_t{200}; });
       EXPECT_EQ(destination.Memory(), expected.Memory());
     }
   }
@@ -154,31 +154,56 @@ int NearestTap(int k, int regionLength, double factor, double shift) {
   return std::min(static_cast<int>(position + 1e-7L), regionLength - 1);
 }
 
+// One case of the reference sweeps: a region of a 9 x 7 source (source and
+// destination stored in opposite row orders), the factors and shifts, and the
+// destination pixels that the resize writes.
 template <class T>
-void CheckNearest(int channels) {
+struct SweepCase {
+  TestPicture<T> source;
+  TestPicture<T> before;  // the destination before the resize
+  RegionRect roi;
+  double xFactor, yFactor, xShift, yShift;
+  int width, height;  // the region cut to the picture
+  RegionSize written;
+};
+
+// Resizes every case with `kind` and compares the destination, padding
+// included, with expected(case), within `tolerance`.
+template <class T, class Expected>
+void Sweep(int channels, std::int32_t kind, double tolerance, Expected expected) {
   int call = 0;
-  for (const double xFactor : {0.3, 0.5, 1.0, 1.25, 2.0, 3.0})
+  for (const double xFactor : {0.3, 0.6, 1.0, 1.25, 2.0, 3.5})
     for (const double yFactor : {0.75, 1.0, 2.5})
-      for (const RegionRect roi : {RegionRect{0, 0, 9, 7}, RegionRect{2, 3, 5, 9}}) {
+      for (const RegionRect roi : {RegionRect{0, 0, 9, 7}, RegionRect{2, 1, 5, 9}}) {
         SCOPED_TRACE(testing::Message() << xFactor << " " << yFactor << " roi " << roi.x);
         const bool bottomUp = ++call % 2 == 0;
-        const auto source = Scattered<T>(9, 7, channels, bottomUp);
-        TestPicture<T> destination(14, 12, channels, 3, !bottomUp);
-        const TestPicture<T> before = destination;
-        const double xShift = roi.x == 0 ? 0.0 : 0.375;
-        ASSERT_EQ(Resize(source, roi, destination, xFactor, yFactor, kResizeNearest, xShift),
-                  kStsOk);
         const int width = std::min(roi.width, 9 - roi.x), height = std::min(roi.height, 7 - roi.y);
-        const RegionSize written{std::min(14, static_cast<int>(width * xFactor + 1e-7)),
-                                 std::min(12, static_cast<int>(height * yFactor + 1e-7))};
-        const auto expected = ExpectedAfter<T>(before, written, [&](int r, int c, int k) {
-          return source.At(roi.y + NearestTap(r, height, yFactor, 0.0),
-                           roi.x + NearestTap(c, width, xFactor, xShift), k);
-        });
-        // Bits, not values: float pixels are copied unchanged.
-        EXPECT_EQ(0, std::memcmp(destination.Memory().data(), expected.Memory().data(),
-                                 sizeof(T) * expected.Memory().size()));
+        const SweepCase<T> c{Scattered<T>(9, 7, channels, bottomUp),
+                             TestPicture<T>(33, 18, channels, 3, !bottomUp),
+                             roi,
+                             xFactor,
+                             yFactor,
+                             roi.x == 0 ? 0.0 : 0.375,
+                             roi.y == 0 ? 0.0 : 0.25,
+                             width,
+                             height,
+                             {std::min(33, static_cast<int>(width * xFactor + 1e-7)),
+                              std::min(18, static_cast<int>(height * yFactor + 1e-7))}};
+        TestPicture<T> destination = c.before;
+        ASSERT_EQ(Resize(c.source, roi, destination, xFactor, yFactor, kind, c.xShift, c.yShift),
+                  kStsOk);
+        ExpectPicture(destination, expected(c), tolerance);
       }
+}
+
+template <class T>
+void CheckNearest(int channels) {
+  Sweep<T>(channels, kResizeNearest, 0.0, [](const SweepCase<T>& c) {
+    return ExpectedAfter<T>(c.before, c.written, [&](int r, int col, int k) {
+      return c.source.At(c.roi.y + NearestTap(r, c.height, c.yFactor, c.yShift),
+                         c.roi.x + NearestTap(col, c.width, c.xFactor, c.xShift), k);
+    });
+  });
 }
 
 TEST(ResizeGeneral, NearestTakesThePixelUnderEachCentre) {
@@ -232,44 +257,31 @@ T IntegerLinear(T p00, T p01, T p10, T p11, double across, double down) {
 
 template <class T>
 void CheckLinear(int channels) {
-  int call = 0;
-  for (const double xFactor : {0.3, 0.6, 1.0, 1.25, 2.0, 3.5})
-    for (const double yFactor : {0.75, 1.0, 2.5})
-      for (const RegionRect roi : {RegionRect{0, 0, 9, 7}, RegionRect{2, 1, 5, 9}}) {
-        SCOPED_TRACE(testing::Message() << xFactor << " " << yFactor << " roi " << roi.x);
-        const bool bottomUp = ++call % 2 == 0;
-        const auto source = Scattered<T>(9, 7, channels, bottomUp);
-        TestPicture<T> destination(33, 18, channels, 3, !bottomUp);
-        const TestPicture<T> before = destination;
-        const double yShift = roi.y == 0 ? 0.0 : 0.25;
-        ASSERT_EQ(Resize(source, roi, destination, xFactor, yFactor, kResizeLinear, 0.0, yShift),
-                  kStsOk);
-        const int width = std::min(roi.width, 9 - roi.x), height = std::min(roi.height, 7 - roi.y);
-        const RegionSize written{std::min(33, static_cast<int>(width * xFactor + 1e-7)),
-                                 std::min(18, static_cast<int>(height * yFactor + 1e-7))};
-        double worst = 0.0;
-        const auto expected = ExpectedAfter<T>(before, written, [&](int r, int c, int k) {
-          const LinearTap x = LinearAt(c, width, xFactor, 0.0, roi.x, 9);
-          const LinearTap y = LinearAt(r, height, yFactor, yShift, roi.y, 7);
-          const auto p = [&](int dy, int dx) {
-            return source.At(roi.y + y.index + dy, roi.x + x.index + dx, k);
-          };
-          const double ideal = (1 - y.fraction) * ((1 - x.fraction) * p(0, 0) + x.fraction * p(0, 1)) +
-                               y.fraction * ((1 - x.fraction) * p(1, 0) + x.fraction * p(1, 1));
-          if constexpr (std::is_floating_point_v<T>) {
-            return static_cast<T>(ideal);
-          } else {
-            const T rule = IntegerLinear<T>(p(0, 0), p(0, 1), p(1, 0), p(1, 1), x.fraction,
-                                            y.fraction);
-            worst = std::max(worst, std::fabs(rule - ideal));
-            return rule;
-          }
-        });
-        ExpectPicture(destination, expected, std::is_floating_point_v<T> ? 1e-3 : 0.0);
-        // Weights in 1/16384 steps stray by at most 65535 / 16384 per pass on
-        // 16-bit pictures; bytes keep six fraction bits between the passes.
-        EXPECT_LT(worst, sizeof(T) == 1 ? 0.6 : 9.0) << "the rule strays from the ideal";
-      }
+  double worst = 0.0;
+  Sweep<T>(channels, kResizeLinear, std::is_floating_point_v<T> ? 1e-3 : 0.0,
+           [&](const SweepCase<T>& c) {
+             return ExpectedAfter<T>(c.before, c.written, [&](int r, int col, int k) {
+               const LinearTap x = LinearAt(col, c.width, c.xFactor, c.xShift, c.roi.x, 9);
+               const LinearTap y = LinearAt(r, c.height, c.yFactor, c.yShift, c.roi.y, 7);
+               const auto p = [&](int dy, int dx) {
+                 return c.source.At(c.roi.y + y.index + dy, c.roi.x + x.index + dx, k);
+               };
+               const double ideal =
+                   (1 - y.fraction) * ((1 - x.fraction) * p(0, 0) + x.fraction * p(0, 1)) +
+                   y.fraction * ((1 - x.fraction) * p(1, 0) + x.fraction * p(1, 1));
+               if constexpr (std::is_floating_point_v<T>) {
+                 return static_cast<T>(ideal);
+               } else {
+                 const T rule =
+                     IntegerLinear<T>(p(0, 0), p(0, 1), p(1, 0), p(1, 1), x.fraction, y.fraction);
+                 worst = std::max(worst, std::fabs(rule - ideal));
+                 return rule;
+               }
+             });
+           });
+  // Weights in 1/16384 steps stray by at most 65535 / 16384 per pass on 16-bit
+  // pictures; bytes keep six fraction bits between the passes.
+  EXPECT_LT(worst, sizeof(T) == 1 ? 0.6 : 9.0) << "the rule strays from the ideal";
 }
 
 TEST(ResizeGeneral, LinearFollowsTheRuleAndStaysNearTheIdeal) {

@@ -1,8 +1,8 @@
-#include "imageresize/ResizePlan.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "imageresize/ResizePlan.h"
 
 namespace vx::vm {
 namespace {
@@ -15,12 +15,12 @@ TEST(ResizePlan, DestinationIsLimitedToTheRegionsImage) {
     double factor;
     std::int32_t limited;
   } cases[] = {
-      {10, 100, 2.0, 20},   // the rest of the destination is not written
-      {10, 15, 2.0, 15},    // the destination is full
-      {3, 10, 0.2, 1},      // 0.6000001: at least half a pixel
-      {3, 10, 0.1, 0},      // 0.3000001: too small
-      {1, 10, 0.5, 1},      // exactly half a pixel
-      {3, 10, 0.3333331, 1},       // 0.9999994: below one pixel, above half of one
+      {10, 100, 2.0, 20},           // the rest of the destination is not written
+      {10, 15, 2.0, 15},            // the destination is full
+      {3, 10, 0.2, 1},              // 0.6000001: at least half a pixel
+      {3, 10, 0.1, 0},              // 0.3000001: too small
+      {1, 10, 0.5, 1},              // exactly half a pixel
+      {3, 10, 0.3333331, 1},        // 0.9999994: below one pixel, above half of one
       {10, 100, 0.29999999999, 3},  // 2.9999999999 counts as 3
       {7, 100, inf, 100},
       {7, 100, nan, 0},

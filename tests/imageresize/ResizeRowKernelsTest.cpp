@@ -1,8 +1,8 @@
-#include "imageresize/ResizeRowKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "imageresize/ResizeRowKernels.h"
 
 namespace vx::vm {
 namespace {
@@ -63,8 +63,8 @@ TEST(ResizeRowKernels, EachSourceRowIsFilteredOnce) {
     rows.MoveTo(first, filter);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(rows[k][0], first + k) << first;
   }
-  EXPECT_EQ(filtered, (std::vector<std::int64_t>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23,
-                                                  19, 20, 21, 22}));
+  EXPECT_EQ(filtered, (std::vector<std::int64_t>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23, 19,
+                                                 20, 21, 22}));
 }
 
 TEST(ResizeRowKernels, BottomUpPicturesFilterEachRowOnce) {

@@ -1,10 +1,9 @@
-#include "imageresize/ResizeRows.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "imageresize/ResizeRows.h"
 #include "support/FakeModules.h"
 #include "vectormath/binding/LibraryBinding.h"
 #include "vectormath/binding/StartUp.h"
@@ -12,10 +11,14 @@
 namespace vx::binding {
 namespace {
 
-template <int N>
-void FakeExport() {
-  static volatile int marker = N;
-  marker = marker + 1;
+// Stand-ins for the libraries' exports; their bodies differ, so the linker
+// keeps them apart.
+int exportCalls = 0;
+void ColorLibraryExport() {
+  exportCalls += 1;
+}
+void SignalLibraryExport() {
+  exportCalls += 2;
 }
 
 TEST(ResizeRows, TableBindsTheFiveEntriesInOrderThroughTheImageLibraries) {
@@ -37,18 +40,18 @@ TEST(ResizeRows, ProcessSlotsHoldTheOwnRoutines) {
   // The test runner's start-up found no vector library on this system.
   for (const Row& row : ResizeDispatcherTable().rows) EXPECT_EQ(*row.slot, row.own) << row.name;
   std::uint8_t source[4] = {1, 2, 3, 4}, destination[16] = {};
-  EXPECT_EQ(SLResizeDispatcher::ippiResizeCenter_8u_C4R(source, {1, 1}, 4, {0, 0, 1, 1},
-                                                         destination, 8, {2, 2}, 2.0, 2.0, 0.5,
-                                                         0.5, vm::kResizeNearest),
-            kStsOk);
+  EXPECT_EQ(
+      SLResizeDispatcher::ippiResizeCenter_8u_C4R(source, {1, 1}, 4, {0, 0, 1, 1}, destination, 8,
+                                                  {2, 2}, 2.0, 2.0, 0.5, 0.5, vm::kResizeNearest),
+      kStsOk);
   EXPECT_EQ(destination[12], 1);
   EXPECT_EQ(destination[15], 4);
 }
 
 TEST(ResizeRows, StartUpBindsTheResizeTableFirst) {
   test::FakeModules modules;
-  const AnyFunction fromIppcc = &FakeExport<1>;
-  modules.AddLibrary(kSignalLibrary, {{"ippiResize_8u_C1R", &FakeExport<2>}});
+  const AnyFunction fromIppcc = &ColorLibraryExport;
+  modules.AddLibrary(kSignalLibrary, {{"ippiResize_8u_C1R", &SignalLibraryExport}});
   modules.AddLibrary(kImageLibrary, {});
   modules.AddLibrary(kColorLibrary, {{"ippiResize_16u_C1R", fromIppcc}});
   LibrarySet libraries{&modules};

@@ -1,11 +1,11 @@
-#include "imageresize/ResizeSuperSample.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "imageresize/AllocationFailures.h"
+#include "imageresize/ResizePixels.h"
+#include "imageresize/ResizeSuperSample.h"
 #include "imageresize/TestPicture.h"
 
 namespace vx::vm {
@@ -16,16 +16,11 @@ using test::FailEachAllocation;
 using test::TestPicture;
 
 template <class T>
-constexpr ResizeElement kElement = std::is_same_v<T, std::uint8_t>    ? ResizeElement::k8u
-                                   : std::is_same_v<T, std::uint16_t> ? ResizeElement::k16u
-                                                                      : ResizeElement::k32f;
-
-template <class T>
 VectorStatus Shrink(const TestPicture<T>& source, RegionRect roi, TestPicture<T>& destination,
                     double xFactor, double yFactor) {
   return ResizeSuperSample(source.First(), source.Size(), source.Step(), roi, destination.First(),
                            destination.Step(), destination.Size(), xFactor, yFactor,
-                           source.Channels(), kElement<T>);
+                           source.Channels(), kElementOf<T>);
 }
 
 template <class T>
@@ -35,9 +30,8 @@ void CheckUnitFactors(int channels) {
   TestPicture<T> destination(6, 6, channels);
   const TestPicture<T> before = destination;
   ASSERT_EQ(Shrink(source, {1, 1, 4, 3}, destination, 1.0, 1.0), kStsOk);
-  const auto expected = ExpectedAfter<T>(before, {4, 3}, [&](int r, int c, int k) {
-    return source.At(r + 1, c + 1, k);
-  });
+  const auto expected = ExpectedAfter<T>(
+      before, {4, 3}, [&](int r, int c, int k) { return source.At(r + 1, c + 1, k); });
   EXPECT_EQ(destination.Memory(), expected.Memory());
 }
 
@@ -169,15 +163,15 @@ TEST(ResizeSuperSample, ChecksInOrder) {
   };
   const std::vector<std::uint8_t> before = destination.Memory();
   for (const Case& c : cases) {
-    EXPECT_EQ(ResizeSuperSample(c.src, source.Size(), source.Step(), c.roi, c.dst,
-                                destination.Step(), c.dstSize, c.xFactor, 1.0, 1,
-                                ResizeElement::k8u),
-              c.expected)
+    EXPECT_EQ(
+        ResizeSuperSample(c.src, source.Size(), source.Step(), c.roi, c.dst, destination.Step(),
+                          c.dstSize, c.xFactor, 1.0, 1, ResizeElement::k8u),
+        c.expected)
         << c.roi.x << " " << c.xFactor;
     EXPECT_EQ(destination.Memory(), before);
   }
-  EXPECT_EQ(ResizeSuperSample(s, source.Size(), source.Step(), {0, 0, 3, 4}, d,
-                              destination.Step(), {4, 4}, 0.2, 1.0, 1, ResizeElement::k8u),
+  EXPECT_EQ(ResizeSuperSample(s, source.Size(), source.Step(), {0, 0, 3, 4}, d, destination.Step(),
+                              {4, 4}, 0.2, 1.0, 1, ResizeElement::k8u),
             kStsOk);
 }
 
@@ -186,8 +180,9 @@ TEST(ResizeSuperSample, FailedAllocationWritesNothing) {
   for (const double factor : {0.5, 0.4}) {
     TestPicture<std::uint8_t> destination(5, 5, 4);
     const std::vector<std::uint8_t> before = destination.Memory();
-    EXPECT_EQ(FailEachAllocation(before, destination.Memory(),
-                                 [&] { return Shrink(source, source.Whole(), destination, factor, factor); }),
+    EXPECT_EQ(FailEachAllocation(
+                  before, destination.Memory(),
+                  [&] { return Shrink(source, source.Whole(), destination, factor, factor); }),
               1);
   }
 }
