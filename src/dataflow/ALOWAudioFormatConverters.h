@@ -6,38 +6,24 @@
 
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALOWAudioPins.h"
-#include "dataflow/SLStreamOperations.h"
-#include "platform/pins/OWFormatConverter.h"
+#include "dataflow/OWBufferFormatConverter.h"
 
 namespace vx {
 
-// The converter base for one kind of output pin: an audio sink pin as input,
-// an `Output` pin as output, both on the converter's lock.
+// The converter base for one kind of output pin: an audio sink pin as input.
 template <class Output>
-class TOWAudioFormatConverter : public TOWFormatConverter {
+class TOWAudioFormatConverter : public TOWBufferFormatConverter<TALOWAudioSinkPin, Output> {
  public:
-  explicit TOWAudioFormatConverter(runtime::TComponent* owner) : TOWFormatConverter(owner) {
-    auto output = NewPin<Output>(this, LockPtr(), nullptr, UpstreamHandler());
-    auto input = NewPin<TALOWAudioSinkPin>(
-        this, LockPtr(),
-        [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
-               const IOWNotifyOperation& operation) { return Downstream(operation); });
-    SetPins(std::move(input), std::move(output));
-  }
+  using TOWBufferFormatConverter<TALOWAudioSinkPin, Output>::TOWBufferFormatConverter;
 
  protected:
   // What a supplied audio buffer becomes.
   virtual IPtr<ISLData> Convert(TALAudioBuffer& buffer) = 0;
 
  private:
-  // A supplied buffer converted, anything else unchanged, on the output pin.
   // A supplied object that is no audio buffer fails with EIntfCastError.
-  TOWNotifyResult Downstream(const IOWNotifyOperation& operation) {
-    if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
-      const IPtr<TALAudioBuffer> buffer = TALAudioBuffer::CreateUniversal(supplied->Value);
-      return OutputPin().Notify(Make<TOWSuppliedBufferOperation>(Convert(*buffer)));
-    }
-    return OutputPin().Notify(operation);
+  IPtr<ISLData> ConvertBuffer(const IPtr<ISLData>& buffer) final {
+    return Convert(*TALAudioBuffer::CreateUniversal(buffer));
   }
 };
 

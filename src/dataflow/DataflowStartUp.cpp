@@ -5,7 +5,10 @@
 #include "dataflow/SLBlockBuffer.h"
 #include "dataflow/SLComplexBuffer.h"
 #include "dataflow/SLIntegerBuffer.h"
+#include "dataflow/SLOWFormatConverters.h"
 #include "dataflow/SLRealBuffer.h"
+#include "dataflow/SLRealBufferList.h"
+#include "dataflow/SLRealMatrixBuffer.h"
 #include "dataflow/SLStreamTypes.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -16,7 +19,10 @@ void RegisterDataflowTypes() {
   runtime::RegisterSerialClass<TSLRealBuffer>();
   runtime::RegisterSerialClass<TSLComplexBuffer>();
   runtime::RegisterSerialClass<TSLIntegerBuffer>();
+  runtime::RegisterSerialClass<TSLRealMatrixBuffer>();
+  runtime::RegisterSerialClass<TSLRealBufferList>();
   RegisterSLStreamTypes();
+  RegisterSLFormatConverters();
 }
 
 void RegisterAudioTypes() {

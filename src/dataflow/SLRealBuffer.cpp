@@ -1,5 +1,6 @@
 #include "dataflow/SLRealBuffer.h"
 
+#include "dataflow/SLRealBufferArray.h"
 #include "platform/rtl/Exceptions.h"
 #include "vectormath/integer/ConversionRows.h"
 
@@ -77,6 +78,10 @@ IPtr<TSLRealBuffer> TSLRealBuffer::CreateUInt64Data(const std::uint64_t* data, s
 
 IPtr<TSLRealBuffer> TSLRealBuffer::CreateSingleData(const float* data, std::uint32_t count) {
   return ConvertedItems(data, count, SLBasicDispatcher::ippsConvert_32f64f);
+}
+
+IPtr<TSLRealBuffer> TSLRealBuffer::CreateBufferArray(ISLRealBufferArray& other) {
+  return CreateSize(ArrayItemCount(other.GetBufferCount(), other.GetBufferLength()));
 }
 
 }  // namespace vx

@@ -31,6 +31,7 @@ enum class TSLNormType { ntL1Norm, ntL2Norm, ntCNorm };
 
 class TSLRealBuffer;
 using ISLRealBuffer = TSLRealBuffer;
+class ISLRealBufferArray;
 using ISLRealBufferAccess = ISLTypedBufferAccess<double>;
 using TSLRealBufferAccess = TSLTypedBufferAccess<TSLRealBuffer, double>;
 
@@ -65,6 +66,15 @@ class TSLRealBuffer : public TSLTypedBuffer<TSLRealBuffer, double> {
                                               double divider);
   // The floats widened.
   static IPtr<TSLRealBuffer> CreateSingleData(const float* data, std::uint32_t count);
+  // Room for the array's buffer length × buffer count items (SLRealBufferArray.h),
+  // contents undefined; nothing is copied.
+  static IPtr<TSLRealBuffer> CreateBufferArray(ISLRealBufferArray& other);
+
+  // quotients[i] /= divisors[i] for `count` items; a zero divisor gives
+  // kPositiveOverZero for a positive dividend, kNegativeOverZero for a
+  // negative one and 0 for 0. Divide and the buffer arrays divide this way.
+  static void DivideReplacingZeroDivisors(const double* divisors, double* quotients,
+                                          std::int32_t count);
 
   // Generators and element-wise arithmetic.
   // Item n = magnitude × sin(π n² / (2N)); a single item is 0.

@@ -149,16 +149,19 @@ void TSLRealBuffer::Multiply(TSLRealBuffer& right) {
 
 void TSLRealBuffer::Divide(TSLRealBuffer& right) {
   const IPtr<TSLRealBuffer> divisors = ReadableWhileWriting(right, *this);
-  if (CombineWith(*this, *divisors, dispatch::ippsDiv_64f_I) != kStsWarnDivByZero) return;
   const double* divisor = divisors->Read();
-  double* items = Modify();
-  const std::int32_t count = MinCount(*this, *divisors);
+  DivideReplacingZeroDivisors(divisor, Modify(), MinCount(*this, *divisors));
+}
+
+void TSLRealBuffer::DivideReplacingZeroDivisors(const double* divisors, double* quotients,
+                                                std::int32_t count) {
+  if (dispatch::ippsDiv_64f_I(divisors, quotients, count) != kStsWarnDivByZero) return;
   for (std::int32_t i = 0; i < count; ++i) {
-    if (divisor[i] != 0) continue;
-    if (std::isnan(items[i])) {
-      items[i] = 0;
+    if (divisors[i] != 0) continue;
+    if (std::isnan(quotients[i])) {
+      quotients[i] = 0;
     } else {
-      items[i] = items[i] > 0 ? kPositiveOverZero : kNegativeOverZero;
+      quotients[i] = quotients[i] > 0 ? kPositiveOverZero : kNegativeOverZero;
     }
   }
 }
