@@ -28,6 +28,8 @@ int GetRangeDecimalDigits(int precision, bool fixedPrecision, double min, double
 
 std::string FormatRangedValue(bool fixedPrecision, int precision, bool scientific, double value,
                               double min, double max) {
+  // Format writes no blanks around a number and never falls back from "%f" to
+  // an exponent form, so no text here needs trimming or TrimExponentZeros.
   if (!scientific) {
     const int digits = GetRangeDecimalDigits(precision, fixedPrecision, min, max);
     return Format("%.*f", std::max(digits, 0), value);

@@ -56,6 +56,8 @@ TEST(SLRangeValueFormatting, LabelsUseTheChosenPattern) {
       {false, 3, false, -3.14159, 0, 7, "-3.14"},
       {true, 2, false, 3.14159, 0, 1000, "3.14"},
       {true, -2, false, 3.7, 0, 1000, "4"},  // a negative precision formats no decimals
+      // A very large value stays in fixed form: there is no exponent to trim.
+      {true, 2, false, 1e20, 0, 1000, "100000000000000000000.00"},
       {true, 2, true, 1234.5, 0, 1, "1.23e+03"},
       {false, 2, true, 1234.5, 0, 1, "1.234500e+03"},
       {true, -1, true, 1234.5, 0, 1, "1e+03"},

@@ -111,8 +111,10 @@ class RecordingFilter final : public TSLBasicThreadedFilter {
   Counter workerArrivals;  // operations the worker began with
   Counter processedCount;
   double failOn = std::numeric_limits<double>::quiet_NaN();  // HandleData throws for this item
+  std::atomic<bool> ready{true};                             // what IsReadyToProcess answers
 
  protected:
+  bool IsReadyToProcess() override { return ready; }
   void ProcessUnderLock(const IOWNotifyOperation& operation) override {
     workerArrivals.Add();
     if (holdWorker != nullptr) holdWorker->Pass();
@@ -151,11 +153,12 @@ class ThreadedFilter : public testing::Test {
     filter->Threading().Queue().SetSize(size);
     filter->Threading().Queue().SetFullMode(mode);
     filter->Threading().SetOnQueueFull([this](const ISLFilterThread* sender) {
-      EXPECT_NE(sender, nullptr);
+      EXPECT_EQ(sender, worker.Get());
       ++queueFullCalls;
     });
     filter->holdWorker = &gate;
     Start();
+    worker = filter->FilterThread();
     Submit(0);
     ASSERT_TRUE(filter->workerArrivals.WaitFor(1));
     for (std::uint32_t i = 1; i <= size; ++i) Submit(i);
@@ -164,6 +167,7 @@ class ThreadedFilter : public testing::Test {
 
   runtime::ManualMainThreadExecutor mainThread;  // the test's thread is the user-interface thread
   int queueFullCalls = 0;                        // on the user-interface thread
+  IPtr<ISLFilterThread> worker;                  // made by FillQueueBehindBusyWorker
   ComponentPtr producer = NewPinOwner();
   ComponentPtr consumer = NewPinOwner();
   runtime::ComponentPtr<RecordingFilter> filter{runtime::NewComponent<RecordingFilter>(nullptr)};
@@ -303,6 +307,25 @@ TEST_F(ThreadedFilter, APendingStopMakesTheFilterSkipBuffers) {
   }
   Submit(2);
   EXPECT_EQ(filter->Items(), (std::vector<double>{2}));
+}
+
+TEST_F(ThreadedFilter, ABufferIsSkippedWhileTheFilterIsNotReady) {
+  Start();
+  filter->ready = false;
+  Submit(1);
+  filter->ready = true;
+  Submit(2);
+  EXPECT_EQ(filter->Items(), (std::vector<double>{2}));
+}
+
+TEST_F(ThreadedFilter, FlushQueueDropsWhatTheWorkerHasNotBegun) {
+  Gate gate;
+  FillQueueBehindBusyWorker(gate, 3, TSLQueueFullMode::fmBlock);
+  filter->FlushQueue();
+  gate.Open();
+  Submit(4);
+  ASSERT_TRUE(filter->processedCount.WaitFor(2));
+  EXPECT_EQ(filter->Items(), (std::vector<double>{0, 4}));
 }
 
 TEST_F(ThreadedFilter, TheWorkerTakesThePriorityAndFollowsItsChanges) {
