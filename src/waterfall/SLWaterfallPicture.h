@@ -1,0 +1,100 @@
+#pragma once
+// The waterfall's screen buffer: the picture at one 32-bit pixel per value
+// (bytes blue, green, red, 0), one column (or row) per history line and one
+// row (or column) per value of a line. Between full redraws it scrolls by the
+// lines that left the history and only new lines are coloured; the paint then
+// scales it into the window with the centred nearest-neighbour resize.
+//
+// Layout, with S history lines and L values per line:
+// - horizontal: S columns × L rows; line i is column i (S − 1 − i reversed),
+//   value j is row L − 1 − j (the first value at the bottom);
+// - vertical: L columns × S rows; line i is row i (S − 1 − i reversed), value
+//   j is column j.
+// Rows are padded to a multiple of 16 bytes.
+//
+// Not thread-safe: the user-interface thread renders under the waterfall's
+// history lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "dataflow/SLBlockBuffer.h"
+#include "dataflow/SLRealBuffer.h"
+
+namespace vx {
+
+// The pixel of a value: ColorFunc(offset above the range's low end, range width).
+using TSLPixelFunc = std::function<std::uint32_t(double value, double span)>;
+
+// The signed logarithm of the logarithmic level scales: log10(1 + x) for
+// x >= 0, −log10(1 − x) below.
+double SignedLog(double x);
+
+class TSLWaterfallGeometry {
+ public:
+  TSLWaterfallGeometry() = default;
+  TSLWaterfallGeometry(std::int32_t samples, std::int32_t lineSize, bool vertical, bool reversed);
+
+  std::int32_t Samples() const { return samples_; }
+  std::int32_t LineSize() const { return lineSize_; }
+  bool Vertical() const { return vertical_; }
+  bool Reversed() const { return reversed_; }
+  // Pixels across and down, and bytes per row.
+  std::int32_t Width() const { return vertical_ ? lineSize_ : samples_; }
+  std::int32_t Height() const { return vertical_ ? samples_ : lineSize_; }
+  std::int64_t Stride() const { return (std::int64_t{Width()} * 4 + 15) / 16 * 16; }
+  std::int64_t BufferSize() const { return Stride() * Height(); }
+  // Byte offset of the pixel of value `value` of line `line`.
+  std::int64_t Offset(std::int32_t line, std::int32_t value) const;
+  // Bytes from the pixel of one value to that of the next value of a line.
+  std::int64_t ValueStep() const { return vertical_ ? 4 : -Stride(); }
+
+  friend bool operator==(const TSLWaterfallGeometry&, const TSLWaterfallGeometry&) = default;
+
+ private:
+  std::int32_t samples_ = 0;
+  std::int32_t lineSize_ = 0;
+  bool vertical_ = false;
+  bool reversed_ = false;
+};
+
+class TSLWaterfallPicture {
+ public:
+  using TLines = std::deque<IPtr<TSLRealBuffer>>;
+
+  // Makes the buffer for `geometry`, contents undefined, keeping the old
+  // storage when it can. False, and no buffer, for an empty geometry or one
+  // whose bytes or row step do not fit in 32 bits.
+  bool Allocate(const TSLWaterfallGeometry& geometry);
+  bool HasBuffer() const { return FScreenBufferPtr != nullptr; }
+  const TSLWaterfallGeometry& Geometry() const { return geometry_; }
+  std::int32_t BufferSize() const { return FBufferSize; }
+  std::int32_t Stride() const { return static_cast<std::int32_t>(geometry_.Stride()); }
+  const std::uint8_t* Pixels() const { return FScreenBufferPtr; }
+  // The pixel of value `value` of line `line`.
+  std::uint32_t PixelAt(std::int32_t line, std::int32_t value) const;
+
+  // Colours lines `first` … of `lines` into their places: each value v (its
+  // signed logarithm when `logarithmic`) is held within the range [Lo, Hi]
+  // of `min` and `max` (likewise mapped), and its pixel is
+  // pixelFunc(v − Lo, Hi − Lo, or 1 when that is 0). A line longer than the
+  // picture's line size gives its first values only; values a shorter line
+  // lacks get `background`. Lines beyond the picture's S are not drawn.
+  void RenderLines(std::int32_t first, const TLines& lines, bool logarithmic, double min,
+                   double max, const TSLPixelFunc& pixelFunc, std::uint32_t background);
+  // Moves the picture by `shift` lines towards the oldest end (towards the
+  // newest end when reversed), as when `shift` lines left the history.
+  void Scroll(std::int32_t shift);
+  // Fills the places of lines `lineCount` … S − 1 with `pixel`.
+  void FillEmpty(std::int32_t lineCount, std::uint32_t pixel);
+
+ private:
+  IPtr<TSLBlockBuffer> FScreenBuffer;
+  std::uint8_t* FScreenBufferPtr = nullptr;
+  std::int32_t FBufferSize = 0;
+  TSLWaterfallGeometry geometry_;
+};
+
+}  // namespace vx
