@@ -1,0 +1,95 @@
+#include "audio/SLMultiInput.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Conversions.h"
+
+namespace vx {
+
+void TSLOWQueuedPinImpl::StartRate(double rate) {
+  FRate = rate;
+  FRunning = true;
+  FStopping = false;
+  FDelayed = false;
+  FIgnored = false;
+}
+
+void TSLOWQueuedPinImpl::Stop() {
+  FDelayed = true;
+  FIgnored = true;
+  FStreaming = false;
+  FStopping = false;
+}
+
+void TSLOWQueuedPinImpl::ClearStopping() {
+  FStopping = false;
+  FDelayed = false;
+  FIgnored = false;
+  ClearBuffers();
+}
+
+void TSLOWQueuedPinImpl::StopFull() {
+  Stop();
+  FRunning = false;
+}
+
+void TSLOWQueuedPinImpl::PrepareStop() {
+  if (FRunning) FStopping = true;
+}
+
+bool TSLOWQueuedPinImpl::IsStartReady() {
+  if (FRunning || !FPin.IsConnected() || !FEnabled) return true;
+  FIgnored = false;
+  FPin.Notify(Make<TOWQueryStreamOperation>());
+  return FIgnored;
+}
+
+bool TSLOWQueuedPinImpl::IsActive() const {
+  return FIgnored || (FPin.IsConnected() && FStreaming);
+}
+
+std::uint32_t TSLOWQueuedPinImpl::CalculateSampleCount(std::int32_t bufferSize, float outputRate) {
+  FNeddedSamples =
+      RoundToInt<std::uint32_t>(static_cast<long double>(bufferSize) * FRate.load() / outputRate);
+  return FNeddedSamples;
+}
+
+std::uint32_t TSLOWQueuedPinImpl::GetSizeForRate(float outputRate) {
+  return CalculateSampleCount(static_cast<std::int32_t>(GetCollectedSamples()), outputRate);
+}
+
+std::uint32_t TSLOWQueuedPinImpl::GetFirstBufferSizeForRate(float outputRate) {
+  return CalculateSampleCount(static_cast<std::int32_t>(GetFirstBufferSize()), outputRate);
+}
+
+TSLOWQueuedRealSinkPin::TSLOWQueuedRealSinkPin(runtime::TComponent* owner,
+                                               IPtr<runtime::IBasicLock> ownerLock,
+                                               TOWBasicPinNotificationEvent operationEvent)
+    : TSLOWRealSinkPin(owner, std::move(ownerLock), std::move(operationEvent)),
+      FQueueIntf(Make<TSLOWQueuedPinImpl>(*this)) {}
+
+void TSLOWQueuedRealSinkPin::StretchLoadBuffer(TSLRealBuffer& buffer) {
+  const std::uint32_t n = Queue().NeededSamples();
+  const std::uint32_t m = buffer.GetSize();
+  if (n == 0) {
+    buffer.Zero();
+    return;
+  }
+  if (n == m) {
+    Queue().BufferQueue().Pop(buffer);
+    return;
+  }
+  const IPtr<TSLRealBuffer> input = TSLRealBuffer::CreateSize(n);
+  // Too few queued (a flush only asks for what is there): silence, not stale memory.
+  if (!Queue().BufferQueue().Pop(*input)) input->Zero();
+  const double* source = input->Read();
+  double* target = buffer.Write();
+  const double ratio = static_cast<double>(n - 1) / m;
+  double position = 0.0;
+  for (std::uint32_t i = 0; i < m; ++i) {
+    target[i] = source[std::min<std::int64_t>(Round(position), n - 1)];
+    position += ratio;
+  }
+}
+
+}  // namespace vx

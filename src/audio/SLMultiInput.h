@@ -1,0 +1,106 @@
+#pragma once
+// The queued real sink pin: a real-buffer input that keeps what it receives in
+// a queue of its own, with the stream state of its input, so that its owner
+// can take exactly the input samples that make one output buffer and stretch
+// them to the output size (the real-to-audio converter has one per channel).
+//
+// The state flags are set and read under the owner's lock; they are atomic
+// only so that a reader outside it never tears. The queue has its own section
+// (SLVariantStorages.h).
+
+#include <atomic>
+#include <cstdint>
+
+#include "dataflow/SLOWSinkPins.h"
+#include "dataflow/SLRealBuffer.h"
+#include "dataflow/SLVariantStorages.h"
+
+namespace vx {
+
+class TSLOWQueuedRealSinkPin;
+
+// The per-pin state and queue of a queued real sink pin.
+class TSLOWQueuedPinImpl : public TInterfacedObject {
+ public:
+  explicit TSLOWQueuedPinImpl(TSLOWQueuedRealSinkPin& pin) : FPin(pin) {}
+
+  // The input starts at `rate`: running, not stopping, delayed or ignored.
+  void StartRate(double rate);
+  void AddBuffer(const IPtr<TSLRealBuffer>& buffer) { FBufferQueue.Push(buffer); }
+  void ClearBuffers() { FBufferQueue.Clear(); }
+  // The input is out of the stream (ignored, delayed, not streaming, no stop
+  // pending); the queue keeps its buffers.
+  void Stop();
+  // Clears the pending stop and the ignore and delay flags, then the queue.
+  void ClearStopping();
+  // Stop, and the input no longer runs.
+  void StopFull();
+  // A stop arrived: when running, it waits to be flushed by the owner.
+  void PrepareStop();
+
+  bool IsRunning() const { return FRunning; }
+  bool IsStopping() const { return FStopping; }
+  bool IsIgnored() const { return FIgnored; }
+  bool IsDelayed() const { return FDelayed; }
+  bool IsEnabled() const { return FEnabled; }
+  double GetRate() const { return FRate; }
+  void SetIsIgnored(bool value) { FIgnored = value; }
+  void SetIsDelayed(bool value) { FDelayed = value; }
+  // The owner's mark that this input received its data for the current request.
+  bool IsServed() const { return FServed; }
+  void SetServed(bool value) { FServed = value; }
+
+  // At least one output buffer's worth of input samples is queued.
+  bool IsReady() const { return GetCollectedSamples() >= FNeddedSamples; }
+  // True when running, not linked or not enabled; otherwise asks the source
+  // whether it will stream and answers whether it said it will not.
+  bool IsStartReady();
+  bool IsActive() const;
+
+  // The input samples for `bufferSize` output samples at `outputRate`:
+  // Round(bufferSize × input rate ÷ outputRate), kept as the needed samples.
+  std::uint32_t CalculateSampleCount(std::int32_t bufferSize, float outputRate);
+  // CalculateSampleCount of all queued items, or of the oldest buffer.
+  std::uint32_t GetSizeForRate(float outputRate);
+  std::uint32_t GetFirstBufferSizeForRate(float outputRate);
+  std::uint32_t GetFirstBufferSize() { return FBufferQueue.GetFirstBufferSize(); }
+  IPtr<TSLRealBuffer> GetFirstBuffer() { return FBufferQueue.GetFirstBuffer(); }
+  std::uint32_t GetCollectedSamples() const { return FBufferQueue.GetCollectedSamples(); }
+  std::uint32_t NeededSamples() const { return FNeddedSamples; }
+  TSLBufferQueue<TSLRealBuffer>& BufferQueue() { return FBufferQueue; }
+
+ private:
+  TSLOWQueuedRealSinkPin& FPin;
+  std::atomic<std::uint32_t> FNeddedSamples{0};
+  TSLBufferQueue<TSLRealBuffer> FBufferQueue;
+  std::atomic<bool> FRunning{false};
+  std::atomic<bool> FDelayed{false};
+  std::atomic<bool> FIgnored{false};
+  std::atomic<bool> FStreaming{false};  // cleared by Stop; nothing here sets it
+  std::atomic<bool> FEnabled{false};    // nothing here sets it
+  std::atomic<bool> FStopping{false};
+  std::atomic<bool> FServed{false};
+  std::atomic<double> FRate{0};
+};
+
+using IOWSLQueuedPin = IPtr<TSLOWQueuedPinImpl>;
+
+class TSLOWQueuedRealSinkPin : public TSLOWRealSinkPin {
+ public:
+  // CreateLock: the real sink pin on `ownerLock` with `operationEvent`, and its queue.
+  TSLOWQueuedRealSinkPin(runtime::TComponent* owner, IPtr<runtime::IBasicLock> ownerLock,
+                         TOWBasicPinNotificationEvent operationEvent);
+
+  TSLOWQueuedPinImpl& Queue() const { return *FQueueIntf; }
+
+  // Fills `buffer` (the owner's output size, m items) with the n needed input
+  // samples: nothing needed zeroes it; n = m takes them as they are (a buffer
+  // keeps its items when too few are queued); otherwise output item i is input
+  // item min(Round(i × (n − 1) ÷ m), n − 1), the position added up item by item.
+  void StretchLoadBuffer(TSLRealBuffer& buffer);
+
+ private:
+  const IOWSLQueuedPin FQueueIntf;
+};
+
+}  // namespace vx
