@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/ExceptionReport.h"
+#include "platform/ui/QtMainThreadExecutor.h"
+#include "support/UiTestApplication.h"
+
+namespace vx::ui {
+namespace {
+
+class QtMainThreadExecutorTest : public testing::Test {
+ protected:
+  QtMainThreadExecutorTest() {
+    executor_ = std::make_unique<QtMainThreadExecutor>();
+    previous_ = SetExceptionReporter([this](const std::string& m) { reported_.push_back(m); });
+  }
+  ~QtMainThreadExecutorTest() override { SetExceptionReporter(previous_); }
+
+  // Runs the event loop until `done` holds or 5 s went by.
+  static bool SpinUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > 5000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+  }
+
+  std::unique_ptr<QtMainThreadExecutor> executor_;
+  ExceptionReporter previous_;
+  std::vector<std::string> reported_;
+  const int owner_ = 0;
+};
+
+TEST_F(QtMainThreadExecutorTest, WorkQueuedByOtherThreadsRunsInOrderOnTheEventLoopThread) {
+  std::vector<int> order;
+  std::vector<std::thread::id> ranOn;
+  std::thread sender([&] {
+    for (int i = 0; i < 3; ++i) {
+      runtime::ExecuteOnMainThread(&owner_, false, [&, i] {
+        order.push_back(i);
+        ranOn.push_back(std::this_thread::get_id());
+      });
+    }
+  });
+  sender.join();
+  EXPECT_TRUE(order.empty());  // nothing runs before the loop turns
+  ASSERT_TRUE(SpinUntil([&] { return order.size() == 3; }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  for (const auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(QtMainThreadExecutorTest, OnTheUserInterfaceThreadWorkRunsAtOnceUnlessForced) {
+  std::string log;
+  runtime::ExecuteOnMainThread(&owner_, false, [&] { log += "now"; });
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { log += ",later"; });
+  EXPECT_EQ(log, "now");
+  ASSERT_TRUE(SpinUntil([&] { return log == "now,later"; }));
+}
+
+TEST_F(QtMainThreadExecutorTest, AFailingEntryIsReportedAndTheEntriesBehindItStillRun) {
+  bool afterRan = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [] { throw std::runtime_error("device lost"); });
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { afterRan = true; });
+  ASSERT_TRUE(SpinUntil([&] { return afterRan; }));
+  EXPECT_EQ(reported_, (std::vector<std::string>{"device lost"}));
+}
+
+TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorDropsWhatIsStillQueued) {
+  bool ran = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { ran = true; });
+  executor_.reset();
+  QCoreApplication::processEvents();
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { ran = true; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace vx::ui

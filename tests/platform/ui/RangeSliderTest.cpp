@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/RangeSlider.h"
+#include "support/UiTestApplication.h"
+
+namespace vx::ui {
+namespace {
+
+class RangeSliderTest : public testing::Test {
+ protected:
+  RangeSliderTest() {
+    slider_.resize(212, 26);  // a track of 200 pixels
+    slider_.SetRange(0, 1000);
+    slider_.SetPositionRight(1000);
+    slider_.SetOnChange(
+        [this] { changes_.emplace_back(slider_.PositionLeft(), slider_.PositionRight()); });
+  }
+
+  void Mouse(QEvent::Type type, int x, Qt::MouseButtons buttons) {
+    const QPointF at(x, 10);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, slider_.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&slider_, &event);
+  }
+  void Drag(int from, int to) {
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
+
+  RangeSlider slider_;
+  std::vector<std::pair<int, int>> changes_;
+};
+
+TEST_F(RangeSliderTest, PositionsStayInsideTheRangeAndOnTheirOwnSide) {
+  struct Case {
+    bool left;
+    int value, wantLeft, wantRight;
+  };
+  const Case cases[] = {
+      {true, 300, 300, 1000},   {false, 200, 300, 300}, {true, 900, 300, 300},
+      {false, 5000, 300, 1000}, {true, -7, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    c.left ? slider_.SetPositionLeft(c.value) : slider_.SetPositionRight(c.value);
+    EXPECT_EQ(slider_.PositionLeft(), c.wantLeft) << c.value;
+    EXPECT_EQ(slider_.PositionRight(), c.wantRight) << c.value;
+  }
+}
+
+TEST_F(RangeSliderTest, OnChangeFollowsEveryMoveAndOnlyMoves) {
+  slider_.SetPositionLeft(250);
+  slider_.SetPositionLeft(250);
+  slider_.SetPositionRight(2000);  // held at 1000: no move
+  slider_.SetRange(0, 500);        // pulls the right position in
+  EXPECT_EQ(changes_, (std::vector<std::pair<int, int>>{{250, 1000}, {250, 500}}));
+}
+
+TEST_F(RangeSliderTest, PixelsAndPositionsMapBothWays) {
+  EXPECT_EQ(slider_.PositionToX(0), 6);
+  EXPECT_EQ(slider_.PositionToX(1000), 206);
+  EXPECT_EQ(slider_.PositionToX(500), 106);
+  EXPECT_EQ(slider_.XToPosition(56), 250);
+  EXPECT_EQ(slider_.XToPosition(-50), 0);
+  EXPECT_EQ(slider_.XToPosition(400), 1000);
+}
+
+TEST_F(RangeSliderTest, DraggingMovesTheNearerThumb) {
+  Drag(6, 56);     // the left thumb to 250
+  Drag(206, 156);  // the right thumb to 750
+  EXPECT_EQ(slider_.PositionLeft(), 250);
+  EXPECT_EQ(slider_.PositionRight(), 750);
+  Drag(140, 180);  // nearer the right thumb
+  EXPECT_EQ(slider_.PositionRight(), 870);
+  Drag(80, 0);  // nearer the left thumb, dragged past the end
+  EXPECT_EQ(slider_.PositionLeft(), 0);
+  Drag(200, 0);  // the right thumb stops at the left one
+  EXPECT_EQ(slider_.PositionRight(), 0);
+}
+
+TEST_F(RangeSliderTest, ThumbsThatMetCanBePartedAgain) {
+  slider_.SetPositionRight(0);
+  Drag(6, 106);  // both at Min: the right one moves
+  EXPECT_EQ(slider_.PositionLeft(), 0);
+  EXPECT_EQ(slider_.PositionRight(), 500);
+  slider_.SetPositionLeft(500);
+  Drag(106, 56);  // both in the middle: the left one moves
+  EXPECT_EQ(slider_.PositionLeft(), 250);
+  EXPECT_EQ(slider_.PositionRight(), 500);
+}
+
+}  // namespace
+}  // namespace vx::ui
