@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "app/frmMain.h"
+#include "dataflow/ALWaveFormat.h"
+#include "platform/ui/FileNameEdit.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/QtMainThreadExecutor.h"
+#include "platform/ui/RangeSlider.h"
+#include "spectrum/ALSpectrum.h"
+#include "spectrum/AudioFeed.h"
+#include "support/UiTestApplication.h"
+
+namespace vx {
+namespace {
+
+class frmMainTest : public testing::Test {
+ protected:
+  ui::QtMainThreadExecutor executor_;
+  runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
+};
+
+TEST_F(frmMainTest, TheWindowShowsItsStoredCaptionsAndPlaces) {
+  const QWidget& window = form_->Window();
+  EXPECT_EQ(window.windowTitle(), "Vellotrix");
+  EXPECT_EQ(window.geometry(), QRect(100, 100, 654, 423));
+  EXPECT_EQ(form_->Name(), "fmMain");
+
+  const std::vector<std::pair<QString, QString>> captions = {
+      {form_->Label1->text(), "Source audio"},
+      {form_->cbEnabled->text(), "On / Off"},
+      {form_->rbAudioIn->text(), "Entrée audio"},
+      {form_->rbWhiteNoise->text(), "Bruit blanc"},
+      {form_->rbFileWave->text(), "Fichier wav"},
+      {form_->Label2->text(), "Monitoring"},
+      {form_->cbMonitor->text(), "Monitoring (vers sortie audio)"},
+      {form_->lblFreq->text(), "--.- Hz"},
+      {form_->btnAudioFileStart->text(), "Start"},
+      {form_->cbWFDispGray->text(), "Affichage en niveaux de gris"},
+      {form_->btnHold->text(), "Maintien"},
+  };
+  for (const auto& [shown, stored] : captions) EXPECT_EQ(shown, stored);
+
+  EXPECT_EQ(form_->cbAudioInDevices->geometry(), QRect(336, 16, 305, 21));
+  EXPECT_EQ(form_->edAudioFileName->geometry(), QRect(336, 16, 305, 21));
+  EXPECT_EQ(form_->lblFreq->geometry(), QRect(184, 61, 77, 13));
+  EXPECT_EQ(form_->tbWFLevelsRange->geometry(), QRect(336, 2, 305, 26));
+  EXPECT_EQ(form_->Panel2->height(), 89);
+  EXPECT_EQ(form_->Panel1->height(), 36);
+}
+
+TEST_F(frmMainTest, StartsWithTheCaptureSourceChosenAndItsControlsShown) {
+  EXPECT_TRUE(form_->cbEnabled->isChecked());
+  EXPECT_FALSE(form_->cbEnabled->isEnabled());
+  EXPECT_TRUE(form_->rbAudioIn->isChecked());
+  EXPECT_FALSE(form_->cbMonitor->isChecked());
+  EXPECT_FALSE(form_->btnHold->Down());
+  EXPECT_EQ(form_->edAudioFileName->FileName(), "");
+  EXPECT_EQ(form_->tbWFLevelsRange->Min(), 0);
+  EXPECT_EQ(form_->tbWFLevelsRange->Max(), 1000);
+  EXPECT_EQ(form_->tbWFLevelsRange->PositionLeft(), 0);
+  EXPECT_EQ(form_->tbWFLevelsRange->PositionRight(), 1000);
+  EXPECT_FALSE(form_->cbAudioInDevices->isHidden());
+  EXPECT_TRUE(form_->edAudioFileName->isHidden());
+  EXPECT_TRUE(form_->btnAudioFileStart->isHidden());
+}
+
+// Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
+// frame in channel 0 and on bin `bin1` in channel 1.
+IPtr<TALAudioBuffer> TwoTones(int bin0, int bin1) {
+  std::vector<std::vector<std::int32_t>> channels(2, std::vector<std::int32_t>(1024));
+  for (int i = 0; i < 1024; ++i) {
+    const double phase = 2 * std::numbers::pi * i / 256;
+    channels[0][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin0 * phase)));
+    channels[1][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin1 * phase)));
+  }
+  return testing_spectrum::Interleaved(44100, 16, channels);
+}
+
+TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsersFormat) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  testing_spectrum::AudioFeed feed;
+  feed.Pin().Connect(form_->ALSpectrum1->InputPin());
+  feed.Start(MakeWaveFormat(44100, 16, 2, 3));
+  // From another thread, as the mixer's clock delivers: the result is queued to the loop.
+  std::thread sender([&] { feed.Submit(TwoTones(10, 40)); });
+  sender.join();
+  EXPECT_EQ(form_->lblFreq->text(), "--.- Hz");
+  QCoreApplication::processEvents();
+  // Bin 10 of 128 up to 22050 Hz; channel 1's 6890.63 Hz is not shown.
+  EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
+  feed.Stop();
+  QLocale::setDefault(previous);
+}
+
+}  // namespace
+}  // namespace vx
