@@ -1,0 +1,72 @@
+#pragma once
+// Files of streams, as the file player reads them: a file opened by name hands
+// out its streams by kind (audio, text); a stream tells its timing, gives its
+// stored format record and reads runs of whole stream samples from a position.
+//
+// A WAV file has one audio stream and no text stream. Its stream samples are
+// the blocks of the "data" chunk (nBlockAlign bytes each: one frame of PCM,
+// one block of ADPCM); its timing is dwRate / dwScale stream samples per
+// second, with dwScale = nBlockAlign and dwRate = the bytes per second
+// (computed for PCM, as stored for other formats).
+//
+// Files and streams are counted objects; a stream keeps its file open. A file
+// or stream may be used by one thread at a time.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/rtl/Interfaces.h"
+#include "platform/wavefile/RiffFile.h"
+#include "platform/wavefile/WaveFileResults.h"
+
+namespace vx::wavefile {
+
+enum class TStreamKind : std::uint32_t {
+  kAudio = FourCC("auds"),
+  kText = FourCC("txts"),
+};
+
+struct TStreamInfo {
+  TStreamKind kind;
+  std::uint32_t dwScale;  // dwRate / dwScale stream samples per second
+  std::uint32_t dwRate;
+  std::uint32_t dwStart;       // the first stream sample
+  std::uint32_t dwLength;      // stream samples
+  std::uint32_t dwSampleSize;  // bytes per stream sample
+};
+
+class IAviStream : public virtual IInterface {
+ public:
+  virtual TStreamInfo Info() const = 0;
+  // The format record as stored (for a WAV file: 18 bytes and cbSize more).
+  virtual std::span<const std::uint8_t> Format() const = 0;
+  // Reads up to `samples` stream samples from `start` on into `target`, as
+  // many whole ones as `targetBytes` holds and the stream has; answers the
+  // bytes and samples read (none from the end of the stream on). With no
+  // target, reads nothing and answers what `samples` samples would give.
+  // kErrBadParam for a negative argument, kErrBufferTooSmall when not one
+  // sample fits, kErrFileRead when the file gives less than it holds.
+  virtual TResult Read(std::int64_t start, std::int32_t samples, void* target,
+                       std::int32_t targetBytes, std::int32_t& bytesRead,
+                       std::int32_t& samplesRead) = 0;
+};
+
+class IAviFile : public virtual IInterface {
+ public:
+  // The `index`-th stream of `kind`; kErrNoData when there is none.
+  virtual TResult GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) = 0;
+};
+
+// Opens the WAV file `path` for reading and checks its chunks and its format
+// record (RiffFile.h, StoredFormat.h): kErrFileOpen, kErrFileRead or
+// kErrBadFormat when that fails. A file without a "fmt " or "data" chunk
+// opens, but has no audio stream.
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file);
+
+// The start of stream sample `sample` in milliseconds, and the stream sample
+// playing at `milliseconds`; both round toward zero, and both are 0 without a rate.
+std::int64_t SampleToTime(const TStreamInfo& info, std::int64_t sample);
+std::int64_t TimeToSample(const TStreamInfo& info, std::int64_t milliseconds);
+
+}  // namespace vx::wavefile

@@ -1,0 +1,118 @@
+// The WAV file behind AviFileOpen: a checked RIFF WAVE file and its one audio stream.
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/wavefile/AviFile.h"
+#include "platform/wavefile/StoredFormat.h"
+
+namespace vx::wavefile {
+
+namespace {
+
+// A format record holds at most 18 bytes and a 16-bit cbSize more; bytes beyond are not its own.
+constexpr std::uint32_t kMaxFormatBytes = kPlainRecordBytes + 0xFFFF;
+
+class TWaveFile final : public TInterfacedObject, public virtual IAviFile {
+ public:
+  TWaveFile(std::unique_ptr<TRiffFile> riff, TStoredFormat format, bool hasAudio,
+            const TRiffChunk& data)
+      : riff_(std::move(riff)), format_(std::move(format)), hasAudio_(hasAudio), data_(data) {}
+
+  TResult GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) override;
+
+  const TRiffFile& Riff() const { return *riff_; }
+  const TStoredFormat& Format() const { return format_; }
+  const TRiffChunk& Data() const { return data_; }
+
+ private:
+  const std::unique_ptr<TRiffFile> riff_;
+  const TStoredFormat format_;
+  const bool hasAudio_;  // both chunks are there
+  const TRiffChunk data_;
+};
+
+class TWaveAudioStream final : public TInterfacedObject, public virtual IAviStream {
+ public:
+  explicit TWaveAudioStream(IPtr<TWaveFile> file) : file_(std::move(file)) {}
+
+  TStreamInfo Info() const override;
+  std::span<const std::uint8_t> Format() const override { return file_->Format().record; }
+  TResult Read(std::int64_t start, std::int32_t samples, void* target, std::int32_t targetBytes,
+               std::int32_t& bytesRead, std::int32_t& samplesRead) override;
+
+ private:
+  const IPtr<TWaveFile> file_;
+};
+
+TResult TWaveFile::GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) {
+  stream = nullptr;
+  if (kind != TStreamKind::kAudio || index != 0 || !hasAudio_) return kErrNoData;
+  stream = Make<TWaveAudioStream>(IPtr<TWaveFile>(this));
+  return kOk;
+}
+
+TStreamInfo TWaveAudioStream::Info() const {
+  const TStoredFormat& format = file_->Format();
+  // For PCM the stored bytes per second are not trusted: the timing follows the frames.
+  const std::uint32_t rate =
+      format.isPcm ? format.samplesPerSec * format.blockAlign : format.avgBytesPerSec;
+  return TStreamInfo{
+      TStreamKind::kAudio, format.blockAlign, rate, 0, file_->Data().size / format.blockAlign,
+      format.blockAlign};
+}
+
+TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* target,
+                               std::int32_t targetBytes, std::int32_t& bytesRead,
+                               std::int32_t& samplesRead) {
+  bytesRead = 0;
+  samplesRead = 0;
+  if (start < 0 || samples < 0 || targetBytes < 0) return kErrBadParam;
+  const TStreamInfo info = Info();
+  if (start >= info.dwLength || samples == 0) return kOk;
+  std::int64_t count = std::min<std::int64_t>(samples, info.dwLength - start);
+  if (target != nullptr) {
+    count = std::min<std::int64_t>(count, targetBytes / info.dwSampleSize);
+    if (count == 0) return kErrBufferTooSmall;
+  }
+  const std::int64_t bytes = count * info.dwSampleSize;
+  if (bytes > std::numeric_limits<std::int32_t>::max()) return kErrBadParam;  // a size query only
+  if (target != nullptr) {
+    const TResult result =
+        file_->Riff().Read(file_->Data(), static_cast<std::uint64_t>(start) * info.dwSampleSize,
+                           target, static_cast<std::size_t>(bytes));
+    if (result != kOk) return result;
+  }
+  bytesRead = static_cast<std::int32_t>(bytes);
+  samplesRead = static_cast<std::int32_t>(count);
+  return kOk;
+}
+
+}  // namespace
+
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
+  file = nullptr;
+  std::unique_ptr<TRiffFile> riff;
+  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), riff); result != kOk) {
+    return result;
+  }
+  TRiffChunk formatChunk{};
+  TRiffChunk data{};
+  const bool hasFormat = riff->Find(FourCC("fmt "), formatChunk);
+  const bool hasData = riff->Find(FourCC("data"), data);
+  TStoredFormat format;
+  if (hasFormat) {
+    std::vector<std::uint8_t> payload(std::min(formatChunk.size, kMaxFormatBytes));
+    if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size());
+        result != kOk) {
+      return result;
+    }
+    if (const TResult result = ReadStoredFormat(payload, format); result != kOk) return result;
+  }
+  file = Make<TWaveFile>(std::move(riff), std::move(format), hasFormat && hasData, data);
+  return kOk;
+}
+
+}  // namespace vx::wavefile

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/wavefile/AviFile.h"
+#include "support/WaveFileWriter.h"
+
+namespace vx::wavefile {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ExtensibleRecord;
+using testing_support::FormatFields;
+using testing_support::kFloatGuid;
+using testing_support::PlainRecord;
+using testing_support::PutU16;
+using testing_support::RiffWriter;
+using testing_support::ScratchFolder;
+
+Bytes RandomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(count);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A plain record with cbSize and `extra` bytes after it.
+Bytes RecordWithExtra(const FormatFields& fields, std::uint16_t cbSize, std::size_t extra) {
+  Bytes record = PlainRecord(fields);
+  PutU16(record, cbSize);
+  record.resize(record.size() + extra, 0);
+  return record;
+}
+
+const FormatFields kStereo16{};
+const Bytes kFourFrames(16, 0x11);
+
+Bytes PcmFile(const Bytes& record, const Bytes& data = kFourFrames) {
+  return RiffWriter().Chunk("fmt ", record).Chunk("data", data).File();
+}
+
+struct OpenCase {
+  const char* name;
+  Bytes file;
+  TResult open;          // what AviFileOpen answers
+  TResult stream = kOk;  // then what asking for the audio stream answers
+};
+
+std::vector<OpenCase> MalformedAndOddFiles() {
+  const Bytes good = PcmFile(PlainRecord(kStereo16));
+  Bytes cutHeader = RiffWriter()
+                        .Chunk("fmt ", PlainRecord(kStereo16))
+                        .Chunk("data", kFourFrames)
+                        .Raw({'J', 'U', 'N'})
+                        .File();
+  Bytes formBeyondFile = good;
+  formBeyondFile[4] += 1;
+  Bytes truncatedData = good;
+  truncatedData.resize(truncatedData.size() - 3);
+  Bytes oddLastChunkWithoutPad =
+      RiffWriter()
+          .Chunk("fmt ", PlainRecord(FormatFields{.channels = 1, .bits = 8}))
+          .Chunk("data", {1, 2, 3})
+          .File(4 + 8 + 16 + 8 + 3);
+  oddLastChunkWithoutPad.pop_back();
+  FormatFields ima{
+      .tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 4055, .blockAlign = 256, .bits = 4};
+  return {
+      {"empty file", {}, kErrBadFormat},
+      {"shorter than the form header", Bytes(good.begin(), good.begin() + 11), kErrBadFormat},
+      {"not RIFF", Concat({'R', 'I', 'F', 'X'}, Bytes(good.begin() + 4, good.end())),
+       kErrBadFormat},
+      {"form other than WAVE", RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).File(-1, "AVI "),
+       kErrBadFormat},
+      {"form size beyond the file", formBeyondFile, kErrBadFormat},
+      {"form size below its own type", RiffWriter().File(2), kErrBadFormat},
+      {"data chunk cut short", truncatedData, kErrBadFormat},
+      {"chunk size that overflows",
+       RiffWriter()
+           .Chunk("fmt ", PlainRecord(kStereo16))
+           .ChunkSized("data", 0xFFFFFFFF, kFourFrames)
+           .File(),
+       kErrBadFormat},
+      {"chunk size one below overflow", RiffWriter().ChunkSized("LIST", 0xFFFFFFF8, {}).File(),
+       kErrBadFormat},
+      {"chunk header cut", cutHeader, kErrBadFormat},
+      {"format record of 14 bytes", PcmFile(Bytes(14, 1)), kErrBadFormat},
+      {"zero channels", PcmFile(PlainRecord({.channels = 0, .blockAlign = 4})), kErrBadFormat},
+      {"zero sample rate", PcmFile(PlainRecord({.rate = 0})), kErrBadFormat},
+      {"zero block align", PcmFile(PlainRecord({.blockAlign = 0})), kErrBadFormat},
+      {"block align not channels x container", PcmFile(PlainRecord({.blockAlign = 3})),
+       kErrBadFormat},
+      {"zero bits", PcmFile(PlainRecord({.blockAlign = 2, .bits = 0})), kErrBadFormat},
+      {"64-bit integer samples", PcmFile(PlainRecord({.blockAlign = 16, .bits = 64})),
+       kErrBadFormat},
+      {"bytes per second beyond 32 bits", PcmFile(PlainRecord({.rate = 0x40000000})),
+       kErrBadFormat},
+      {"absurd sample rate 2^32-1", PcmFile(PlainRecord({.channels = 1, .rate = 0xFFFFFFFF})),
+       kErrBadFormat},
+      {"extensible record of 30 bytes", PcmFile(RecordWithExtra({.tag = 0xFFFE}, 22, 12)),
+       kErrBadFormat},
+      {"extensible with cbSize 10", PcmFile(RecordWithExtra({.tag = 0xFFFE}, 10, 10)),
+       kErrBadFormat},
+      {"extensible with zero valid bits", PcmFile(ExtensibleRecord(kStereo16, 0, 3)),
+       kErrBadFormat},
+      {"extensible with valid bits beyond the container",
+       PcmFile(ExtensibleRecord(kStereo16, 20, 3)), kErrBadFormat},
+      {"ADPCM with cbSize beyond the chunk", PcmFile(RecordWithExtra(ima, 8, 2)), kErrBadFormat},
+      {"ADPCM with zero bytes per second",
+       PcmFile(RecordWithExtra(
+           {.tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 0, .blockAlign = 256, .bits = 4},
+           0, 0)),
+       kErrBadFormat},
+      // What opens.
+      {"no data chunk", RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).File(), kOk, kErrNoData},
+      {"no format chunk", RiffWriter().Chunk("data", kFourFrames).File(), kOk, kErrNoData},
+      {"well formed", good, kOk},
+      {"chunks before the format and after the data",
+       RiffWriter()
+           .Chunk("JUNK", Bytes(7, 0))
+           .Chunk("fmt ", PlainRecord(kStereo16))
+           .Chunk("data", kFourFrames)
+           .Chunk("LIST", Bytes(5, 'x'))
+           .File(),
+       kOk},
+      {"odd last chunk without its pad byte", oddLastChunkWithoutPad, kOk},
+      {"form shorter than the file", Concat(good, Bytes(100, 0xEE)), kOk},
+      {"plain PCM with a stray cbSize", PcmFile(RecordWithExtra(kStereo16, 0xFFFF, 0)), kOk},
+      {"12-bit PCM in 16-bit containers", PcmFile(PlainRecord({.bits = 12})), kOk},
+      {"ADPCM", PcmFile(RecordWithExtra(ima, 2, 2)), kOk},
+      {"extensible float", PcmFile(ExtensibleRecord({.bits = 32}, 32, 3, kFloatGuid)), kOk},
+  };
+}
+
+TEST(AviFileOpen, MalformedFilesAreRefusedAndOddOnesOpen) {
+  ScratchFolder folder;
+  for (const OpenCase& c : MalformedAndOddFiles()) {
+    SCOPED_TRACE(c.name);
+    IPtr<IAviFile> file;
+    EXPECT_EQ(AviFileOpen(folder.Write("case.wav", c.file), file), c.open);
+    EXPECT_EQ(file == nullptr, c.open != kOk);
+    if (!file) continue;
+    IPtr<IAviStream> stream;
+    EXPECT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), c.stream);
+    EXPECT_EQ(stream == nullptr, c.stream != kOk);
+  }
+}
+
+TEST(AviFileOpen, FilesThatCannotBeOpened) {
+  ScratchFolder folder;
+  IPtr<IAviFile> file;
+  EXPECT_EQ(AviFileOpen(folder.File("missing.wav"), file), kErrFileOpen);
+  EXPECT_EQ(AviFileOpen(folder.File(""), file), kErrFileOpen);  // the folder itself
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST(AviFile, HasOneAudioStreamAndNoText) {
+  ScratchFolder folder;
+  IPtr<IAviFile> file;
+  ASSERT_EQ(AviFileOpen(folder.Write("a.wav", PcmFile(PlainRecord(kStereo16))), file), kOk);
+  IPtr<IAviStream> stream;
+  EXPECT_EQ(file->GetStream(TStreamKind::kText, 0, stream), kErrNoData);
+  EXPECT_EQ(file->GetStream(TStreamKind::kAudio, 1, stream), kErrNoData);
+  EXPECT_EQ(stream, nullptr);
+  ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+  file = nullptr;  // the stream keeps the file open
+  std::int32_t bytes = 0, samples = 0;
+  std::uint8_t target[16];
+  EXPECT_EQ(stream->Read(0, 4, target, sizeof target, bytes, samples), kOk);
+  EXPECT_EQ(samples, 4);
+}
+
+struct PcmCase {
+  std::uint16_t channels;
+  std::uint16_t bits;       // container bits
+  std::uint16_t validBits;  // 0: a plain record
+  std::uint32_t rate;
+};
+
+TEST(AviStream, ReadsPcmAsStoredInPieces) {
+  ScratchFolder folder;
+  const PcmCase cases[] = {{1, 8, 0, 8000},    {2, 8, 0, 11025},   {1, 16, 0, 22050},
+                           {2, 16, 0, 44100},  {6, 16, 0, 48000},  {2, 24, 0, 96000},
+                           {1, 32, 0, 192000}, {2, 12, 0, 44100},  {2, 16, 16, 44100},
+                           {4, 24, 20, 48000}, {2, 32, 24, 44100}, {8, 32, 32, 384000}};
+  unsigned seed = 1;
+  for (const PcmCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.channels << " channels, " << c.bits << "/" << c.validBits << " bits");
+    const FormatFields fields{.channels = c.channels, .rate = c.rate, .bits = c.bits};
+    const Bytes record =
+        c.validBits == 0 ? PlainRecord(fields) : ExtensibleRecord(fields, c.validBits, 0x3F);
+    const std::uint32_t blockAlign = c.channels * ((c.bits + 7u) / 8u);
+    const std::uint32_t frames = 1001;
+    const Bytes data =
+        RandomBytes(frames * blockAlign + blockAlign / 2, seed++);  // a cut frame last
+    IPtr<IAviFile> file;
+    ASSERT_EQ(AviFileOpen(folder.Write("pcm.wav", PcmFile(record, data)), file), kOk);
+    IPtr<IAviStream> stream;
+    ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+
+    const TStreamInfo info = stream->Info();
+    EXPECT_EQ(info.kind, TStreamKind::kAudio);
+    EXPECT_EQ(info.dwScale, blockAlign);
+    EXPECT_EQ(info.dwRate, c.rate * blockAlign);
+    EXPECT_EQ(info.dwStart, 0u);
+    EXPECT_EQ(info.dwLength, frames);
+    EXPECT_EQ(info.dwSampleSize, blockAlign);
+    const auto format = stream->Format();
+    ASSERT_EQ(format.size(), c.validBits == 0 ? 18u : 40u);
+    EXPECT_TRUE(std::equal(record.begin(), record.begin() + 16, format.begin()));
+
+    Bytes read;
+    for (std::int64_t position = 0;;) {
+      Bytes piece(7 * blockAlign + 1);
+      std::int32_t bytes = -1, samples = -1;
+      ASSERT_EQ(stream->Read(position, 9, piece.data(), static_cast<std::int32_t>(piece.size()),
+                             bytes, samples),
+                kOk);
+      if (samples == 0) break;
+      EXPECT_EQ(bytes, samples * static_cast<std::int32_t>(blockAlign));
+      read.insert(read.end(), piece.begin(), piece.begin() + bytes);
+      position += samples;
+    }
+    EXPECT_EQ(read, Bytes(data.begin(), data.begin() + frames * blockAlign));
+  }
+}
+
+TEST(AviStream, ReadArgumentsAndLimits) {
+  ScratchFolder folder;
+  IPtr<IAviFile> file;
+  ASSERT_EQ(
+      AviFileOpen(folder.Write("a.wav", PcmFile(PlainRecord(kStereo16), RandomBytes(40, 3))), file),
+      kOk);
+  IPtr<IAviStream> stream;
+  ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+  std::uint8_t target[64];
+  std::int32_t bytes = -1, samples = -1;
+  EXPECT_EQ(stream->Read(-1, 1, target, 64, bytes, samples), kErrBadParam);
+  EXPECT_EQ(stream->Read(0, -1, target, 64, bytes, samples), kErrBadParam);
+  EXPECT_EQ(stream->Read(0, 1, target, -1, bytes, samples), kErrBadParam);
+  EXPECT_EQ(stream->Read(0, 1, target, 3, bytes, samples), kErrBufferTooSmall);
+  EXPECT_EQ(samples, 0);
+  EXPECT_EQ(stream->Read(10, 5, target, 64, bytes, samples), kOk);  // the end
+  EXPECT_EQ(samples, 0);
+  EXPECT_EQ(stream->Read(8, 5, target, 64, bytes, samples), kOk);  // the last two
+  EXPECT_EQ(samples, 2);
+  EXPECT_EQ(bytes, 8);
+  EXPECT_EQ(stream->Read(3, 100, nullptr, 0, bytes, samples), kOk);  // a size query
+  EXPECT_EQ(samples, 7);
+  EXPECT_EQ(bytes, 28);
+}
+
+TEST(AviStream, TimeMapping) {
+  const TStreamInfo stereo16{TStreamKind::kAudio, 4, 4 * 44100, 0, 441000, 4};
+  EXPECT_EQ(SampleToTime(stereo16, 44100), 1000);
+  EXPECT_EQ(SampleToTime(stereo16, 44099), 999);
+  EXPECT_EQ(TimeToSample(stereo16, 500), 22050);
+  const TStreamInfo ima{
+      TStreamKind::kAudio, 256, 4055, 0, 100, 256};  // 505 frames a block at 8 kHz
+  EXPECT_EQ(SampleToTime(ima, 1), 63);
+  EXPECT_EQ(TimeToSample(ima, 1000), 15);
+  const TStreamInfo noRate{TStreamKind::kText, 1, 0, 0, 0, 0};
+  EXPECT_EQ(SampleToTime(noRate, 5), 0);
+  EXPECT_EQ(TimeToSample(noRate, 5), 0);
+}
+
+}  // namespace
+}  // namespace vx::wavefile
