@@ -1,0 +1,332 @@
+#include "audio/ALBasicCommonPlayer.h"
+
+#include <limits>
+
+#include "dataflow/SLStreamOperations.h"
+#include "platform/runtime/MainThread.h"
+#include "platform/runtime/Setters.h"
+
+namespace vx {
+
+namespace {
+
+// Reads `field` inside a section of `lock`.
+template <class T>
+T ReadLocked(runtime::IChangeNotifyLock& lock, const T& field) {
+  const runtime::LockSection section = lock.ReadLock();
+  return field;
+}
+
+}  // namespace
+
+TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
+    : TLockComponent(owner),
+      FOutputPin(NewPin<TALOWAudioSourcePin>(
+          this, FLock, nullptr,
+          [this](TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
+                 const IOWNotifyOperation& operation) {
+            return OutputPinNotify(pin, type, state, operation);
+          })) {}
+
+std::int64_t TALBasicCommonPlayer::ScaleCount(std::int64_t value, std::int64_t multiplier,
+                                              std::int64_t divisor) {
+  if (divisor == 0) return 0;
+  const __int128 scaled = static_cast<__int128>(value) * multiplier / divisor;
+  if (scaled > std::numeric_limits<std::int64_t>::max()) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  if (scaled < std::numeric_limits<std::int64_t>::min()) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
+  return static_cast<std::int64_t>(scaled);
+}
+
+// ---- properties ----
+
+bool TALBasicCommonPlayer::Enabled() const {
+  return ReadLocked(*FLock, FEnabled);
+}
+
+void TALBasicCommonPlayer::SetEnabled(bool value) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  // True again while no file is open retries the start.
+  if (value == FEnabled && !(value && !FOpened)) return;
+  FEnabled = value;
+  FLock->NotifyChange();
+  if (value) {
+    if (!IsLoading()) StartStream(false);
+  } else {
+    DoStop(true, true, FRestartOnNewFile);
+  }
+}
+
+const std::string TALBasicCommonPlayer::FileName() const {
+  return ReadLocked(*FLock, FFileName);
+}
+
+void TALBasicCommonPlayer::SetFileName(std::string value) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || !runtime::Setter(*FLock, FFileName, value) || !FEnabled) return;
+  if (FRestartOnNewFile) {
+    SetEnabled(false);
+    SetEnabled(true);
+  } else if (!IsLoading()) {
+    IntStop(false, false, false);
+    // The stream goes on with the new file: the player stays enabled.
+    FEnabled = true;
+    StartStream(false);
+  }
+}
+
+std::uint32_t TALBasicCommonPlayer::PumpPriority() const {
+  return ReadLocked(*FLock, FPumpPriority);
+}
+
+void TALBasicCommonPlayer::SetPumpPriority(std::uint32_t value) {
+  runtime::Setter(*FLock, FPumpPriority, value);
+}
+
+bool TALBasicCommonPlayer::RestartOnNewFile() const {
+  return ReadLocked(*FLock, FRestartOnNewFile);
+}
+
+void TALBasicCommonPlayer::SetRestartOnNewFile(bool value) {
+  runtime::Setter(*FLock, FRestartOnNewFile, value);
+}
+
+std::int32_t TALBasicCommonPlayer::BufferSize() const {
+  return ReadLocked(*FLock, FBufferSize);
+}
+
+void TALBasicCommonPlayer::SetBufferSize(std::int32_t value) {
+  runtime::SetterMin(*FLock, FBufferSize, value, 1);
+}
+
+bool TALBasicCommonPlayer::Paused() const {
+  return ReadLocked(*FLock, FPaused);
+}
+
+void TALBasicCommonPlayer::SetPaused(bool value) {
+  value ? Pause() : Resume();
+}
+
+bool TALBasicCommonPlayer::Loop() const {
+  return ReadLocked(*FLock, FLoop);
+}
+
+void TALBasicCommonPlayer::SetLoop(bool value) {
+  runtime::Setter(*FLock, FLoop, value);
+}
+
+void TALBasicCommonPlayer::SetOnProgress(TLPProgressEvent handler) {
+  FLock->ExecuteWrite([&] { FOnProgress = std::move(handler); });
+}
+
+void TALBasicCommonPlayer::SetOnStop(TNotifyEvent handler) {
+  FLock->ExecuteWrite([&] { FOnStop = std::move(handler); });
+}
+
+TALWaveFormatExtensible TALBasicCommonPlayer::WaveFormat() const {
+  return ReadLocked(*FLock, FWaveFormat);
+}
+
+bool TALBasicCommonPlayer::Opened() const {
+  return ReadLocked(*FLock, FOpened);
+}
+
+std::int64_t TALBasicCommonPlayer::CurrentTime() const {
+  const runtime::LockSection section = FLock->ReadLock();
+  return ScaleCount(CurrentSample(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
+}
+
+std::int64_t TALBasicCommonPlayer::DurationTime() const {
+  const runtime::LockSection section = FLock->ReadLock();
+  return ScaleCount(SamplesCount(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
+}
+
+void TALBasicCommonPlayer::Publish(runtime::PropertyTable& table) {
+  TLockComponent::Publish(table);
+  table.AddObject("OutputPin", *FOutputPin);
+  table.Add("Enabled", this, &TALBasicCommonPlayer::Enabled, &TALBasicCommonPlayer::SetEnabled);
+  table.Add("FileName", this, &TALBasicCommonPlayer::FileName, &TALBasicCommonPlayer::SetFileName);
+  table.Add("PumpPriority", this, &TALBasicCommonPlayer::PumpPriority,
+            &TALBasicCommonPlayer::SetPumpPriority);
+  table.Add("RestartOnNewFile", this, &TALBasicCommonPlayer::RestartOnNewFile,
+            &TALBasicCommonPlayer::SetRestartOnNewFile);
+  table.Add("BufferSize", this, &TALBasicCommonPlayer::BufferSize,
+            &TALBasicCommonPlayer::SetBufferSize);
+  table.Add("Paused", this, &TALBasicCommonPlayer::Paused, &TALBasicCommonPlayer::SetPaused);
+  table.Add("Loop", this, &TALBasicCommonPlayer::Loop, &TALBasicCommonPlayer::SetLoop);
+}
+
+// ---- start and stop ----
+
+void TALBasicCommonPlayer::ComponentLoaded(bool createdByCode) {
+  if (createdByCode) FEnabled = false;
+  TLockComponent::ComponentLoaded(createdByCode);
+  if (Enabled()) StartStream(false);
+}
+
+void TALBasicCommonPlayer::ElectPump(double desiredRate) {
+  const IPtr<TOWPumpRequestOperation> request =
+      Make<TOWPumpRequestOperation>(this, TOWPumpType::ptMaster, FPumpPriority, desiredRate);
+  FOutputPin->Notify(request);
+  FIsPump = request->Pump == this;
+  if (!FIsPump) FMasterPump = request->Pump;
+}
+
+void TALBasicCommonPlayer::StartStream(bool restartStream) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  ElectPump(1.0);
+  if (FIsPump) {
+    StartPlaying(restartStream);
+    return;
+  }
+  struct InStartPump {
+    bool& flag;
+    explicit InStartPump(bool& f) : flag(f) { flag = true; }
+    ~InStartPump() { flag = false; }
+  } inStartPump(FInStartPump);
+  StartPlaying(restartStream);
+}
+
+void TALBasicCommonPlayer::RunForStream(std::uint64_t stream, bool forcePost,
+                                        std::function<void()> step) {
+  runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), forcePost,
+                               [this, stream, step = std::move(step)] {
+                                 const runtime::LockSection section = FLock->WriteLock();
+                                 if (section && FOpened && FStreamId == stream) step();
+                               });
+}
+
+void TALBasicCommonPlayer::IntStop(bool sendStop, bool destroyTimer, bool isEndStop) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  FEnabled = false;
+  if (!FOpened) return;
+  RunForStream(FStreamId, false, [this, sendStop, destroyTimer, isEndStop] {
+    DoStop(sendStop, destroyTimer, isEndStop);
+    if (isEndStop) FEnabled = false;
+  });
+}
+
+void TALBasicCommonPlayer::QueueEndStop() {
+  if (FEndQueued) return;
+  FEndQueued = true;
+  RunForStream(FStreamId, true, [this] {
+    if (FEndQueued) IntStop(FRestartOnNewFile, true, true);
+  });
+}
+
+void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndStop) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || !FOpened) return;
+  FEnabled = false;
+  FFirstRequest = true;
+  if (FOnStop) FOnStop(*this);
+  if (destroyTimer) ReleaseTimer();
+  if (sendStop) {
+    isEndStop ? FOutputPin->EndStop() : FOutputPin->Stop();
+    FRunning = false;
+  }
+  CloseFile();
+}
+
+void TALBasicCommonPlayer::Open() {
+  FLock->ExecuteWrite([this] {
+    if (!FOpened) OpenFile();
+  });
+}
+
+void TALBasicCommonPlayer::Close() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || !FOpened) return;
+  FOutputPin->EndStop();
+  FRunning = false;
+  // A closed stream needs no clock.
+  ReleaseTimer();
+  CloseFile();
+}
+
+void TALBasicCommonPlayer::BeforeDestruction() {
+  TLockComponent::BeforeDestruction();
+  FLock->ExecuteWrite([this] {
+    DoStop(true, true, false);
+    ReleaseTimer();  // also when no file is open: its ticks reach this player
+  });
+}
+
+// ---- pacing ----
+
+void TALBasicCommonPlayer::CreateTimer() {
+  FStreamStarted = true;
+  if (!FIsPump || FClockGen) return;
+  FClockGen = Make<TSLClockGen>(static_cast<const runtime::TComponent&>(*this),
+                                std::int64_t{FFrameDelay} * TSLClockGen::kMillisecond, [this] {
+                                  const runtime::LockSection section = FLock->WriteLock();
+                                  if (section && !FPaused) IntPump();
+                                });
+}
+
+void TALBasicCommonPlayer::ReleaseTimer() {
+  FStreamStarted = false;
+  IPtr<TSLClockGen> clock = std::move(FClockGen);
+  if (!clock) return;
+  // A tick may be waiting for this lock: give it up while the generator ends.
+  const runtime::LockSection unlocked = FLock->UnlockAll();
+  clock = nullptr;
+}
+
+void TALBasicCommonPlayer::Pause() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || FPaused) return;
+  FPaused = true;
+  if (FEnabled) FOutputPin->Notify(Make<TOWSLPauseOperation>());
+  ReleaseTimer();
+}
+
+void TALBasicCommonPlayer::Resume() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || !FPaused) return;
+  FPaused = false;
+  if (FEnabled) FOutputPin->Notify(Make<TOWSLResumeOperation>());
+  IntPump();
+  if (FOpened) CreateTimer();
+  for (; FPumpCounter > 0; --FPumpCounter) IntPump();
+}
+
+void TALBasicCommonPlayer::Pump() {
+  FLock->ExecuteWrite([this] {
+    if (FPaused) IntPump();
+  });
+}
+
+void TALBasicCommonPlayer::ProcessMasterPump(TOWPump pump, std::uint32_t operationId) {
+  if (!FIsPump && pump == FMasterPump && (operationId != FLastOperationID || FFirstRequest)) {
+    IntPump();
+  }
+  FFirstRequest = false;
+  FLastOperationID = operationId;
+}
+
+TOWNotifyResult TALBasicCommonPlayer::OutputPinNotify(TOWBasicPin&, const TOWStreamType&,
+                                                      TOWNotifyState,
+                                                      const IOWNotifyOperation& operation) {
+  // The pin library runs this inside a write section of the component lock.
+  if (const auto* masterPump = operation->As<TOWMasterPumpOperation>()) {
+    ProcessMasterPump(masterPump->Pump, masterPump->OperationID());
+    return {};
+  }
+  if (operation->IsType<TOWStartSampleRateOperation>()) {
+    StartPlaying(false);
+  } else if (operation->IsType<TOWStopOperation>()) {
+    IntStop(true, true, false);
+  } else if (operation->IsType<TOWQueryStreamOperation>()) {
+    if (!FEnabled || FFileName.empty()) FOutputPin->Notify(Make<TOWIgnoreStreamOperation>());
+  }
+  return FOutputPin->Notify(operation);
+}
+
+}  // namespace vx

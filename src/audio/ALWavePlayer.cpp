@@ -1,0 +1,277 @@
+#include "audio/ALWavePlayer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "dataflow/OWStartWaveOperation.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vx {
+
+namespace {
+
+using wavefile::kOk;
+using wavefile::TResult;
+using wavefile::TStreamKind;
+
+constexpr std::uint16_t kTargetBits = 16;
+constexpr std::int32_t kDefaultFrameDelay = 10;  // milliseconds, for a delay of 0
+
+// Integer PCM, plain or extensible: played as stored.
+bool IsStoredPcm(const TALWaveFormatExtensible& record, std::size_t recordBytes) {
+  if (record.wFormatTag == wavefile::kFormatTagPcm) return true;
+  return record.wFormatTag == kWaveFormatExtensible &&
+         recordBytes >= sizeof(TALWaveFormatExtensible) && record.SubFormat == kPcmSubFormat;
+}
+
+// The frames' format of stored PCM: the plain record made extensible (valid
+// bits = stored bits, the default mask of its channels), or the extensible one
+// as stored; the container rounded up to whole bytes.
+TALWaveFormatExtensible PcmFramesFormat(const TALWaveFormatExtensible& record) {
+  TALWaveFormatExtensible format = record;
+  if (record.wFormatTag == wavefile::kFormatTagPcm) {
+    format.wValidBitsPerSample = record.wBitsPerSample;
+    format.dwChannelMask = DefaultChannelMask(record.nChannels);
+    format.SubFormat = kPcmSubFormat;
+  }
+  format.wFormatTag = kWaveFormatExtensible;
+  // The frames carry the 40-byte header and nothing more, whatever the file stored.
+  format.cbSize = kExtensibleExtraSize;
+  if (format.wBitsPerSample % 8 != 0) format.wBitsPerSample = (format.wBitsPerSample / 8 + 1) * 8;
+  return format;
+}
+
+// `a` × `b` / `c` rounded to the nearest, halves away from zero, held within
+// 32 bits; 0 without a divisor.
+std::int32_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
+  if (c == 0) return 0;
+  const __int128 product = static_cast<__int128>(a) * b;
+  const __int128 rounded = (product + c / 2) / c;
+  return static_cast<std::int32_t>(
+      std::min<__int128>(rounded, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void TALWavePlayer::SetOnCaptionText(TSLTextCaptionEvent handler) {
+  FLock->ExecuteWrite([&] { FOnCaptionText = std::move(handler); });
+}
+
+void TALWavePlayer::SetOnError(TSLErrorEvent handler) {
+  FLock->ExecuteWrite([&] { FOnError = std::move(handler); });
+}
+
+TResult TALWavePlayer::OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) {
+  return wavefile::AviFileOpen(name, file);
+}
+
+void TALWavePlayer::DoError(const std::string& text, TResult code) {
+  RaiseComponentError(FOnError, *this, text, code);
+}
+
+// ---- the file ----
+
+void TALWavePlayer::OpenFile() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || FOpened) return;
+  FExtractPosition = 0;
+  FFirstRequest = true;
+  if (FFileName.empty()) return;
+  if (const TResult result = OpenAviFile(FFileName, FAVIFile); result != kOk) {
+    FAVIFile = nullptr;
+    DoError(Format("Can't open file : %s .", FFileName.c_str()), result);
+    return;
+  }
+  if (const TResult result = FAVIFile->GetStream(TStreamKind::kAudio, 0, FAudioStream);
+      result != kOk) {
+    CloseFile();
+    DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
+    return;
+  }
+  const wavefile::TStreamInfo info = FAudioStream->Info();
+  const auto stored = FAudioStream->Format();
+  lpFormat.assign(stored.begin(), stored.end());
+  TALWaveFormatExtensible record{};
+  std::memcpy(&record, lpFormat.data(), std::min(lpFormat.size(), sizeof record));
+
+  if (IsStoredPcm(record, lpFormat.size())) {
+    FWaveFormat = PcmFramesFormat(record);
+    FLength = info.dwLength;
+    FFrameDelay = MulDiv(std::int64_t{FBufferSize} * info.dwScale, 1000, info.dwRate);
+  } else {
+    // Data that cannot be converted is not played: played as stored it would be noise.
+    if (const TResult result = wavefile::TPcm16Converter::Open(lpFormat, FConverter);
+        result != kOk) {
+      CloseFile();
+      DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
+      return;
+    }
+    FWaveFormat = MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
+                                 DefaultChannelMask(record.nChannels));
+    FLength =
+        ScaleCount(info.dwLength, std::int64_t{record.nSamplesPerSec} * info.dwScale, info.dwRate);
+    // 999 ms a second, as the converted stream has always been paced.
+    FFrameDelay = RoundToInt<std::int32_t>(
+        999.0 / (static_cast<double>(record.nSamplesPerSec) / FBufferSize));
+  }
+  FAVIFile->GetStream(TStreamKind::kText, 0, FTextStream);  // none leaves it empty
+  FAudioStart = info.dwStart;
+  FOpened = true;
+  ++FStreamId;
+}
+
+void TALWavePlayer::CloseFile() {
+  FConverter.reset();
+  FAudioStream = nullptr;
+  FTextStream = nullptr;
+  FAVIFile = nullptr;
+  lpFormat.clear();
+  FUncompressedBuffer = nullptr;
+  FSourceBuffer.clear();
+  FExtractPosition = 0;
+  FWaveFormat = TALWaveFormatExtensible{};
+  FOpened = false;
+}
+
+void TALWavePlayer::StartPlaying(bool restartStream) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || FFileName.empty()) return;
+  OpenFile();
+  if (!FOpened) return;  // a failure that a handler took: nothing to play
+  if (FPlaySegment.Enabled()) {
+    // Not before the file's start, also for an empty file.
+    FStartSample = std::max<std::int64_t>(0, std::min(FPlaySegment.StartSample(), FLength - 1));
+    FStopSample = std::min(FPlaySegment.StopSample(), FLength - 1);
+  } else {
+    FStartSample = FAudioStart;
+    FStopSample = FLength - 1;
+  }
+  FSample = FStartSample;
+  FFirstBuffer = true;
+  ResetPosition();
+  if (restartStream || !FRunning) {
+    OutputPin().Notify(Make<TOWStartWaveOperation>(&FWaveFormat, FPaused));
+  }
+  if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
+  FInternalBuffer = Make<TALAudioBuffer>(FWaveFormat, static_cast<std::uint32_t>(FBufferSize));
+  ElectPump(FFrameDelay);
+  if (FFrameDelay == 0) FFrameDelay = kDefaultFrameDelay;
+  if (!FPaused) CreateTimer();
+  FRunning = true;
+}
+
+void TALWavePlayer::ResetPosition() {
+  TALCommonPlayer::ResetPosition();
+  FExtractPosition = 0;
+  FUncompressedBuffer = nullptr;
+  FOldTextStart = -1;
+  if (FConverter) {
+    // Positions count frames; the stream counts blocks.
+    const std::int64_t perBlock = FConverter->SamplesPerBlock();
+    FReadPosition = FSample / perBlock;
+    FSkipSamples = static_cast<std::int32_t>(FSample % perBlock);
+  } else {
+    FReadPosition = FSample;
+    FSkipSamples = 0;
+  }
+}
+
+// ---- reading ----
+
+std::int32_t TALWavePlayer::ReadSamples(std::uint8_t* target, std::int32_t count) {
+  if (!FAudioStream || count <= 0) return 0;
+  if (FConverter) return ReadConverted(target, count);
+  std::int32_t bytes = 0;
+  std::int32_t samples = 0;
+  if (FAudioStream->Read(FReadPosition, count, target, count * FWaveFormat.nBlockAlign, bytes,
+                         samples) != kOk) {
+    return -1;
+  }
+  FReadPosition += samples;
+  return samples;
+}
+
+std::int32_t TALWavePlayer::TakeConverted(std::uint8_t* target, std::int32_t count) {
+  if (!FUncompressedBuffer) return 0;
+  const std::int32_t n = std::min(count, FUncompressedLength - FExtractPosition);
+  const std::size_t step = FWaveFormat.nBlockAlign;
+  std::memcpy(target,
+              FUncompressedBuffer->Read() + step * static_cast<std::size_t>(FExtractPosition),
+              step * static_cast<std::size_t>(n));
+  FExtractPosition += n;
+  if (FExtractPosition >= FUncompressedLength) {
+    FExtractPosition = 0;
+    FUncompressedBuffer = nullptr;
+  }
+  return n;
+}
+
+std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t count) {
+  const std::size_t step = FWaveFormat.nBlockAlign;
+  const std::int32_t taken = TakeConverted(target, count);
+  if (taken == count) return taken;
+  target += step * static_cast<std::size_t>(taken);
+  count -= taken;
+
+  // At least one whole stored block, however small the frame.
+  const std::uint32_t block = FAudioStream->Info().dwSampleSize;
+  FSourceBuffer.resize(std::max<std::size_t>(step * static_cast<std::size_t>(count), block));
+  std::int32_t bytes = 0;
+  std::int32_t samples = 0;
+  if (FAudioStream->Read(FReadPosition, count, FSourceBuffer.data(),
+                         static_cast<std::int32_t>(FSourceBuffer.size()), bytes, samples) != kOk) {
+    return taken > 0 ? taken : -1;  // frames already taken are not lost
+  }
+  FReadPosition += samples;
+  if (samples == 0) return taken;
+  const std::uint64_t targetBytes = FConverter->TargetBytes(static_cast<std::uint64_t>(bytes));
+  if (targetBytes > std::numeric_limits<std::int32_t>::max()) return taken;
+  FUncompressedBuffer = Make<TSLBlockBuffer>(static_cast<std::uint32_t>(targetBytes));
+  std::uint32_t used = 0;
+  const TResult result = FConverter->Convert(
+      std::span(FSourceBuffer).first(static_cast<std::size_t>(bytes)),
+      std::span(FUncompressedBuffer->Write(), static_cast<std::size_t>(targetBytes)), FFirstBuffer,
+      used);
+  FFirstBuffer = false;
+  // A move into the middle of a block starts that many frames into it.
+  FUncompressedLength = result == kOk ? static_cast<std::int32_t>(used / step) : 0;
+  FExtractPosition = std::min(FSkipSamples, FUncompressedLength);
+  FSkipSamples -= FExtractPosition;
+  if (FExtractPosition == FUncompressedLength) {
+    FExtractPosition = 0;
+    FUncompressedBuffer = nullptr;
+  }
+  return taken + TakeConverted(target, count);
+}
+
+std::int64_t TALWavePlayer::FrameTime(std::int64_t sample) const {
+  return ScaleCount(sample, 1000, FWaveFormat.nSamplesPerSec);
+}
+
+void TALWavePlayer::AfterFrame() {
+  if (!FEnabled || !FTextStream) return;
+  const std::int64_t first = FSample > FStopSample ? FStopSample - 1 : FSample;
+  const std::int64_t last = std::min(FSample + FBufferSize, FStopSample);
+  const wavefile::TStreamInfo text = FTextStream->Info();
+  const std::int64_t start = wavefile::TimeToSample(text, FrameTime(first));
+  // At least the text sample playing at the frame's start: one that lasts
+  // longer than a frame is still shown, once.
+  const std::int64_t end = std::max(start + 1, wavefile::TimeToSample(text, FrameTime(last)));
+  if (start == FOldTextStart) return;
+  FOldTextStart = start;
+  if (end - start > std::numeric_limits<std::int32_t>::max()) return;
+  const auto samples = static_cast<std::int32_t>(end - start);
+  std::int32_t bytes = 0;
+  std::int32_t read = 0;
+  if (FTextStream->Read(start, samples, nullptr, 0, bytes, read) != kOk || bytes <= 0) return;
+  std::string caption(static_cast<std::size_t>(bytes), '\0');
+  if (FTextStream->Read(start, samples, caption.data(), bytes, bytes, read) != kOk) return;
+  // The text ends at its first NUL, as text samples store it.
+  caption.resize(static_cast<std::size_t>(bytes));
+  if (const std::size_t nul = caption.find('\0'); nul != std::string::npos) caption.resize(nul);
+  if (!caption.empty() && FOnCaptionText) FOnCaptionText(*this, caption);
+}
+
+}  // namespace vx

@@ -1,0 +1,82 @@
+#pragma once
+// The WAV file player: plays the file named by FileName as a stream of audio
+// buffers. Integer PCM (plain or WAVE_FORMAT_EXTENSIBLE) is delivered as
+// stored; any other format is converted to 16-bit PCM of the same channels and
+// rate (wavefile/AudioConverter.h). A text stream of the file, when there is
+// one, gives caption text per frame through OnCaptionText, raised on the
+// thread that makes the frame (the player's clock thread). A file that cannot
+// be opened, has no audio stream or whose data cannot be converted is
+// reported through OnError, and raised as ESLException "%s - %u - %x" unless
+// a handler sets Handled; the file stays closed and no stream starts.
+//
+// Buffers, in processing order (under the component lock, on the thread that
+// makes the frame):
+//   FSourceBuffer        blocks of stored data as read, before conversion
+//   FUncompressedBuffer  the last converted run while frames of it, from
+//                        FExtractPosition on, are not yet delivered
+//   then the read-ahead buffer and the frame of the common player.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/ALCommonPlayer.h"
+#include "audio/SLErrorEvents.h"
+#include "dataflow/SLBlockBuffer.h"
+#include "platform/wavefile/AudioConverter.h"
+#include "platform/wavefile/AviFile.h"
+#include "platform/wavefile/StoredFormat.h"
+
+namespace vx {
+
+class TALWavePlayer : public TALCommonPlayer {
+ public:
+  using TSLTextCaptionEvent = std::function<void(TALWavePlayer& sender, const std::string& text)>;
+
+  using TALCommonPlayer::TALCommonPlayer;
+
+  void SetOnCaptionText(TSLTextCaptionEvent handler);
+  void SetOnError(TSLErrorEvent handler);
+
+ protected:
+  // Opens the file `name`; the file service unless a test puts another in.
+  virtual wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file);
+
+  void OpenFile() override;
+  void CloseFile() override;
+  void StartPlaying(bool restartStream) override;
+  void ResetPosition() override;
+  std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
+  void AfterFrame() override;
+
+ private:
+  // OnError, then ESLException unless handled.
+  void DoError(const std::string& text, wavefile::TResult code);
+  // Converts the next stored blocks into FUncompressedBuffer and copies up to
+  // `count` frames to `target`; the frames copied, or −1 on a read error.
+  std::int32_t ReadConverted(std::uint8_t* target, std::int32_t count);
+  // Copies up to `count` unread converted frames to `target`; how many.
+  std::int32_t TakeConverted(std::uint8_t* target, std::int32_t count);
+  // The milliseconds of frame `sample` from the start of the file.
+  std::int64_t FrameTime(std::int64_t sample) const;
+
+  IPtr<wavefile::IAviFile> FAVIFile;
+  IPtr<wavefile::IAviStream> FAudioStream;
+  IPtr<wavefile::IAviStream> FTextStream;                 // none when the file has no text
+  std::int64_t FReadPosition = 0;                         // next stream sample (block) to read
+  std::int64_t FAudioStart = 0;                           // the stream's first sample
+  std::unique_ptr<wavefile::TPcm16Converter> FConverter;  // none for PCM
+  std::int32_t FUncompressedLength = 0;                   // frames in FUncompressedBuffer
+  std::int32_t FExtractPosition = 0;  // its next unread frame (none left without it)
+  std::int32_t FSkipSamples = 0;      // converted frames to drop before the position
+  std::vector<std::uint8_t> FSourceBuffer;
+  IPtr<TSLBlockBuffer> FUncompressedBuffer;
+  std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none
+  std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
+  TSLTextCaptionEvent FOnCaptionText;
+  TSLErrorEvent FOnError;
+};
+
+}  // namespace vx

@@ -1,0 +1,27 @@
+#pragma once
+// The error and warning events of the device and file components, and the
+// rule they share: an error goes to OnError first and, unless a handler sets
+// Handled, is raised as ESLException "%s - %u - %x" (text, code, code); a
+// warning goes to OnWarning only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/runtime/Component.h"
+
+namespace vx {
+
+using TSLErrorEvent = std::function<void(runtime::TComponent& sender, const std::string& errorText,
+                                         std::uint32_t errorCode, bool& handled)>;
+using TSLWarningEvent = std::function<void(runtime::TComponent& sender,
+                                           const std::string& errorText, std::uint32_t errorCode)>;
+
+// Calls `onError` (when set) with Handled false; throws ESLException unless it set Handled.
+void RaiseComponentError(const TSLErrorEvent& onError, runtime::TComponent& sender,
+                         const std::string& text, std::uint32_t code);
+// Calls `onWarning` when set; nothing else.
+void RaiseComponentWarning(const TSLWarningEvent& onWarning, runtime::TComponent& sender,
+                           const std::string& text, std::uint32_t code);
+
+}  // namespace vx

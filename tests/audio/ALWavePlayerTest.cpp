@@ -1,0 +1,657 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlayerTesting.h"
+#include "audio/ALWavePlayer.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vx {
+namespace {
+
+using testing_player::AudioSink;
+using testing_player::PlayerFixture;
+using testing_player::RandomBytes;
+using testing_support::Bytes;
+using testing_support::ExtensibleRecord;
+using testing_support::FormatFields;
+using testing_support::kFloatGuid;
+using testing_support::PlainRecord;
+using testing_support::PutU16;
+using testing_support::ReadWithSndfile;
+using testing_support::RiffWriter;
+using testing_support::TestSignal;
+using testing_support::WriteWithSndfile;
+using Names = std::vector<std::string>;
+
+Bytes AsBytes(const std::vector<std::int16_t>& samples) {
+  Bytes bytes(samples.size() * 2);
+  std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return bytes;
+}
+
+// The sink claims the pump: each master pump it sends makes one frame, on the test's thread.
+class WavePlayer : public PlayerFixture {
+ protected:
+  WavePlayer() : PlayerFixture(true) {}
+
+  // Pumps until the end-of-range stop has run (it is queued to the user-interface thread).
+  void PlayToEnd(int maxPumps = 100000) {
+    for (int i = 0; i < maxPumps && stops == 0; ++i) {
+      sink.MasterPump();
+      executor.Drain();
+    }
+    ASSERT_EQ(stops, 1) << "the player did not stop";
+  }
+  void Pump(int times) {
+    for (int i = 0; i < times; ++i) sink.MasterPump();
+  }
+  std::vector<std::uint32_t> FrameSizes() const {
+    std::vector<std::uint32_t> sizes;
+    for (const auto& frame : sink.Frames()) sizes.push_back(frame->GetSize());
+    return sizes;
+  }
+};
+
+struct PcmCase {
+  const char* name;
+  Bytes record;
+  std::uint32_t blockAlign;
+  std::uint16_t containerBits, validBits, channels;
+  std::uint32_t mask;
+};
+
+TEST_F(WavePlayer, PlaysPcmAsStoredWithTheFramesFormat) {
+  const PcmCase cases[] = {
+      {"8-bit mono", PlainRecord({.channels = 1, .rate = 8000, .bits = 8}), 1, 8, 8, 1, 1},
+      {"16-bit stereo", PlainRecord({}), 4, 16, 16, 2, 3},
+      {"12-bit stereo", PlainRecord({.bits = 12}), 4, 16, 12, 2, 3},
+      {"24-bit 6 channels", PlainRecord({.channels = 6, .rate = 48000, .bits = 24}), 18, 24, 24, 6,
+       0x3F},
+      {"32-bit mono", PlainRecord({.channels = 1, .bits = 32}), 4, 32, 32, 1, 1},
+      {"extensible 24 in 32, 4 channels",
+       ExtensibleRecord({.channels = 4, .rate = 96000, .bits = 32}, 24, 0x33), 16, 32, 24, 4, 0x33},
+      {"extensible 16-bit with a short mask", ExtensibleRecord({.channels = 3}, 16, 0x1), 6, 16, 16,
+       3, 0x1},
+  };
+  player->SetBufferSize(100);
+  unsigned seed = 7;
+  for (const PcmCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    stops = 0;
+    const Bytes data = RandomBytes(333 * c.blockAlign, seed++);
+    player->SetFileName(PcmFile("pcm.wav", c.record, data));
+    player->Start();
+    const TALWaveFormatExtensible format = player->WaveFormat();
+    EXPECT_EQ(format.wFormatTag, kWaveFormatExtensible);
+    EXPECT_EQ(format.cbSize, 22);
+    EXPECT_EQ(format.nChannels, c.channels);
+    EXPECT_EQ(format.nBlockAlign, c.blockAlign);
+    EXPECT_EQ(format.wBitsPerSample, c.containerBits);
+    EXPECT_EQ(format.wValidBitsPerSample, c.validBits);
+    EXPECT_EQ(format.dwChannelMask, c.mask);
+    EXPECT_EQ(format.SubFormat, kPcmSubFormat);
+    EXPECT_EQ(player->SamplesCount(), 333);
+    PlayToEnd();
+    EXPECT_EQ(sink.Samples(), data);
+    EXPECT_EQ(FrameSizes(), (std::vector<std::uint32_t>{100, 100, 100, 33}));
+    for (const auto& frame : sink.Frames()) {
+      TALWaveFormatExtensible header;
+      frame->GetWaveFormat(header);
+      EXPECT_EQ(std::memcmp(&header, &format, sizeof header), 0);
+    }
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+    EXPECT_FALSE(player->Enabled());
+    EXPECT_FALSE(player->Opened());
+    EXPECT_EQ(player->WaveFormat().nChannels, 0);  // all zero once closed
+  }
+}
+
+struct EncodedCase {
+  const char* name;
+  int format, channels, rate;
+};
+
+TEST_F(WavePlayer, ConvertsOtherFormatsTo16BitPcmAsLibsndfileDecodes) {
+  const EncodedCase cases[] = {
+      {"IMA ADPCM stereo", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100},
+      {"IMA ADPCM mono, 20 blocks", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 22050},
+      {"MS ADPCM mono", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 22050},
+      {"mu-law stereo", SF_FORMAT_WAV | SF_FORMAT_ULAW, 2, 8000},
+      {"A-law mono", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, 8000},
+      {"GSM 6.10", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
+      {"float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100},
+      {"extensible float, 3 channels", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 3, 48000},
+  };
+  for (const EncodedCase& c : cases) {
+    for (std::int32_t bufferSize : {1024, 100, 7}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", frames of " << bufferSize);
+      sink.Clear();
+      stops = 0;
+      const std::string path = folder.File("encoded.wav");
+      WriteWithSndfile(path, c.format, c.channels, c.rate, TestSignal(20340, c.channels));
+      const Bytes oracle = AsBytes(ReadWithSndfile(path));
+      player->SetBufferSize(bufferSize);
+      player->SetFileName(path);
+      player->Start();
+      const TALWaveFormatExtensible format = player->WaveFormat();
+      EXPECT_EQ(format.nChannels, c.channels);
+      EXPECT_EQ(format.nSamplesPerSec, static_cast<std::uint32_t>(c.rate));
+      EXPECT_EQ(format.wBitsPerSample, 16);
+      EXPECT_EQ(format.nBlockAlign, 2 * c.channels);
+      const std::int64_t length = player->SamplesCount();
+      PlayToEnd();
+      // The length is estimated from the stored rates; play ends where the data ends.
+      const Bytes played = sink.Samples();
+      ASSERT_FALSE(played.empty());
+      const std::size_t common = std::min(played.size(), oracle.size());
+      EXPECT_TRUE(std::equal(played.begin(), played.begin() + common, oracle.begin()));
+      EXPECT_EQ(played.size() / format.nBlockAlign,
+                std::min<std::size_t>(length, oracle.size() / format.nBlockAlign));
+      for (std::uint32_t size : FrameSizes())
+        EXPECT_LE(size, static_cast<std::uint32_t>(bufferSize));
+    }
+  }
+}
+
+TEST_F(WavePlayer, FrameDelayAndLength) {
+  struct Case {
+    Bytes record;
+    std::int32_t bufferSize;
+    std::int64_t samples;
+    std::int64_t durationTime;  // 100 ns
+  } cases[] = {
+      {PlainRecord({}), 1024, 441000, 100000000},
+      {PlainRecord({.channels = 1, .rate = 8000, .bits = 8}), 1024, 441000, 551250000},
+  };
+  for (const Case& c : cases) {
+    const std::uint32_t blockAlign = c.record[12];
+    player->SetBufferSize(c.bufferSize);
+    player->SetFileName(PcmFile("long.wav", c.record, Bytes(c.samples * blockAlign, 0)));
+    player->Start();
+    EXPECT_EQ(player->SamplesCount(), c.samples);
+    EXPECT_EQ(player->DurationTime(), c.durationTime);
+    player->SetCurrentSample(44100);
+    EXPECT_EQ(player->CurrentTime(), 44100 * 10000000LL / player->WaveFormat().nSamplesPerSec);
+    player->SetCurrentTime(5000000);  // half a second
+    EXPECT_EQ(player->CurrentSample(), player->WaveFormat().nSamplesPerSec / 2);
+    player->Stop();
+  }
+}
+
+TEST_F(WavePlayer, ConvertedLengthFollowsTheStoredRatesAndPlayEndsWithTheData) {
+  // mu-law, 8000 Hz mono, stored as if 4000 bytes a second: the length is
+  // estimated at twice the 1000 samples the data holds.
+  Bytes ulaw = PlainRecord({.tag = 7, .channels = 1, .rate = 8000, .avgBytes = 4000, .bits = 8});
+  PutU16(ulaw, 0);
+  Bytes data;
+  for (int i = 0; i < 500; ++i) data.insert(data.end(), {0xFF, 0x00});  // silence, full scale
+  player->SetBufferSize(300);
+  player->SetFileName(PcmFile("ulaw.wav", ulaw, data));
+  player->Start();
+  EXPECT_EQ(player->SamplesCount(), 2000);
+  EXPECT_EQ(player->DurationTime(), 2500000);
+  // 999 ms a second for converted data: Round(999 / (8000 / 300)) = 37.
+  std::vector<double> rates;
+  for (const IOWNotifyOperation& op : sink.Operations()) {
+    if (const auto* request = op->As<TOWPumpRequestOperation>())
+      rates.push_back(request->DesiredRate);
+  }
+  EXPECT_EQ(rates, (std::vector<double>{1.0, 37.0}));
+  PlayToEnd();
+  EXPECT_EQ(FrameSizes(), (std::vector<std::uint32_t>{300, 300, 300, 100}));
+  std::vector<std::int16_t> expected;
+  for (int i = 0; i < 500; ++i) expected.insert(expected.end(), {0, -32124});
+  EXPECT_EQ(sink.Samples(), AsBytes(expected));
+}
+
+TEST_F(WavePlayer, ErrorsGoToOnErrorOrRaiseTheComponentsException) {
+  struct Case {
+    const char* name;
+    Bytes file;  // empty: the file does not exist
+    const char* text;
+    wavefile::TResult code;
+  };
+  Bytes mp3 =
+      PlainRecord({.tag = 0x55, .channels = 2, .avgBytes = 16000, .blockAlign = 1, .bits = 0});
+  PutU16(mp3, 0);
+  const Case cases[] = {
+      {"missing file", {}, "Can't open file : %s .", wavefile::kErrFileOpen},
+      {"not a WAV file", Bytes(100, 'x'), "Can't open file : %s .", wavefile::kErrBadFormat},
+      {"data chunk beyond the file",
+       RiffWriter().Chunk("fmt ", PlainRecord({})).ChunkSized("data", 1000, Bytes(10, 0)).File(),
+       "Can't open file : %s .", wavefile::kErrBadFormat},
+      {"zero channels",
+       RiffWriter()
+           .Chunk("fmt ", PlainRecord({.channels = 0, .blockAlign = 4}))
+           .Chunk("data", Bytes(8, 0))
+           .File(),
+       "Can't open file : %s .", wavefile::kErrBadFormat},
+      {"no data chunk", RiffWriter().Chunk("fmt ", PlainRecord({})).File(),
+       "Can't open stream : %s .", wavefile::kErrNoData},
+      {"a format nothing decodes",
+       RiffWriter().Chunk("fmt ", mp3).Chunk("data", Bytes(100, 0)).File(),
+       "Can't open stream : %s .", wavefile::kErrUnsupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        c.file.empty() ? folder.File("missing.wav") : folder.Write("bad.wav", c.file);
+    const std::string text = Format(c.text, path.c_str());
+    player->SetOnError({});
+    player->SetFileName(path);
+    try {
+      player->Start();
+      ADD_FAILURE() << "no exception";
+    } catch (const ESLException& e) {
+      EXPECT_EQ(e.Message(), Format("%s - %u - %X", text.c_str(), c.code, c.code));
+    }
+    EXPECT_FALSE(player->Opened());
+    player->Stop();
+    std::string reported;
+    std::uint32_t code = 0;
+    player->SetOnError(
+        [&](runtime::TComponent&, const std::string& t, std::uint32_t e, bool& handled) {
+          reported = t;
+          code = e;
+          handled = true;
+        });
+    player->Start();  // handled: no exception
+    EXPECT_EQ(reported, text);
+    EXPECT_EQ(code, c.code);
+    EXPECT_FALSE(player->Opened());
+    player->Stop();
+  }
+  EXPECT_EQ(stops, 0);  // nothing was open
+  EXPECT_EQ(sink.FrameCount(), 0u);
+  for (const std::string& name : sink.Events()) EXPECT_NE(name, "TOWStartWaveOperation");
+}
+
+TEST_F(WavePlayer, SegmentEndsOrLoopsAtItsStopSample) {
+  const Bytes data = RandomBytes(1000 * 2, 3);
+  player->SetFileName(PcmFile("mono16.wav", PlainRecord({.channels = 1}), data));
+  player->SetBufferSize(64);
+  player->PlaySegment().SetEnabled(true);
+  player->PlaySegment().SetStartSample(10);
+  player->PlaySegment().SetStopSample(99);
+  player->Start();
+  PlayToEnd();
+  EXPECT_EQ(FrameSizes(), (std::vector<std::uint32_t>{64, 26}));
+  EXPECT_EQ(sink.Samples(), Bytes(data.begin() + 20, data.begin() + 200));
+
+  sink.Clear();
+  stops = 0;
+  player->SetLoop(true);
+  player->Start();
+  Pump(5);
+  EXPECT_EQ(FrameSizes(), (std::vector<std::uint32_t>{64, 26, 64, 26, 64}));
+  executor.Drain();
+  EXPECT_EQ(stops, 0);
+  EXPECT_TRUE(player->Enabled());
+}
+
+TEST_F(WavePlayer, FileShorterThanAFrameGivesOneShortFrameThenTheStop) {
+  const Bytes data = RandomBytes(10 * 4, 4);
+  player->SetFileName(PcmFile("short.wav", PlainRecord({}), data));
+  player->Start();
+  PlayToEnd();
+  EXPECT_EQ(FrameSizes(), (std::vector<std::uint32_t>{10}));
+  EXPECT_EQ(sink.Samples(), data);
+}
+
+TEST_F(WavePlayer, MovingThePositionFlushesAndPlaysOnFromThere) {
+  const Bytes data = RandomBytes(1000 * 4, 5);
+  player->SetFileName(PcmFile("stereo.wav", PlainRecord({}), data));
+  player->SetBufferSize(100);
+  player->Start();
+  Pump(1);
+  sink.Clear();
+  player->SetCurrentSample(500);
+  Pump(1);
+  EXPECT_EQ(sink.Events(), (Names{"TOWFlushStreamOperation"}));
+  EXPECT_EQ(sink.Samples(), Bytes(data.begin() + 500 * 4, data.begin() + 600 * 4));
+  EXPECT_EQ(player->CurrentSample(), 600);
+}
+
+TEST_F(WavePlayer, MovingThePositionInAConvertedFileFindsTheBlock) {
+  const std::string path = folder.File("ima.wav");
+  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100, TestSignal(20000, 2));
+  const Bytes oracle = AsBytes(ReadWithSndfile(path));
+  player->SetFileName(path);
+  player->SetBufferSize(300);
+  player->Start();
+  for (std::int64_t position : {5000, 1017, 3, 0}) {  // mid-block, a block's start, near the start
+    SCOPED_TRACE(position);
+    sink.Clear();
+    player->SetCurrentSample(position);
+    Pump(3);
+    const Bytes played = sink.Samples();
+    ASSERT_EQ(played.size(), 900u * 4);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin() + position * 4));
+  }
+}
+
+TEST_F(WavePlayer, PauseHoldsFramesAndResumeGivesOneAtOnce) {
+  player->SetFileName(PcmFile("p.wav", PlainRecord({}), RandomBytes(4000, 6)));
+  player->SetBufferSize(50);
+  player->Start();
+  Pump(1);
+  player->Pause();
+  Pump(3);
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  player->Resume();
+  EXPECT_EQ(sink.FrameCount(), 2u);
+  EXPECT_EQ(sink.Events(),
+            (Names{"TOWStartWaveOperation", "TOWSLPauseOperation", "TOWSLResumeOperation"}));
+  player->Pump();  // not paused: nothing
+  EXPECT_EQ(sink.FrameCount(), 2u);
+  player->SetPaused(true);
+  player->Pump();
+  EXPECT_EQ(sink.FrameCount(), 2u);  // paused frames wait for Resume
+}
+
+TEST_F(WavePlayer, AMasterPumpSeenTwiceMakesOneFrame) {
+  player->SetFileName(PcmFile("p.wav", PlainRecord({}), RandomBytes(4000, 6)));
+  player->SetBufferSize(50);
+  player->Start();
+  const IPtr<TOWMasterPumpOperation> pump = Make<TOWMasterPumpOperation>(sink.Pump());
+  sink.SendUpstream(pump);
+  sink.SendUpstream(pump);
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  sink.SendUpstream(Make<TOWMasterPumpOperation>(&sink));  // another pump's: ignored
+  EXPECT_EQ(sink.FrameCount(), 1u);
+}
+
+TEST(WavePlayerPumpElection, ASinkThatClaimsMakesThePlayerItsSlave) {
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScratchFolder folder;
+  const std::string path = folder.Write(
+      "a.wav", RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", Bytes(4000, 0)).File());
+  for (bool claim : {true, false}) {
+    SCOPED_TRACE(claim ? "the sink claims" : "nobody claims");
+    AudioSink sink(claim);
+    runtime::ComponentPtr<TALWavePlayer> player{runtime::NewComponent<TALWavePlayer>(nullptr)};
+    player->OutputPin().Connect(sink.Pin());
+    player->SetPumpPriority(7);
+    player->SetFileName(path);
+    player->Start();
+    std::vector<std::string> names;
+    std::vector<double> rates;
+    for (const IOWNotifyOperation& op : sink.Operations()) {
+      names.push_back(ClassNameOf(*op));
+      if (const auto* request = op->As<TOWPumpRequestOperation>()) {
+        rates.push_back(request->DesiredRate);
+        EXPECT_EQ(request->PumpPriority, 7u);
+      }
+      if (const auto* startPump = op->As<TOWStartPumpOperation>()) {
+        EXPECT_EQ(startPump->Pump, sink.Pump());
+      }
+    }
+    // The second request asks for the frame interval: 1024 frames at 44100 Hz in 23 ms.
+    EXPECT_EQ(rates, (std::vector<double>{1.0, 23.0}));
+    if (claim) {
+      EXPECT_EQ(names, (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation",
+                              "TOWStartPumpOperation", "TOWPumpRequestOperation"}));
+    } else {
+      EXPECT_EQ(names, (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation",
+                              "TOWPumpRequestOperation"}));
+    }
+    player->Stop();
+  }
+}
+
+TEST_F(WavePlayer, StopWithoutAFileRaisesNoOnStop) {
+  player->Stop();
+  player->Start();  // no file name: nothing opens
+  player->Stop();
+  EXPECT_EQ(stops, 0);
+  EXPECT_TRUE(sink.Events().empty());
+}
+
+TEST_F(WavePlayer, StopRaisesOnStopAndEndsTheStream) {
+  player->SetFileName(PcmFile("p.wav", PlainRecord({}), RandomBytes(4000, 6)));
+  player->Start();
+  Pump(1);
+  player->Stop();
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(player->Opened());
+  EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+  player->SetRestartOnNewFile(false);
+  player->Start();
+  player->Stop();
+  EXPECT_EQ(sink.Events().back(), "TOWStopOperation");
+}
+
+TEST_F(WavePlayer, NewFileNameWhileStoppedOnlyRemembersIt) {
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400, 1)));
+  EXPECT_FALSE(player->Opened());
+  EXPECT_TRUE(sink.Events().empty());
+  EXPECT_EQ(player->FileName(), folder.File("a.wav"));
+}
+
+TEST_F(WavePlayer, NewFileNameWhilePlayingRestartsTheStream) {
+  const Bytes second = RandomBytes(100 * 2, 9);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40000, 1)));
+  player->Start();
+  Pump(1);
+  sink.Clear();
+  player->SetFileName(PcmFile("b.wav", PlainRecord({.channels = 1}), second));
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(player->Enabled());
+  EXPECT_EQ(player->WaveFormat().nChannels, 1);
+  stops = 0;
+  PlayToEnd(10);
+  EXPECT_EQ(sink.Events(),
+            (Names{"TOWEndStopOperation", "TOWStartWaveOperation", "TOWEndStopOperation"}));
+  EXPECT_EQ(sink.Samples(), second);
+}
+
+TEST_F(WavePlayer, NewFileNameWithoutRestartGoesOnWithTheNewFile) {
+  const Bytes second = RandomBytes(100 * 4, 9);
+  player->SetRestartOnNewFile(false);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40000, 1)));
+  player->Start();
+  Pump(1);
+  sink.Clear();
+  player->SetFileName(PcmFile("b.wav", PlainRecord({}), second));
+  EXPECT_TRUE(player->Enabled());  // the stream goes on
+  Pump(1);
+  EXPECT_EQ(sink.Events(), Names{});  // no stop, no new start
+  EXPECT_EQ(sink.Samples(), second);
+}
+
+TEST_F(WavePlayer, AStopQueuedForAnEndedFileLeavesTheNextPlayAlone) {
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40, 1)));
+  player->Start();
+  Pump(2);  // the frame, then the end: the stop is queued
+  player->Stop();
+  EXPECT_EQ(stops, 1);
+  player->Start();
+  executor.Drain();  // the stop queued for the first play runs now
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(player->Enabled());
+  EXPECT_TRUE(player->Opened());
+}
+
+TEST_F(WavePlayer, UpstreamStopAndQueries) {
+  sink.SendUpstream(Make<TOWQueryStreamOperation>());  // not enabled: ignored
+  EXPECT_EQ(sink.Events(), (Names{"TOWIgnoreStreamOperation", "TOWQueryStreamOperation"}));
+  sink.Clear();
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400, 1)));
+  player->Start();
+  sink.SendUpstream(Make<TOWQueryStreamOperation>());
+  EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWQueryStreamOperation"}));
+  sink.SendUpstream(Make<TOWStopOperation>());  // on the user-interface thread: at once
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(player->Enabled());
+  EXPECT_FALSE(player->Opened());
+}
+
+TEST_F(WavePlayer, ProgressIsQueuedAfterEachFrame) {
+  std::vector<std::int64_t> positions;
+  player->SetOnProgress(
+      [&](TALBasicCommonPlayer&, std::int64_t start, std::int64_t stop, std::int64_t sample) {
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(stop, 249);
+        positions.push_back(sample);
+      });
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(1000, 1)));
+  player->SetBufferSize(100);
+  player->Start();
+  Pump(3);
+  EXPECT_TRUE(positions.empty());
+  executor.Drain();
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{100, 200, 250}));
+}
+
+// A file with a text stream beside its audio: the audio of a real WAV file,
+// and one caption per second of 16 bytes ("caption N", NUL padded).
+class CaptionedFile final : public TInterfacedObject, public virtual wavefile::IAviFile {
+ public:
+  explicit CaptionedFile(IPtr<wavefile::IAviFile> wav) : wav_(std::move(wav)) {}
+  wavefile::TResult GetStream(wavefile::TStreamKind kind, std::int32_t index,
+                              IPtr<wavefile::IAviStream>& stream) override {
+    if (kind == wavefile::TStreamKind::kText) {
+      stream = Make<Captions>();
+      return wavefile::kOk;
+    }
+    return wav_->GetStream(kind, index, stream);
+  }
+
+ private:
+  class Captions final : public TInterfacedObject, public virtual wavefile::IAviStream {
+   public:
+    wavefile::TStreamInfo Info() const override {
+      return {wavefile::TStreamKind::kText, 1, 1, 0, 100, 16};
+    }
+    std::span<const std::uint8_t> Format() const override { return {}; }
+    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
+                           std::int32_t targetBytes, std::int32_t& bytes,
+                           std::int32_t& read) override {
+      read = std::min<std::int32_t>(samples, target ? targetBytes / 16 : samples);
+      bytes = read * 16;
+      if (target != nullptr) {
+        std::memset(target, 0, static_cast<std::size_t>(bytes));
+        for (std::int32_t i = 0; i < read; ++i) {
+          const std::string text = "caption " + std::to_string(start + i);
+          std::memcpy(static_cast<char*>(target) + 16 * i, text.data(), text.size());
+        }
+      }
+      return wavefile::kOk;
+    }
+  };
+  IPtr<wavefile::IAviFile> wav_;
+};
+
+// A player whose files pass through `wrap` once the file service has opened them.
+class WrappingPlayer : public TALWavePlayer {
+ public:
+  using TALWavePlayer::TALWavePlayer;
+  std::function<IPtr<wavefile::IAviFile>(IPtr<wavefile::IAviFile>)> wrap;
+
+ protected:
+  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) override {
+    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file);
+    if (file && wrap) file = wrap(file);
+    return result;
+  }
+};
+
+TEST(WavePlayerCaptions, TextOfTheFramesTimeOnceEachAndNoneWithoutAStream) {
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScratchFolder folder;
+  testing_player::AudioSink sink(true);
+  const std::string path =
+      folder.Write("c.wav", RiffWriter()
+                                .Chunk("fmt ", PlainRecord({.channels = 1, .rate = 1000}))
+                                .Chunk("data", Bytes(2 * 3500, 0))
+                                .File());
+  for (bool withText : {true, false}) {
+    runtime::ComponentPtr<WrappingPlayer> player{runtime::NewComponent<WrappingPlayer>(nullptr)};
+    if (withText) {
+      player->wrap = [](IPtr<wavefile::IAviFile> wav) { return Make<CaptionedFile>(wav); };
+    }
+    player->OutputPin().Connect(sink.Pin());
+    std::vector<std::string> captions;
+    player->SetOnCaptionText(
+        [&](TALWavePlayer&, const std::string& text) { captions.push_back(text); });
+    player->SetBufferSize(400);
+    player->SetFileName(path);
+    player->Start();
+    for (int i = 0; i < 9; ++i) sink.MasterPump();  // frames at 0, 0.4, … 3.2 s
+    if (withText) {
+      // Each caption once, from the first frame that starts in its second.
+      EXPECT_EQ(captions,
+                (std::vector<std::string>{"caption 0", "caption 1", "caption 2", "caption 3"}));
+    } else {
+      EXPECT_TRUE(captions.empty());
+    }
+  }
+}
+
+// The audio stream of a file, whose reads fail while `failing` is set.
+class FailingReads final : public TInterfacedObject, public virtual wavefile::IAviFile {
+ public:
+  FailingReads(IPtr<wavefile::IAviFile> wav, const bool& failing)
+      : wav_(std::move(wav)), failing_(failing) {}
+  wavefile::TResult GetStream(wavefile::TStreamKind kind, std::int32_t index,
+                              IPtr<wavefile::IAviStream>& stream) override {
+    const wavefile::TResult result = wav_->GetStream(kind, index, stream);
+    if (stream) stream = Make<Stream>(stream, failing_);
+    return result;
+  }
+
+ private:
+  class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {
+   public:
+    Stream(IPtr<wavefile::IAviStream> inner, const bool& failing)
+        : inner_(std::move(inner)), failing_(failing) {}
+    wavefile::TStreamInfo Info() const override { return inner_->Info(); }
+    std::span<const std::uint8_t> Format() const override { return inner_->Format(); }
+    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
+                           std::int32_t targetBytes, std::int32_t& bytes,
+                           std::int32_t& read) override {
+      if (failing_) return wavefile::kErrFileRead;
+      return inner_->Read(start, samples, target, targetBytes, bytes, read);
+    }
+
+   private:
+    IPtr<wavefile::IAviStream> inner_;
+    const bool& failing_;
+  };
+  IPtr<wavefile::IAviFile> wav_;
+  const bool& failing_;
+};
+
+TEST(WavePlayerReadErrors, AFailedReadMakesNoFrameAndKeepsThePosition) {
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScratchFolder folder;
+  testing_player::AudioSink sink(true);
+  const Bytes data = RandomBytes(1000 * 4, 21);
+  runtime::ComponentPtr<WrappingPlayer> player{runtime::NewComponent<WrappingPlayer>(nullptr)};
+  bool failing = false;
+  player->wrap = [&](IPtr<wavefile::IAviFile> wav) { return Make<FailingReads>(wav, failing); };
+  player->OutputPin().Connect(sink.Pin());
+  player->SetBufferSize(100);
+  player->SetFileName(folder.Write(
+      "a.wav", RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", data).File()));
+  player->Start();
+  sink.MasterPump();
+  failing = true;
+  sink.MasterPump();
+  sink.MasterPump();
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  EXPECT_EQ(player->CurrentSample(), 100);
+  failing = false;
+  sink.MasterPump();
+  EXPECT_EQ(player->CurrentSample(), 200);
+  EXPECT_EQ(sink.Samples(), Bytes(data.begin(), data.begin() + 200 * 4));
+  EXPECT_TRUE(player->Enabled());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,138 @@
+// The player as the pump: its clock generator runs on the manual timer and
+// makes frames on its own thread, while the test's thread is the user-interface
+// thread that starts, stops and changes files.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "PlayerTesting.h"
+#include "audio/ALWavePlayer.h"
+#include "platform/timer/ManualTimerSource.h"
+
+namespace vx {
+namespace {
+
+using testing_player::PlayerFixture;
+using testing_player::RandomBytes;
+using testing_support::Bytes;
+using testing_support::PlainRecord;
+using namespace std::chrono_literals;
+
+// Lets the manual timer run on a thread of its own, a millisecond at a time.
+class RunningTimer {
+ public:
+  explicit RunningTimer(timer::ManualTimerSource& source)
+      : thread_([this, &source] {
+          while (!stop_) {
+            source.Advance(1);
+            std::this_thread::sleep_for(50us);
+          }
+        }) {}
+  ~RunningTimer() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class WavePlayerClock : public PlayerFixture {
+ protected:
+  WavePlayerClock() : PlayerFixture(false) {}
+
+  // Waits until something is queued for the user-interface thread, then runs it.
+  bool DrainWhenQueued(std::chrono::milliseconds patience = 10s) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (executor.WakeUpsPosted() == wakeUps_) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    wakeUps_ = executor.WakeUpsPosted();
+    executor.Drain();
+    return true;
+  }
+
+  timer::ManualTimerSource source;
+  int wakeUps_ = 0;
+};
+
+TEST_F(WavePlayerClock, OneFramePerFrameIntervalThenTheStopOnTheUserInterfaceThread) {
+  // 44100 Hz stereo, 1024 frames a tick: 23 ms, so ticks after 24, 47 and 70 ms.
+  const Bytes data = RandomBytes(3 * 1024 * 4, 11);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), data));
+  player->Start();
+  EXPECT_EQ(source.Running(), 1);
+  for (int frame = 1; frame <= 3; ++frame) {
+    source.Advance(22);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(sink.FrameCount(), static_cast<std::size_t>(frame - 1));
+    source.Advance(frame == 1 ? 2 : 1);
+    ASSERT_TRUE(sink.WaitForFrames(static_cast<std::size_t>(frame)));
+  }
+  // The last frame queued the stop; it runs when the user-interface thread gets to it.
+  ASSERT_TRUE(DrainWhenQueued());
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(player->Enabled());
+  EXPECT_EQ(source.Running(), 0);  // the clock generator is gone
+  EXPECT_EQ(sink.Samples(), data);
+  EXPECT_EQ(sink.Events().back(), "TOWEndStopOperation");
+}
+
+TEST_F(WavePlayerClock, StartAndStopWhileTheClockThreadReads) {
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400000, 12)));
+  player->SetBufferSize(64);  // a tick every millisecond or two
+  const RunningTimer running(source);
+  for (int round = 0; round < 30; ++round) {
+    const std::size_t before = sink.FrameCount();
+    player->Start();
+    ASSERT_TRUE(sink.WaitForFrames(before + 3));
+    player->Stop();
+    const std::size_t stopped = sink.FrameCount();
+    std::this_thread::sleep_for(3ms);
+    EXPECT_EQ(sink.FrameCount(), stopped) << "a frame after the stop";
+  }
+  EXPECT_EQ(stops, 30);
+}
+
+TEST_F(WavePlayerClock, NewFileWhilePlayingGoesOnWithIt) {
+  const Bytes second = RandomBytes(64 * 4 * 5, 14);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400000, 13)));
+  player->SetBufferSize(64);
+  const RunningTimer running(source);
+  player->Start();
+  ASSERT_TRUE(sink.WaitForFrames(3));
+  player->SetFileName(PcmFile("b.wav", PlainRecord({}), second));
+  EXPECT_EQ(stops, 1);
+  ASSERT_TRUE(DrainWhenQueued());  // the end of the second file
+  EXPECT_EQ(stops, 2);
+  // What follows the second start is the second file, whole.
+  Bytes played;
+  int starts = 0;
+  for (const IOWNotifyOperation& op : sink.Operations()) {
+    if (op->IsType<TOWStartWaveOperation>()) ++starts;
+    if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && starts == 2) {
+      const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
+      played.insert(played.end(), frame->Read(), frame->Read() + frame->GetByteSize());
+    }
+  }
+  EXPECT_EQ(played, second);
+}
+
+TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400000, 15)));
+  player->SetBufferSize(64);
+  const RunningTimer running(source);
+  player->Start();
+  ASSERT_TRUE(sink.WaitForFrames(3));
+  player.reset();
+  EXPECT_EQ(source.Running(), 0);
+  EXPECT_EQ(stops, 1);
+}
+
+}  // namespace
+}  // namespace vx
