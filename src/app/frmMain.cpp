@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "audio/SLRandomGen.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/RangeSlider.h"
@@ -125,6 +126,9 @@ void TfmMain::CreateControls() {
 
 void TfmMain::LoadComponents() {
   BeginLoading();
+  // The noise runs with its defaults from the end of loading on.
+  SLRandomGen1 = runtime::NewComponent<TSLRandomGen>(this);
+  SLRandomGen1->SetName("SLRandomGen1");
   ALSpectrum1 = runtime::NewComponent<TALSpectrum>(this);
   ALSpectrum1->SetName("ALSpectrum1");
   ALSpectrum1->SetOnFrequencyResult([this](TALSpectrum&, int channel, double frequency, double) {

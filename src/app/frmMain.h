@@ -28,6 +28,7 @@ class QWidget;
 namespace vx {
 
 class TALSpectrum;
+class TSLRandomGen;
 
 namespace ui {
 class FileNameEdit;
@@ -62,7 +63,8 @@ class TfmMain final : public runtime::TComponent {
   ui::GlowButton* btnHold = nullptr;
   ui::RangeSlider* tbWFLevelsRange = nullptr;
 
-  // The processing components, owned by the form.
+  // The processing components, owned by the form, in the order of creation.
+  TSLRandomGen* SLRandomGen1 = nullptr;
   TALSpectrum* ALSpectrum1 = nullptr;
 
  protected:

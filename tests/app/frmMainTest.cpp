@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frmMain.h"
+#include "audio/SLRandomGen.h"
 #include "dataflow/ALWaveFormat.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -74,6 +75,15 @@ TEST_F(frmMainTest, StartsWithTheCaptureSourceChosenAndItsControlsShown) {
   EXPECT_FALSE(form_->cbAudioInDevices->isHidden());
   EXPECT_TRUE(form_->edAudioFileName->isHidden());
   EXPECT_TRUE(form_->btnAudioFileStart->isHidden());
+}
+
+TEST_F(frmMainTest, TheNoiseGeneratorRunsFromTheEndOfLoadingWithItsDefaults) {
+  // Made by the stored description, not by code: it keeps Enabled and starts.
+  EXPECT_TRUE(form_->SLRandomGen1->Enabled());
+  EXPECT_TRUE(form_->SLRandomGen1->IsRunning());
+  EXPECT_EQ(form_->SLRandomGen1->Name(), "SLRandomGen1");
+  EXPECT_EQ(form_->SLRandomGen1->SampleRate(), 100000);
+  EXPECT_EQ(form_->SLRandomGen1->BufferSize(), 1024);
 }
 
 // Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
