@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -43,6 +45,26 @@ QLabel* PlaceLabel(QWidget* parent, int x, int y, const QString& caption, bool b
   label->move(x, y);
   return label;
 }
+
+bool FileExists(const QString& name) {
+  return QFileInfo(name).isFile();
+}
+
+// Hands the window's close request to the form before the window closes.
+class CloseQuery final : public QObject {
+ public:
+  CloseQuery(QObject* parent, std::function<void()> query)
+      : QObject(parent), query_(std::move(query)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) query_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> query_;
+};
 
 QFrame* Panel(QWidget* parent, int height) {
   auto* panel = new QFrame(parent);
@@ -116,16 +138,26 @@ void TfmMain::CreateControls() {
   tbWFLevelsRange->SetPositionRight(1000);
   layout->addWidget(Panel1);
 
+  for (QRadioButton* source : {rbAudioIn, rbWhiteNoise, rbFileWave}) {
+    QObject::connect(source, &QRadioButton::clicked, [this] { rbWhiteNoiseClick(); });
+  }
+  edAudioFileName->SetOnChange([this] { edAudioFileNameChange(); });
+  QObject::connect(btnAudioFileStart, &QPushButton::clicked, [this] { btnAudioFileStartClick(); });
+  form->installEventFilter(new CloseQuery(form, [this] { FormCloseQuery(); }));
+
   // Controls whose components are not part of the program yet stay disabled.
-  for (QWidget* unwired : std::initializer_list<QWidget*>{
-           rbAudioIn, rbWhiteNoise, rbFileWave, cbAudioInDevices, edAudioFileName,
-           btnAudioFileStart, cbMonitor, cbWFDispGray, btnHold, tbWFLevelsRange}) {
+  for (QWidget* unwired : std::initializer_list<QWidget*>{cbAudioInDevices, cbMonitor, cbWFDispGray,
+                                                          btnHold, tbWFLevelsRange}) {
     unwired->setEnabled(false);
   }
 }
 
 void TfmMain::LoadComponents() {
   BeginLoading();
+  ALWavePlayer1 = runtime::NewComponent<TALWavePlayer>(this);
+  ALWavePlayer1->SetName("ALWavePlayer1");
+  ALWavePlayer1->SetEnabled(false);
+  ALWavePlayer1->SetOnStop([this](TALBasicCommonPlayer&) { ALWavePlayer1Stop(); });
   // The noise runs with its defaults from the end of loading on.
   SLRandomGen1 = runtime::NewComponent<TSLRandomGen>(this);
   SLRandomGen1->SetName("SLRandomGen1");
@@ -147,6 +179,57 @@ void TfmMain::rbWhiteNoiseClick() {
   cbAudioInDevices->setVisible(rbAudioIn->isChecked());
   edAudioFileName->setVisible(rbFileWave->isChecked());
   btnAudioFileStart->setVisible(rbFileWave->isChecked());
+  btnAudioFileStart->setEnabled(PlayerFileExists());
+  // Its stop handler resets the button and the flag.
+  if (FilePlaying) ALWavePlayer1->Stop();
+}
+
+bool TfmMain::PlayerFileExists() const {
+  return FileExists(QString::fromStdString(ALWavePlayer1->FileName()));
+}
+
+void TfmMain::edAudioFileNameChange() {
+  // A name that does not exist leaves the player's file as it was.
+  const QString name = edAudioFileName->FileName();
+  if (FileExists(name)) {
+    ALWavePlayer1->Stop();
+    ALWavePlayer1->SetFileName(name.toStdString());
+  }
+  btnAudioFileStart->setEnabled(PlayerFileExists());
+}
+
+void TfmMain::btnAudioFileStartClick() {
+  if (btnAudioFileStart->text() == QStringLiteral("Start")) {
+    if (!FileExists(edAudioFileName->FileName())) return;
+    // The controls show the playing state even when the start fails.
+    const auto showPlaying = [this] {
+      edAudioFileName->setEnabled(false);
+      FilePlaying = true;
+      btnAudioFileStart->setText(QStringLiteral("Stop"));
+    };
+    try {
+      ALWavePlayer1->Start();
+    } catch (...) {
+      showPlaying();
+      throw;
+    }
+    showPlaying();
+  } else {
+    btnAudioFileStart->setText(QStringLiteral("Start"));
+    FilePlaying = false;
+    edAudioFileName->setEnabled(true);
+    ALWavePlayer1->Stop();
+  }
+}
+
+void TfmMain::ALWavePlayer1Stop() {
+  btnAudioFileStart->setText(QStringLiteral("Start"));
+  edAudioFileName->setEnabled(true);
+  FilePlaying = false;
+}
+
+void TfmMain::FormCloseQuery() {
+  ALWavePlayer1->Stop();
 }
 
 void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {

@@ -27,7 +27,9 @@ class QWidget;
 
 namespace vx {
 
+class TALBasicCommonPlayer;
 class TALSpectrum;
+class TALWavePlayer;
 class TSLRandomGen;
 
 namespace ui {
@@ -64,6 +66,7 @@ class TfmMain final : public runtime::TComponent {
   ui::RangeSlider* tbWFLevelsRange = nullptr;
 
   // The processing components, owned by the form, in the order of creation.
+  TALWavePlayer* ALWavePlayer1 = nullptr;
   TSLRandomGen* SLRandomGen1 = nullptr;
   TALSpectrum* ALSpectrum1 = nullptr;
 
@@ -75,9 +78,17 @@ class TfmMain final : public runtime::TComponent {
   void LoadComponents();
   void FormCreate();
   void rbWhiteNoiseClick();
+  void edAudioFileNameChange();
+  void btnAudioFileStartClick();
+  void ALWavePlayer1Stop();
+  void FormCloseQuery();
+  // Whether the player's file exists.
+  bool PlayerFileExists() const;
   void ALSpectrum1FrequencyResult(int channel, double frequency);
 
   std::unique_ptr<QWidget> window_;
+  // From a successful press of the file button until the player reports its stop.
+  bool FilePlaying = false;
 };
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frmMain.h"
+#include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/ALWaveFormat.h"
 #include "platform/ui/FileNameEdit.h"
@@ -22,6 +23,7 @@
 #include "spectrum/ALSpectrum.h"
 #include "spectrum/AudioFeed.h"
 #include "support/UiTestApplication.h"
+#include "support/WaveFileWriter.h"
 
 namespace vx {
 namespace {
@@ -84,6 +86,93 @@ TEST_F(frmMainTest, TheNoiseGeneratorRunsFromTheEndOfLoadingWithItsDefaults) {
   EXPECT_EQ(form_->SLRandomGen1->Name(), "SLRandomGen1");
   EXPECT_EQ(form_->SLRandomGen1->SampleRate(), 100000);
   EXPECT_EQ(form_->SLRandomGen1->BufferSize(), 1024);
+}
+
+// The file controls and the player, with WAV files in a scratch folder.
+class frmMainFileTest : public frmMainTest {
+ protected:
+  // A second of 16-bit stereo silence at 44100 Hz.
+  std::string WaveFile(const std::string& name) {
+    const testing_support::Bytes data(44100 * 4, 0);
+    return folder_.Write(name, testing_support::RiffWriter()
+                                   .Chunk("fmt ", testing_support::PlainRecord({}))
+                                   .Chunk("data", data)
+                                   .File());
+  }
+  void ChooseFileSource() {
+    form_->rbFileWave->click();
+    ASSERT_TRUE(form_->rbFileWave->isChecked());
+  }
+  void TypeFileName(const std::string& name) {
+    form_->edAudioFileName->SetFileName(QString::fromStdString(name));
+  }
+
+  testing_support::ScratchFolder folder_;
+};
+
+TEST_F(frmMainFileTest, TheFileSourceShowsItsControlsAndStartsOnlyWithAnExistingFile) {
+  ChooseFileSource();
+  EXPECT_TRUE(form_->cbAudioInDevices->isHidden());
+  EXPECT_FALSE(form_->edAudioFileName->isHidden());
+  EXPECT_FALSE(form_->btnAudioFileStart->isHidden());
+  EXPECT_FALSE(form_->btnAudioFileStart->isEnabled());
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+
+  const std::string first = WaveFile("first.wav");
+  TypeFileName(first);
+  EXPECT_EQ(form_->ALWavePlayer1->FileName(), first);
+  EXPECT_TRUE(form_->btnAudioFileStart->isEnabled());
+
+  // A name that does not exist keeps the previous file, which still exists.
+  TypeFileName(folder_.File("missing.wav"));
+  EXPECT_EQ(form_->ALWavePlayer1->FileName(), first);
+  EXPECT_TRUE(form_->btnAudioFileStart->isEnabled());
+  // With a missing name in the edit, the start press does nothing.
+  form_->btnAudioFileStart->click();
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Start");
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+}
+
+TEST_F(frmMainFileTest, StartAndStopPressesPlayTheFileAndASourceChangeStopsIt) {
+  ChooseFileSource();
+  TypeFileName(WaveFile("tone.wav"));
+  form_->btnAudioFileStart->click();
+  EXPECT_TRUE(form_->ALWavePlayer1->Enabled());
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+
+  form_->btnAudioFileStart->click();
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Start");
+  EXPECT_TRUE(form_->edAudioFileName->isEnabled());
+
+  form_->btnAudioFileStart->click();
+  ASSERT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  // Another source stops the player; its stop resets the button.
+  form_->rbWhiteNoise->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Start");
+  EXPECT_TRUE(form_->edAudioFileName->isEnabled());
+}
+
+TEST_F(frmMainFileTest, AFailedStartIsPassedOnWithTheControlsShowingPlay) {
+  ChooseFileSource();
+  const std::string broken = folder_.Write("broken.wav", testing_support::Bytes(64, 'x'));
+  TypeFileName(broken);
+  // The press's signal, not click(): an exception must not unwind through the widget's own code.
+  EXPECT_ANY_THROW(emit form_->btnAudioFileStart->clicked());
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+}
+
+TEST_F(frmMainFileTest, ClosingTheWindowStopsThePlayer) {
+  ChooseFileSource();
+  TypeFileName(WaveFile("tone.wav"));
+  form_->btnAudioFileStart->click();
+  ASSERT_TRUE(form_->ALWavePlayer1->Enabled());
+  form_->Window().close();
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
 }
 
 // Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
