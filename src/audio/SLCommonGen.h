@@ -21,6 +21,7 @@
 // pump (slave); the output pin gives the lock up while it delivers. The own
 // clock generator is released on the user-interface thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -93,7 +94,8 @@ class TSLBasicCommonGen : public runtime::TLockComponent {
   TOWPump FMasterPump = nullptr;       // the downstream component that claimed the request
   bool FInStopping = false;            // the fill asked to stop: no more buffers
   double FPumpRate = 0;                // DesiredRate of the request this generator won
-  bool FEnabled = true;
+  // Read by getters on other threads while a stop section runs.
+  std::atomic<bool> FEnabled = true;
   std::uint32_t FPumpPriority = 0;
   TNotifyEvent FOnStop;
   IPtr<runtime::IBasicThread> FClockGen;  // the own clock generator while it paces itself

@@ -5,6 +5,7 @@
 // comes back empty (a stop is pending). Each answers whether the field changed.
 
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <functional>
 #include <type_traits>
@@ -19,6 +20,19 @@ bool Setter(IChangeNotifyLock& lock, T& field, const std::type_identity_t<T>& va
   const LockSection section = lock.WriteLock();
   if (!section || field == value) return false;
   field = value;
+  if (update) update();
+  lock.NotifyChange();
+  return true;
+}
+
+// The same for a field that other threads read without a section (a getter
+// whose section came back empty while a stop is pending still reads it).
+template <std::equality_comparable T>
+bool Setter(IChangeNotifyLock& lock, std::atomic<T>& field, const std::type_identity_t<T>& value,
+            const std::function<void()>& update = {}) {
+  const LockSection section = lock.WriteLock();
+  if (!section || field.load() == value) return false;
+  field.store(value);
   if (update) update();
   lock.NotifyChange();
   return true;
