@@ -1,0 +1,174 @@
+#pragma once
+// The display: a component that owns a Qt widget and paints it through a back
+// buffer, with a title, a list of views laid out around its data view, and a
+// refresh timer.
+//
+// Painting. A paint request of the widget calls PaintWindow, which sizes the
+// back buffer to the client area, renders into it (PaintToCanvasRgn), draws the
+// overlays (PaintOverlay) and copies the back buffer to the widget. Displays
+// override these steps; the defaults lay the views out, fill the background with
+// Color and draw every visible view in list order.
+//
+// Refresh. Every RefreshInterval milliseconds (default 100) the user-interface
+// thread calls RefreshView; the default applies pending data
+// (ProcessPendingData) and repaints when that answers true or a refresh was
+// requested (RequestRefresh).
+//
+// Invalidation: Invalidate repaints, InvalidateRecalc also lays the views out
+// again first, InvalidateRefresh re-renders and repaints at once. Any change
+// notified through the component lock (a setter of the display or of one of its
+// views and sub-objects) calls InvalidateRecalc. They may be called from any
+// thread; off the user-interface thread the repaint is posted.
+//
+// Lifetime: create with runtime::NewComponent and end with Free(). The widget is
+// the display's: put it into a window or layout; it goes with the display (and
+// a display whose widget Qt deleted with its parent just paints nothing).
+
+#include <QPointer>
+#include <QRegion>
+#include <cstdint>
+#include <vector>
+
+#include "platform/chart/ChartColors.h"
+#include "platform/chart/ChartGeometry.h"
+#include "platform/chart/SLDisplayTitle.h"
+#include "platform/chart/VLBasicBitmap.h"
+#include "platform/runtime/LockComponent.h"
+
+class QPainter;
+class QTimer;
+class QWidget;
+
+namespace vx::chart {
+
+class TLPCanvas;
+class TSLDisplayFont;
+class TSLDisplayView;
+
+class TSLDataDisplay : public runtime::TLockComponent {
+ public:
+  explicit TSLDataDisplay(runtime::TComponent* owner);
+
+  // The widget that shows the display; null once Qt deleted it.
+  QWidget* Widget() const;
+
+  TSLDisplayTitle& Title() { return FTitle; }
+  // Background colour of the display (default black).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  std::uint32_t RefreshInterval() const { return FRefreshInterval; }
+  void SetRefreshInterval(std::uint32_t value);  // milliseconds; 0 stops the timer
+  // Holding freezes the picture; the setter applies pending data and repaints on a change.
+  bool Hold() const { return FHold; }
+  void SetHold(bool value);
+  // A focus rectangle around the display while its widget has the focus.
+  bool ShowFocus() const { return FShowFocus; }
+  void SetShowFocus(bool value);
+
+  // Views in layout and drawing order (the title first).
+  int ViewCount() const { return static_cast<int>(views_.size()); }
+  TSLDisplayView& View(int index) const { return *views_.at(static_cast<std::size_t>(index)); }
+  // The view that shows the data; null when the display has none.
+  virtual TSLDisplayView* GetDataView() { return nullptr; }
+  // The data view's rectangle, or what the aligned views leave when there is none.
+  TRect DataRect();
+  // The painted size: the client size of the widget.
+  int PlotWidth() const;
+  int PlotHeight() const;
+
+  // Text measures in the display's drawing resolution.
+  int TextWidth(const TSLDisplayFont& font, const QString& text) const;
+  int TextHeight(const TSLDisplayFont& font) const;
+
+  void Invalidate();
+  void InvalidateRect(const TRect& rect);
+  void InvalidateRefresh();
+  virtual void InvalidateRecalc();
+  // Asks for a repaint at the next refresh tick.
+  void RequestRefresh() { FNeedsRefresh = true; }
+  // Asks for every piece of the picture to be drawn anew; the default repaints.
+  virtual void ForceFullRedraw() { Invalidate(); }
+  // The refresh tick.
+  virtual void RefreshView();
+
+  // Pointer state and the pointer shape.
+  bool MouseInDisplay() const { return mouse_in_; }
+  TPoint MousePos() const { return mouse_pos_; }
+  Qt::CursorShape Cursor() const { return FCursor; }
+  void SetCursor(Qt::CursorShape value);
+  // A view shows its own pointer shape over the display until it restores the display's.
+  void ReplaceCursor(Qt::CursorShape shape);
+  void RestoreCursor();
+  bool CursorReplaced() const { return cursor_replaced_; }
+  // The shape the widget shows now.
+  Qt::CursorShape CurrentCursor() const;
+
+  // A view's click on its colour channel: the index the display gives the view, and the action.
+  virtual int GetColorChannelIndex(const TSLDisplayView& view) const;
+  virtual void DoColorChannelClick(int index) { static_cast<void>(index); }
+
+  // Pointer events of the widget (display pixels); the defaults keep the pointer
+  // state and pass the event to every visible view in order.
+  virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  virtual void MouseLeave();
+
+  // The widget's paint request: `dc` paints on the widget.
+  virtual void PaintWindow(QPainter& dc, const QRegion& updateRegion);
+
+  void Publish(runtime::PropertyTable& table) override;
+
+  // Called by the views' constructors and destructors.
+  void RegisterView(TSLDisplayView& view);
+  void UnregisterView(TSLDisplayView& view);
+
+ protected:
+  ~TSLDataDisplay() override;
+
+  void ComponentChanged() override { InvalidateRecalc(); }
+  // Applies data held back (for instance while holding); true when the picture changed.
+  virtual bool ProcessPendingData() { return false; }
+  // Renders the whole display into the back buffer.
+  virtual void PaintToCanvasRgn(TVLBasicBitmap& bitmap, TLPCanvas& canvas, bool printing,
+                                const QRegion& updateRegion);
+  // Draws over the finished picture, on the back buffer.
+  virtual void PaintOverlay(const QRegion& updateRegion, bool printing);
+
+  // Pieces for the painting steps.
+  // Lays the views out for the client size and clears FNeedsRecalc.
+  void RecalcLayout();
+  // Draws every visible view in list order: Draw when its rectangle meets the
+  // region, DrawEx otherwise.
+  void DrawViews(TLPCanvas& canvas, bool printing, bool vertical, const QRegion& updateRegion);
+  // Every visible view whose rectangle meets the region draws its overlay.
+  void DrawViewOverlays(TLPCanvas& canvas, const QRegion& updateRegion);
+  // Copies the painted part of the back buffer to the widget.
+  void CopyBackBuffer(QPainter& dc);
+  TVLBasicBitmap& BackBuffer() { return back_buffer_; }
+  bool HasFocus() const;
+
+  bool FNeedsRecalc = true;
+  bool FNeedsRefresh = false;
+
+ private:
+  friend class TSLDisplayWidget;
+  void SetMouseIn(bool in) { mouse_in_ = in; }
+
+  std::vector<TSLDisplayView*> views_;  // declared before the views the display owns
+  TSLDisplayTitle FTitle;
+  TColor FColor = clBlack;
+  std::uint32_t FRefreshInterval = 100;
+  bool FHold = false;
+  bool FShowFocus = false;
+  Qt::CursorShape FCursor = Qt::ArrowCursor;
+  bool cursor_replaced_ = false;
+  bool mouse_in_ = false;
+  TPoint mouse_pos_{-1, -1};
+  TRect data_rect_;
+  TVLBasicBitmap back_buffer_;
+  QPointer<QWidget> widget_;
+  QTimer* timer_ = nullptr;  // a child of the widget
+};
+
+}  // namespace vx::chart

@@ -1,0 +1,299 @@
+#include "platform/chart/SLDataDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/chart/LPCanvas.h"
+#include "platform/chart/SLDisplayView.h"
+#include "platform/runtime/Persistent.h"
+#include "support/QtTestApplication.h"
+
+namespace vx::chart {
+namespace {
+
+// A view of a fixed thickness that records what the display asks of it and
+// fills its rectangle with its own colour.
+class RecordingView : public TSLDisplayView {
+ public:
+  RecordingView(TSLDataDisplay& display, std::optional<TSLViewAlign> align, int thickness,
+                TColor color)
+      : TSLDisplayView(display, align.value_or(TSLViewAlign::vaTop)),
+        aligned_(align.has_value()),
+        thickness_(thickness),
+        color_(color) {}
+
+  std::optional<TSLViewAlign> LayoutAlign() const override {
+    return aligned_ ? TSLDisplayView::LayoutAlign() : std::nullopt;
+  }
+  TSize DefaultRect() override {
+    if (!aligned_) return {-1, -1};
+    const bool across = Align() == TSLViewAlign::vaLeft || Align() == TSLViewAlign::vaRight;
+    return across ? TSize{thickness_, -1} : TSize{-1, thickness_};
+  }
+  void Draw(TSLDrawPart, TLPCanvas& canvas, bool, bool) override {
+    ++draws;
+    canvas.SetBrushColor(color_);
+    canvas.FillRect(DrawRect());
+  }
+  void DrawEx(TSLDrawPart, TLPCanvas&, bool) override { ++drawExes; }
+  void DrawOverlay(TLPCanvas& canvas) override {
+    ++overlays;
+    canvas.SetPixel(DrawRect().Left, DrawRect().Top, clWhite);
+  }
+  void MouseMove(Qt::KeyboardModifiers, int x, int y) override { lastMove = {x, y}; }
+  void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, bool& handled, int, int) override {
+    sawHandled = handled;
+    handled = handled || claims;
+    ++presses;
+  }
+  void MouseLeave() override { ++leaves; }
+
+  int draws = 0, drawExes = 0, overlays = 0, presses = 0, leaves = 0;
+  bool claims = false, sawHandled = false;
+  TPoint lastMove{-1, -1};
+
+ private:
+  bool aligned_;
+  int thickness_;
+  TColor color_;
+};
+
+class TestDisplay : public TSLDataDisplay {
+ public:
+  using TSLDataDisplay::TSLDataDisplay;
+  using TSLDataDisplay::FNeedsRecalc;
+
+  bool ProcessPendingData() override {
+    ++pendingCalls;
+    return pendingAnswer;
+  }
+  void RefreshView() override {
+    ++refreshes;
+    TSLDataDisplay::RefreshView();
+  }
+  void PaintToCanvasRgn(TVLBasicBitmap& bitmap, TLPCanvas& canvas, bool printing,
+                        const QRegion& region) override {
+    ++paints;
+    TSLDataDisplay::PaintToCanvasRgn(bitmap, canvas, printing, region);
+    if (failPaint) throw std::runtime_error("paint");
+  }
+  void PaintOverlay(const QRegion& region, bool printing) override {
+    ++overlayPaints;
+    TSLDataDisplay::PaintOverlay(region, printing);
+  }
+
+  int pendingCalls = 0, refreshes = 0, paints = 0, overlayPaints = 0;
+  bool pendingAnswer = false, failPaint = false;
+};
+
+class SLDataDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApplication();
+    display.reset(runtime::NewComponent<TestDisplay>(nullptr));
+    display->Widget()->resize(200, 100);
+  }
+  QImage Grab() { return display->Widget()->grab().toImage(); }
+  static std::uint32_t PixelAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFFu;
+  }
+  // Runs the event loop until `done` or a generous limit.
+  template <class Pred>
+  static void ProcessEventsUntil(Pred done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  runtime::ComponentPtr<TestDisplay> display;
+};
+
+TEST_F(SLDataDisplayTest, Defaults) {
+  EXPECT_EQ(display->RefreshInterval(), 100u);
+  EXPECT_EQ(display->Color(), clBlack);
+  EXPECT_FALSE(display->Hold());
+  EXPECT_FALSE(display->ShowFocus());
+  EXPECT_EQ(display->Title().Text(), "Title");
+  EXPECT_TRUE(display->Title().Visible());
+  EXPECT_EQ(display->ViewCount(), 1);
+  EXPECT_EQ(&display->View(0), &display->Title());
+  EXPECT_EQ(display->Cursor(), Qt::ArrowCursor);
+}
+
+TEST_F(SLDataDisplayTest, ViewsTakeStripsInListOrderAndTheRestIsTheDataRect) {
+  display->Title().SetVisible(false);
+  RecordingView top(*display, TSLViewAlign::vaTop, 10, clRed);
+  RecordingView right(*display, TSLViewAlign::vaRight, 30, clLime);
+  RecordingView bottom(*display, TSLViewAlign::vaBottom, 20, clBlue);
+  RecordingView left(*display, TSLViewAlign::vaLeft, 15, clYellow);
+  RecordingView data(*display, std::nullopt, 0, clWhite);
+  EXPECT_EQ(display->ViewCount(), 6);
+
+  EXPECT_EQ(display->DataRect(), (TRect{15, 10, 170, 80}));
+  EXPECT_EQ(top.DrawRect(), (TRect{0, 0, 200, 10}));
+  EXPECT_EQ(right.DrawRect(), (TRect{170, 10, 200, 100}));
+  EXPECT_EQ(bottom.DrawRect(), (TRect{0, 80, 170, 100}));
+  EXPECT_EQ(left.DrawRect(), (TRect{0, 10, 15, 80}));
+  EXPECT_EQ(data.DrawRect(), (TRect{15, 10, 170, 80}));
+
+  const QImage image = Grab();
+  EXPECT_EQ(PixelAt(image, 100, 5), 0xFF0000u);   // red strip on top
+  EXPECT_EQ(PixelAt(image, 185, 50), 0x00FF00u);  // lime on the right
+  EXPECT_EQ(PixelAt(image, 50, 90), 0x0000FFu);   // blue at the bottom
+  EXPECT_EQ(PixelAt(image, 5, 50), 0xFFFF00u);    // yellow on the left
+  EXPECT_EQ(PixelAt(image, 100, 50), 0xFFFFFFu);  // the data view
+  EXPECT_EQ(PixelAt(image, 15, 10), 0xFFFFFFu);   // overlay mark at the data view's corner
+  EXPECT_GE(data.overlays, 1);
+
+  // A hidden view gives its strip back.
+  right.SetVisible(false);
+  EXPECT_TRUE(display->FNeedsRecalc);
+  EXPECT_EQ(display->DataRect(), (TRect{15, 10, 200, 80}));
+}
+
+TEST_F(SLDataDisplayTest, PaintFillsTheBackgroundWithColourAndDrawsTheTitle) {
+  display->SetColor(0x204060);
+  display->Title().SetText("");
+  QImage image = Grab();
+  for (int y = 0; y < 100; y += 33)
+    for (int x = 0; x < 200; x += 39) EXPECT_EQ(PixelAt(image, x, y), 0x604020u);
+
+  display->Title().SetText("WWWW");
+  image = Grab();
+  const int height = display->Title().DrawRect().Height();
+  EXPECT_GT(height, 0);
+  int lit = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 200; ++x) lit += PixelAt(image, x, y) != 0x604020u;
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(display->DataRect(), (TRect{0, height, 200, 100}));
+}
+
+TEST_F(SLDataDisplayTest, AFailingPaintSkipsTheOverlayAndStillShowsTheBackBuffer) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  display->failPaint = true;
+  const QImage image = Grab();
+  EXPECT_EQ(display->paints, 1);
+  EXPECT_EQ(display->overlayPaints, 0);
+  EXPECT_EQ(PixelAt(image, 100, 60), 0x00FF00u);
+}
+
+TEST_F(SLDataDisplayTest, ViewsOutsideTheUpdateRegionAreAskedForTheirTicksOnly) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  display->Widget()->show();
+  ProcessEventsUntil([&] { return display->paints > 0; });
+  const int draws = data.draws, drawExes = data.drawExes;
+  display->Title().Invalidate();
+  ProcessEventsUntil([&] { return data.drawExes > drawExes; });
+  EXPECT_EQ(data.draws, draws);
+  EXPECT_EQ(data.drawExes, drawExes + 1);
+}
+
+TEST_F(SLDataDisplayTest, PointerEventsReachEveryVisibleViewInOrder) {
+  RecordingView first(*display, TSLViewAlign::vaLeft, 10, clRed);
+  RecordingView second(*display, TSLViewAlign::vaRight, 10, clRed);
+  RecordingView hidden(*display, TSLViewAlign::vaRight, 10, clRed);
+  hidden.SetVisible(false);
+  display->MouseMove({}, 12, 34);
+  EXPECT_TRUE(display->MouseInDisplay());
+  EXPECT_EQ(display->MousePos(), (TPoint{12, 34}));
+  EXPECT_EQ(first.lastMove, (TPoint{12, 34}));
+  EXPECT_EQ(second.lastMove, (TPoint{12, 34}));
+  EXPECT_EQ(hidden.lastMove, (TPoint{-1, -1}));
+
+  first.claims = true;
+  display->MouseDown(Qt::LeftButton, {}, 1, 1);
+  EXPECT_FALSE(first.sawHandled);
+  EXPECT_TRUE(second.sawHandled);  // the later view sees the claim
+  EXPECT_EQ(hidden.presses, 0);
+
+  display->MouseLeave();
+  EXPECT_FALSE(display->MouseInDisplay());
+  EXPECT_EQ(first.leaves, 1);
+  EXPECT_EQ(second.leaves, 1);
+}
+
+TEST_F(SLDataDisplayTest, HoldAppliesPendingDataOnlyWhenItChanges) {
+  display->SetHold(true);
+  EXPECT_TRUE(display->Hold());
+  EXPECT_EQ(display->pendingCalls, 1);
+  display->SetHold(true);
+  EXPECT_EQ(display->pendingCalls, 1);
+  display->SetHold(false);
+  EXPECT_EQ(display->pendingCalls, 2);
+}
+
+TEST_F(SLDataDisplayTest, RefreshRepaintsWhenDataIsPendingOrARefreshWasRequested) {
+  display->Widget()->show();
+  ProcessEventsUntil([&] { return display->paints > 0; });
+  QCoreApplication::processEvents();
+  const int paints = display->paints;
+
+  display->RefreshView();  // nothing pending: no repaint
+  QCoreApplication::processEvents();
+  EXPECT_EQ(display->paints, paints);
+
+  display->pendingAnswer = true;
+  display->RefreshView();
+  ProcessEventsUntil([&] { return display->paints > paints; });
+  EXPECT_EQ(display->paints, paints + 1);
+
+  display->pendingAnswer = false;
+  display->RequestRefresh();
+  display->RefreshView();
+  ProcessEventsUntil([&] { return display->paints > paints + 1; });
+  EXPECT_EQ(display->paints, paints + 2);
+}
+
+TEST_F(SLDataDisplayTest, TheRefreshTimerTicksEveryRefreshInterval) {
+  display->SetRefreshInterval(5);
+  ProcessEventsUntil([&] { return display->refreshes >= 3; });
+  EXPECT_GE(display->refreshes, 3);
+  display->SetRefreshInterval(0);  // stops the timer
+  const int refreshes = display->refreshes;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(display->refreshes, refreshes);
+}
+
+TEST_F(SLDataDisplayTest, ReplacedCursorsComeBackToTheDisplaysOwn) {
+  display->SetCursor(Qt::CrossCursor);
+  EXPECT_EQ(display->CurrentCursor(), Qt::CrossCursor);
+  display->ReplaceCursor(Qt::PointingHandCursor);
+  EXPECT_TRUE(display->CursorReplaced());
+  EXPECT_EQ(display->CurrentCursor(), Qt::PointingHandCursor);
+  display->SetCursor(Qt::IBeamCursor);  // stays replaced
+  EXPECT_EQ(display->CurrentCursor(), Qt::PointingHandCursor);
+  display->RestoreCursor();
+  EXPECT_FALSE(display->CursorReplaced());
+  EXPECT_EQ(display->CurrentCursor(), Qt::IBeamCursor);
+}
+
+TEST_F(SLDataDisplayTest, PublishedPropertiesAreSetByName) {
+  runtime::SetPublished(*display, "Title.Text", "Waterfall");
+  runtime::SetPublished(*display, "RefreshInterval", "250");
+  runtime::SetPublished(*display, "Title.Font.Size", "12");
+  runtime::SetPublished(*display, "Title.Align", "vaBottom");
+  EXPECT_EQ(display->Title().Text(), "Waterfall");
+  EXPECT_EQ(display->RefreshInterval(), 250u);
+  EXPECT_EQ(display->Title().Font().Size(), 12);
+  EXPECT_EQ(display->Title().Align(), TSLViewAlign::vaBottom);
+}
+
+TEST_F(SLDataDisplayTest, ADisplayWhoseWidgetWentPaintsNothingAndSurvives) {
+  delete display->Widget();
+  EXPECT_EQ(display->Widget(), nullptr);
+  EXPECT_EQ(display->PlotWidth(), 0);
+  display->Invalidate();
+  display->SetRefreshInterval(7);
+  display->MouseMove({}, 1, 1);
+}
+
+}  // namespace
+}  // namespace vx::chart
