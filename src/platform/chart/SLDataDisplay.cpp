@@ -250,7 +250,7 @@ void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool p
   canvas.SetFontColor(clWhite);
   canvas.SelectClipRgn(updateRegion);
   canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
-  DrawViews(canvas, printing, false, updateRegion);
+  DrawViews(canvas, printing, GetIsVertical(), updateRegion);
   canvas.ResetClipRect();
   if (FShowFocus && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
 }

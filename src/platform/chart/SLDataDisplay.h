@@ -26,6 +26,7 @@
 
 #include <QPointer>
 #include <QRegion>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
   // Views in layout and drawing order (the title first).
   int ViewCount() const { return static_cast<int>(views_.size()); }
   TSLDisplayView& View(int index) const { return *views_.at(static_cast<std::size_t>(index)); }
+  // Whether the data runs top to bottom; views are drawn for this layout.
+  virtual bool GetIsVertical() const { return false; }
   // The view that shows the data; null when the display has none.
   virtual TSLDisplayView* GetDataView() { return nullptr; }
   // The data view's rectangle, or what the aligned views leave when there is none.
@@ -148,8 +151,9 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TVLBasicBitmap& BackBuffer() { return back_buffer_; }
   bool HasFocus() const;
 
-  bool FNeedsRecalc = true;
-  bool FNeedsRefresh = false;
+  // Set from any thread by change notifications and refresh requests.
+  std::atomic<bool> FNeedsRecalc = true;
+  std::atomic<bool> FNeedsRefresh = false;
 
  private:
   friend class TSLDisplayWidget;

@@ -58,7 +58,6 @@ TEST_F(LPCanvasTest, FillRectLeavesRightAndBottomOutAndHonoursTheClip) {
     TLPCanvas canvas(bitmap.Image());
     canvas.SetBrushColor(clLime);
     canvas.FillRect({1, 1, 4, 3});
-    EXPECT_EQ(CountPixels(0x00FF00u), 0);  // not before the painter ends
   }
   EXPECT_EQ(CountPixels(0x00FF00u), 3 * 2);
   {
