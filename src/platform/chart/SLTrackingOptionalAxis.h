@@ -51,7 +51,7 @@ class TSLTrackingOptionalAxis : public TSLDisplayView {
   virtual int AxisLength() const;
   // The width of the range shown, in SignedLog units when `logarithmic`.
   virtual double RangeWidth(bool logarithmic) = 0;
-  virtual const TSLDisplayFont& AxisFont() const = 0;
+  virtual const TSLDisplayFont& AxisFont() = 0;
   // The size of a tick label along the axis, and the least distance of ticks.
   virtual int LabelExtent() = 0;
   virtual int LabelSpacing();

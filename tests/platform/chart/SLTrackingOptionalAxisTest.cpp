@@ -23,7 +23,7 @@ class TestAxis : public TSLTrackingOptionalAxis {
   double RangeWidth(bool logarithmic) override {
     return logarithmic ? SignedLog(max) - SignedLog(min) : max - min;
   }
-  const TSLDisplayFont& AxisFont() const override { return font_; }
+  const TSLDisplayFont& AxisFont() override { return font_; }
   int LabelExtent() override { return extent; }
   int LabelSpacing() override {
     ++spacingCalls;
