@@ -1,0 +1,102 @@
+#include "waterfall/SLLevelDisplayColors.h"
+
+#include <array>
+
+#include "platform/chart/SLDataDisplay.h"
+#include "platform/runtime/Setters.h"
+#include "waterfall/SLLevelDisplay.h"
+
+namespace vx {
+
+namespace {
+
+using namespace chart;
+
+// The colours new stops get, in order of preference; aqua is in it twice.
+constexpr std::array<TColor, 15> kNewColorCandidates = {
+    clBlack,  clBlue,   clLime,   clYellow,  clRed,  clAqua, clCream, clOlive,
+    clWhite,  clSilver, clPurple, clFuchsia, clAqua, clTeal, clNavy,
+};
+
+}  // namespace
+
+void TSLLevelDisplayColor::SetColor(chart::TColor value) {
+  runtime::Setter(Lock(), FColor, value, [this] {
+    static_cast<TSLLevelDisplayColors&>(Collection()).View().ColorsChanged();
+  });
+}
+
+void TSLLevelDisplayColor::Publish(runtime::PropertyTable& table) {
+  TLockCollectionItem::Publish(table);
+  table.Add("Color", this, &TSLLevelDisplayColor::Color, &TSLLevelDisplayColor::SetColor);
+}
+
+TSLLevelDisplayColors::TSLLevelDisplayColors(TSLBasicLevelDisplayLevelView& view,
+                                             runtime::TComponent* owner,
+                                             IPtr<runtime::IChangeNotifyLock> lock)
+    : TLockCollectionOf(owner, std::move(lock)), view_(view) {}
+
+TSLLevelDisplayColor& TSLLevelDisplayColors::Add() {
+  const runtime::LockSection section = Lock().WriteLock();
+  TSLLevelDisplayColor& item = TLockCollectionOf::Add();
+  item.SetColor(PickNewColor(&item));
+  view_.UpdateColorCache();
+  view_.Display().InvalidateRecalc();
+  return item;
+}
+
+void TSLLevelDisplayColors::Delete(int index) {
+  {
+    const runtime::LockSection section = Lock().WriteLock();
+    TLockCollectionOf::Delete(index);
+  }
+  ItemsChanged();
+}
+
+void TSLLevelDisplayColors::Clear() {
+  {
+    const runtime::LockSection section = Lock().WriteLock();
+    TLockCollectionOf::Clear();
+  }
+  ItemsChanged();
+}
+
+void TSLLevelDisplayColors::AssignColors(const TSLLevelDisplayColors& source) {
+  if (&source == this) return;
+  {
+    const runtime::LockSection section = Lock().WriteLock();
+    TLockCollectionOf::Clear();
+    for (int i = 0; i < source.Count(); ++i) TLockCollectionOf::Add().SetColor(source[i].Color());
+  }
+  ItemsChanged();
+}
+
+int TSLLevelDisplayColors::GetCountOfColor(const TSLLevelDisplayColor* otherItem,
+                                           chart::TColor color) const {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const TSLLevelDisplayColor& item = (*this)[i];
+    count += &item != otherItem && item.Color() == color;
+  }
+  return count;
+}
+
+chart::TColor TSLLevelDisplayColors::PickNewColor(const TSLLevelDisplayColor* item) const {
+  int best = 22000;
+  chart::TColor result = chart::clRed;
+  for (const chart::TColor candidate : kNewColorCandidates) {
+    const int count = GetCountOfColor(item, candidate);
+    if (count < best) {
+      best = count;
+      result = candidate;
+    }
+  }
+  return result;
+}
+
+void TSLLevelDisplayColors::ItemsChanged() {
+  view_.UpdateColorCache();
+  view_.ColorsChanged();
+}
+
+}  // namespace vx

@@ -1,0 +1,53 @@
+#pragma once
+// The colour stops of the level scale. A new stop takes the least used colour
+// of a fixed list; every change of the stops rebuilds the view's colour cache
+// and redraws the picture in the new colours.
+
+#include "platform/chart/ChartColors.h"
+#include "platform/runtime/LockCollection.h"
+
+namespace vx {
+
+class TSLBasicLevelDisplayLevelView;
+
+class TSLLevelDisplayColor : public runtime::TLockCollectionItem {
+ public:
+  using TLockCollectionItem::TLockCollectionItem;
+
+  // As stored: a negative value names a system colour.
+  chart::TColor Color() const { return FColor; }
+  void SetColor(chart::TColor value);
+
+  void Publish(runtime::PropertyTable& table) override;
+
+ private:
+  chart::TColor FColor = chart::clBlack;
+};
+
+class TSLLevelDisplayColors : public runtime::TLockCollectionOf<TSLLevelDisplayColor> {
+ public:
+  TSLLevelDisplayColors(TSLBasicLevelDisplayLevelView& view, runtime::TComponent* owner,
+                        IPtr<runtime::IChangeNotifyLock> lock);
+
+  TSLBasicLevelDisplayLevelView& View() const { return view_; }
+
+  // Appends a stop coloured by PickNewColor.
+  TSLLevelDisplayColor& Add();
+  void Delete(int index);
+  void Clear();
+  // Replaces the stops by copies of `source`'s.
+  void AssignColors(const TSLLevelDisplayColors& source);
+
+  // The number of stops other than `otherItem` whose stored colour is `color`.
+  int GetCountOfColor(const TSLLevelDisplayColor* otherItem, chart::TColor color) const;
+  // The first colour of the candidate list used least by the other stops.
+  chart::TColor PickNewColor(const TSLLevelDisplayColor* item) const;
+
+ private:
+  // The items changed: rebuild the cache and redraw.
+  void ItemsChanged();
+
+  TSLBasicLevelDisplayLevelView& view_;
+};
+
+}  // namespace vx
