@@ -1,6 +1,7 @@
 #include "waterfall/SLWaterfallAxisModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/rtl/Conversions.h"
@@ -95,6 +96,13 @@ bool TSLWaterfallTimeAxisModel::CanZoomOut() const {
 }
 
 // ---- the frequency axis ----
+
+std::span<const std::string_view> EnumNames(TSLDisplayAxisTicksMode) {
+  static constexpr std::array<std::string_view, 7> kNames = {
+      "atmAuto", "atmAxis", "atmBufferSamples", "atmFrequency", "atmIntensity", "atmTime",
+      "atmManual"};
+  return kNames;
+}
 
 bool TSLWaterfallFrequencyAxisModel::SetSamples(std::int32_t value) {
   const std::int32_t stored = value == 0 ? 512 : value;

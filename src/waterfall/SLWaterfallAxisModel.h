@@ -9,7 +9,9 @@
 // frequency mode, labels them 0 … half the sample rate in units of 10^(3k) Hz.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -129,6 +131,7 @@ enum class TSLDisplayAxisTicksMode {
   atmTime,
   atmManual
 };
+std::span<const std::string_view> EnumNames(TSLDisplayAxisTicksMode);
 
 // What the frequency axis asks of its display.
 class ISLWaterfallFrequencySource {

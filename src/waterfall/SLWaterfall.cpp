@@ -1,0 +1,310 @@
+#include "waterfall/SLWaterfall.h"
+
+#include "dataflow/SLIntegerBuffer.h"
+#include "dataflow/SLRealBufferArray.h"
+#include "dataflow/SLStreamOperations.h"
+#include "dataflow/SLStreamTypes.h"
+#include "platform/chart/LPCanvas.h"
+#include "platform/runtime/PropertyText.h"
+#include "platform/runtime/Setters.h"
+#include "waterfall/SLWaterfallDataView.h"
+#include "waterfall/SLWaterfallDisplayLevelView.h"
+#include "waterfall/SLWaterfallFrequency.h"
+#include "waterfall/SLWaterfallToolTip.h"
+
+namespace vx {
+
+// ---- TSLBasicWaterfall ----
+
+TSLBasicWaterfall::TSLBasicWaterfall(runtime::TComponent* owner)
+    : chart::TSLDataDisplay(owner),
+      FBufferSection(runtime::CreateCriticalSection()),
+      FXAxis(*this),
+      FYAxis(*this) {
+  Title().SetText("Waterfall");
+}
+
+void TSLBasicWaterfall::SetVertical(bool value) {
+  runtime::Setter(*FLock, FVertical, value, [this] {
+    FNeedsRecalc = true;
+    ResetScreenBuffer();
+  });
+}
+
+double TSLBasicWaterfall::GetMaxFrequency() { return MaxFrequencyInUnits(GetSampleRate()); }
+
+void TSLBasicWaterfall::ForceFullRedraw() {
+  FForcedFullRedraw = true;
+  Invalidate();
+}
+
+bool TSLBasicWaterfall::TakeForcedFullRedraw() { return FForcedFullRedraw.exchange(false); }
+
+void TSLBasicWaterfall::RefreshView() {
+  if (IsDestroying()) return;
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section || IsDestroying()) return;
+  chart::TSLDataDisplay::RefreshView();
+  const bool added = FBuffersAdded.exchange(false);
+  const bool changed = FBuffersChanged.exchange(false);
+  if (added || changed) Invalidate();
+}
+
+void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::TLPCanvas& canvas,
+                                         bool printing, const QRegion& updateRegion) {
+  try {
+    RecalcLayout();
+    canvas.SetBrushColor(Color());
+    canvas.SetBrushStyle(chart::TBrushStyle::bsSolid);
+    canvas.SetPenStyle(chart::TPenStyle::psSolid);
+    canvas.SetPenColor(chart::clWhite);
+    canvas.SetFontColor(chart::clWhite);
+    canvas.SelectClipRgn(updateRegion);
+    canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
+    DrawViews(canvas, printing, FVertical, updateRegion);
+    // Queued lines enter the history now, on the user-interface thread.
+    TransferInputBuffers();
+    chart::TSLDisplayView* dataView = GetDataView();
+    if (GetLineCount() > 0 && dataView != nullptr && !dataView->DrawRect().IsEmpty() &&
+        updateRegion.intersects(dataView->DrawRect().ToQRect())) {
+      DrawData(bitmap);
+    }
+    if (FBuffersChanged.exchange(false)) BuffersChanged();
+    canvas.ResetClipRect();
+    if (ShowFocus() && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
+  } catch (...) {
+    // A failing paint leaves what the back buffer holds.
+  }
+  canvas.ResetClipRect();
+}
+
+void TSLBasicWaterfall::PaintOverlay(const QRegion& updateRegion, bool printing) {
+  try {
+    chart::TSLDataDisplay::PaintOverlay(updateRegion, printing);
+    UpdateCursors();
+  } catch (...) {
+    // The picture stays without its overlays.
+  }
+}
+
+void TSLBasicWaterfall::ZoomAxesTo(double xMin, double xMax, double yMin, double yMax) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  if (FHoldOnZoom) SetHold(true);
+  FXAxis.Model().ZoomTo(xMin, xMax);
+  FYAxis.Model().ZoomTo(yMin, yMax);
+  FNeedsRecalc = true;
+  Invalidate();
+}
+
+void TSLBasicWaterfall::ZoomTo(double xMin, double xMax, double yMin, double yMax) {
+  ZoomAxesTo(xMin, xMax, yMin, yMax);
+}
+
+void TSLBasicWaterfall::ZoomToData(double xMin, double xMax, double yMin, double yMax) {
+  ZoomAxesTo(xMin, xMax, yMin, yMax);
+}
+
+void TSLBasicWaterfall::ResetZoom() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  FXAxis.Model().ResetZoom();
+  FYAxis.Model().ResetZoom();
+  FNeedsRecalc = true;
+  Invalidate();
+}
+
+bool TSLBasicWaterfall::CanZoomOut() const {
+  const TSLWaterfallAxisModel& x = FXAxis.Model();
+  const TSLWaterfallAxisModel& y = FYAxis.Model();
+  if (!x.Zoomed() && !y.Zoomed()) return false;
+  return x.CanZoomOut() || y.CanZoomOut();
+}
+
+void TSLBasicWaterfall::SetHoldOnZoom(bool value) { runtime::Setter(*FLock, FHoldOnZoom, value); }
+
+void TSLBasicWaterfall::Publish(runtime::PropertyTable& table) {
+  chart::TSLDataDisplay::Publish(table);
+  table.AddObject("XAxis", FXAxis);
+  table.AddObject("YAxis", FYAxis);
+  table.Add("Vertical", this, &TSLBasicWaterfall::Vertical, &TSLBasicWaterfall::SetVertical);
+  table.Add("Zooming.HoldOnZoom", this, &TSLBasicWaterfall::HoldOnZoom,
+            &TSLBasicWaterfall::SetHoldOnZoom);
+}
+
+// ---- TSLWaterfall ----
+
+TSLWaterfall::TSLWaterfall(runtime::TComponent* owner) : TSLBasicWaterfall(owner), FData(*this) {
+  const runtime::LockSection section = FLock->WriteLock();
+  FInputPin = NewPin<TSLOWComboRealIntMatrixSinkPin>(
+      this, FLock,
+      [this](TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
+             const IOWNotifyOperation& operation) {
+        return InputPinNotify(pin, type, state, operation);
+      });
+  FDataView = std::make_unique<TSLWaterfallDataView>(*this);
+  FLevels = std::make_unique<TSLWaterfallDisplayLevelView>(
+      *this, [this] { return GetLevelMin(); }, [this] { return GetLevelMax(); },
+      [this](int x, int y) { return FDataView->GetIntValueAt(x, y); });
+  // The level scale takes its side first; the axes and the picture share what is left.
+  for (chart::TSLDisplayView* view : {static_cast<chart::TSLDisplayView*>(&FXAxis),
+                                      static_cast<chart::TSLDisplayView*>(&FYAxis),
+                                      static_cast<chart::TSLDisplayView*>(FDataView.get())}) {
+    UnregisterView(*view);
+    RegisterView(*view);
+  }
+  FBuffers = std::make_unique<TSLWaterfallBuffers>(static_cast<ISLWaterfallBuffersOwner&>(*this));
+}
+
+TSLWaterfall::~TSLWaterfall() {
+  const runtime::CriticalSectionGuard guard(*FBufferSection);
+  FBuffers.reset();
+}
+
+void TSLWaterfall::BeforeDestruction() {
+  TSLBasicWaterfall::BeforeDestruction();
+  // Deliveries under way end first; none starts afterwards.
+  FInputPin->Disconnect();
+}
+
+// ---- the input pin ----
+
+TOWNotifyResult TSLWaterfall::InputPinNotify(TOWBasicPin&, const TOWStreamType& type,
+                                             TOWNotifyState, const IOWNotifyOperation& operation) {
+  if (dynamic_cast<const TOWStartOperation*>(operation.Get()) != nullptr) {
+    const auto* rated = dynamic_cast<const TOWStartRateOperation*>(operation.Get());
+    FSampleRate = rated != nullptr ? rated->Rate : kSLDefaultWaterfallRate;
+    FFrequencyDomain = dynamic_cast<const TOWStartSpectrumOperation*>(operation.Get()) != nullptr;
+    FIntensityDomain = dynamic_cast<const TOWStartIntensityOperation*>(operation.Get()) != nullptr;
+    Clear();
+    return {};
+  }
+  const auto* supplied = dynamic_cast<const TOWSuppliedBufferOperation*>(operation.Get());
+  if (supplied == nullptr || !supplied->Value) return {};
+  const IPtr<ISLData>& data = supplied->Value;
+  if (type == IOWSLIntegerStream) {
+    if (const IPtr<TSLIntegerBuffer> integers = data.As<TSLIntegerBuffer>()) {
+      AddInputBuffer(TSLWaterfallData::ToLine(integers->Read(), integers->GetSize()));
+    }
+  } else if (type == IOWSLRealMatrixStream) {
+    AddMatrix(data);
+  } else if (const IPtr<TSLRealBuffer> line = data.As<TSLRealBuffer>()) {
+    AddInputBuffer(line);
+  }
+  return {};
+}
+
+void TSLWaterfall::AddMatrix(const IPtr<ISLData>& data) {
+  // Row i replaces history line i, or is appended when there is no line i.
+  const IPtr<ISLRealBufferArray> rows = data.As<ISLRealBufferArray>();
+  if (!rows) return;
+  const std::int32_t count = rows->GetBufferCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const IPtr<TSLRealBuffer> row = rows->GetBuffer(i);
+    if (!TrySetLine(static_cast<std::uint32_t>(i), row)) AddInputBuffer(row);
+  }
+}
+
+// ---- the line store ----
+
+bool TSLWaterfall::GetIsHolding() { return Hold(); }
+
+void TSLWaterfall::AddInputBuffer(const IPtr<TSLRealBuffer>& buffer) {
+  FBuffers->AddInputBuffer(buffer);
+}
+
+void TSLWaterfall::TransferInputBuffers() { FBuffers->TransferInputBuffers(); }
+
+bool TSLWaterfall::ProcessPendingData() { return FBuffers && FBuffers->ProcessPendingData(); }
+
+bool TSLWaterfall::TrySetLine(std::uint32_t index, const IPtr<TSLRealBuffer>& buffer) {
+  return FBuffers->TrySetLine(index, buffer);
+}
+
+void TSLWaterfall::SetLine(std::uint32_t index, const IPtr<TSLRealBuffer>& buffer) {
+  FBuffers->SetLine(index, buffer);
+}
+
+std::vector<IPtr<TSLRealBuffer>> TSLWaterfall::GetData() { return FBuffers->GetData(); }
+
+std::vector<IPtr<TSLRealBuffer>> TSLWaterfall::GetDrawData() { return FBuffers->GetDrawData(); }
+
+void TSLWaterfall::Clear() {
+  TransferInputBuffers();
+  {
+    const THistorySection section(*this);
+    if (!section) return;
+    FBuffers->Clear(GetIsHolding());
+    FDataView->ResetBufferFill();
+    FForcedFullRedraw = true;
+  }
+  Invalidate();
+}
+
+double TSLWaterfall::GetLevelMin() {
+  TSLLevelAxis& axis = FLevels->Axis();
+  return FBuffers->GetLevelMin(axis.Autoscale(), axis.Min());
+}
+
+double TSLWaterfall::GetLevelMax() {
+  TSLLevelAxis& axis = FLevels->Axis();
+  return FBuffers->GetLevelMax(axis.Autoscale(), axis.Max());
+}
+
+std::int32_t TSLWaterfall::GetLineSize() { return FBuffers->GetLineSize(); }
+std::int32_t TSLWaterfall::GetLineCount() { return FBuffers->GetLineCount(); }
+std::int32_t TSLWaterfall::GetNewBuffersCount() { return FBuffers->GetNewBuffersCount(); }
+void TSLWaterfall::ResetNewBuffersCount() { FBuffers->ResetNewBuffersCount(); }
+
+void TSLWaterfall::LevelsScrolled(bool forceInvalidate) {
+  FLevels->MainViewScrolled(forceInvalidate);
+}
+
+// ---- the stream's rate ----
+
+void TSLWaterfall::SetStoredSampleRate(double value) {
+  FSampleRate = value;
+  Invalidate();
+}
+
+double TSLWaterfall::GetSampleRate() {
+  const double rate = FSampleRate;
+  return rate != 0 ? rate : kSLDefaultWaterfallRate;
+}
+
+// ---- painting ----
+
+void TSLWaterfall::DrawData(chart::TVLBasicBitmap& bitmap) { FDataView->DirectDraw(bitmap); }
+
+void TSLWaterfall::ResetScreenBuffer() {
+  FDataView->AllocateScreenBuffer();
+  Invalidate();
+}
+
+chart::TSLDisplayView* TSLWaterfall::GetDataView() { return FDataView.get(); }
+
+void TSLWaterfall::InvalidateRecalc() {
+  if (FLevels) {
+    const runtime::LockSection section = FLock->WriteLock();
+    if (section) FLevels->UpdateColorCache();
+  }
+  TSLBasicWaterfall::InvalidateRecalc();
+}
+
+std::string TSLWaterfall::FormatToolTip(chart::TPoint point, const std::string& format,
+                                        const std::string& defaultFormat, double time,
+                                        double frequency) {
+  FToolTipZValue = FDataView->GetIntValueAt(point.X, point.Y);
+  const TSLToolTipTexts texts{[&] { return FXAxis.GetTickText(time); },
+                              [&] { return FYAxis.GetTickText(frequency); },
+                              [&] { return FLevels->GetTickText(FToolTipZValue); }};
+  return ExpandToolTip(format, defaultFormat, texts);
+}
+
+void TSLWaterfall::Publish(runtime::PropertyTable& table) {
+  TSLBasicWaterfall::Publish(table);
+  table.AddObject("InputPin", *FInputPin);
+  table.AddObject("Levels", *FLevels);
+}
+
+}  // namespace vx

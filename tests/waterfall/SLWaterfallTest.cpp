@@ -1,0 +1,233 @@
+#include "waterfall/SLWaterfall.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <vector>
+
+#include "StoreTesting.h"
+#include "dataflow/SLIntegerBuffer.h"
+#include "dataflow/SLOWSourcePins.h"
+#include "dataflow/SLRealMatrixBuffer.h"
+#include "dataflow/SLStreamOperations.h"
+#include "platform/chart/ChartColors.h"
+#include "platform/rtl/Exceptions.h"
+#include "support/QtTestApplication.h"
+#include "waterfall/SLWaterfallDataView.h"
+#include "waterfall/SLWaterfallDisplayLevelView.h"
+
+namespace vx {
+namespace {
+
+using testing_waterfall::Firsts;
+using testing_waterfall::Line;
+using testing_waterfall::Numbered;
+using Lines = std::vector<double>;
+
+class Waterfall : public testing::Test {
+ protected:
+  Waterfall() {
+    waterfall->Widget()->resize(320, 240);
+    waterfall->Levels().Axis().SetAutoscale(false);  // the level range 0 … 1000
+  }
+
+  // A sink takes one source: each feed links its pin before it sends.
+  template <class Pin>
+  Pin& Linked(const PinPtr<Pin>& pin) {
+    pin->Connect(waterfall->InputPin());
+    return *pin;
+  }
+  TSLOWRealSourcePin& Real() { return Linked(realPin); }
+  TSLOWIntegerSourcePin& Integer() { return Linked(integerPin); }
+  TSLOWRealMatrixSourcePin& Matrix() { return Linked(matrixPin); }
+
+  // A paint of the widget: queued lines enter the history and are drawn.
+  QImage Paint() { return waterfall->Widget()->grab().toImage(); }
+  Lines History() { return Firsts(waterfall->GetDrawData()); }
+  std::uint32_t Colour(double value, double span) {
+    return static_cast<std::uint32_t>(waterfall->Levels().ValueToColorGBR(value, span));
+  }
+
+  // Made before the waterfall's widget.
+  const bool application_ = (test::EnsureQtApplication(), true);
+  runtime::ComponentPtr<TSLWaterfall> waterfall{runtime::NewComponent<TSLWaterfall>(nullptr)};
+  runtime::ComponentPtr<runtime::TLockComponent> producer{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TSLOWRealSourcePin> realPin{
+      NewPin<TSLOWRealSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr)};
+  PinPtr<TSLOWIntegerSourcePin> integerPin{
+      NewPin<TSLOWIntegerSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr)};
+  PinPtr<TSLOWRealMatrixSourcePin> matrixPin{
+      NewPin<TSLOWRealMatrixSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr)};
+};
+
+TEST_F(Waterfall, StartsSetTheRateAndWhetherTheLinesAreSpectra) {
+  struct Case {
+    IOWNotifyOperation start;
+    double stored, rate, maxFrequency;
+    bool spectrum;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {Make<TOWStartOperation>(), 10000, 10000, 5.0, false, "Samples"},
+      {Make<TOWStartSpectrumOperation>(44100), 44100, 44100, 22.05, true, "kHz"},
+      {Make<TOWStartSampleRateOperation>(100), 100, 100, 50.0, false, "Samples"},
+      {Make<TOWStartSpectrumOperation>(100), 100, 100, 50.0, true, "Hz"},
+      {Make<TOWStartSpectrumOperation>(8000000), 8000000, 8000000, 4.0, true, "Mhz"},
+      {Make<TOWStartSampleRateOperation>(0), 0, 10000, 5.0, false, "Samples"},
+  };
+  for (const Case& c : cases) {
+    Real().Notify(c.start);
+    EXPECT_EQ(waterfall->Data().SampleRate(), c.stored);
+    EXPECT_EQ(waterfall->GetSampleRate(), c.rate);
+    EXPECT_DOUBLE_EQ(waterfall->GetMaxFrequency(), c.maxFrequency);
+    EXPECT_EQ(waterfall->GetFrequencyDomain(), c.spectrum);
+    EXPECT_EQ(waterfall->YAxis().GetAxisLabelText(), c.unit);
+  }
+  waterfall->Data().SetSampleRate(0);
+  EXPECT_EQ(waterfall->Data().SampleRate(), 0);
+  EXPECT_EQ(waterfall->GetSampleRate(), 10000);
+}
+
+TEST_F(Waterfall, AStartClearsTheLines) {
+  Real().SubmitBuffer(Line({1, 2}));
+  Paint();
+  EXPECT_EQ(History(), (Lines{1}));
+  Real().Notify(Make<TOWStartSpectrumOperation>(44100));
+  EXPECT_TRUE(History().empty());
+}
+
+TEST_F(Waterfall, RealAndIntegerLinesAreQueuedAndEnterTheHistoryAtThePaint) {
+  Real().SubmitBuffer(Line({1, 2, 3}));
+  const std::int32_t ints[] = {4, 5, 6};
+  Integer().SubmitBuffer(TSLIntegerBuffer::CreateData(ints, 3));
+  EXPECT_TRUE(History().empty());  // queued only
+  Paint();
+  EXPECT_EQ(History(), (Lines{1, 4}));
+  EXPECT_EQ(waterfall->GetDrawData()[1]->GetItem(2), 6.0);
+  EXPECT_EQ(waterfall->YAxis().Samples(), 3);
+}
+
+TEST_F(Waterfall, AMatrixReplacesTheLinesThatExistAndAppendsTheOthers) {
+  Real().SubmitBuffer(Numbered(1));
+  Real().SubmitBuffer(Numbered(2));
+  Paint();
+  const double rows[] = {7, 7, 7, 8, 8, 8, 9, 9, 9};
+  Matrix().SubmitBuffer(TSLRealMatrixBuffer::CreateData(rows, 3, 3));
+  Paint();
+  EXPECT_EQ(History(), (Lines{7, 8, 9}));
+}
+
+TEST_F(Waterfall, TheFirstPaintRendersTheLineAndFillsTheOtherColumnsWithTheBackground) {
+  waterfall->XAxis().SetSamples(4096);
+  std::vector<double> values(128);
+  for (std::size_t j = 0; j < values.size(); ++j) values[j] = static_cast<double>(j) * 7;
+  waterfall->SetColor(0x102030);
+  Real().SubmitBuffer(TSLRealBuffer::CreateData(values.data(), 128));
+  Paint();
+  const TSLWaterfallPicture& picture = waterfall->DataView().Picture();
+  ASSERT_TRUE(picture.HasBuffer());
+  EXPECT_EQ(picture.Geometry().Width(), 4096);
+  EXPECT_EQ(picture.Geometry().Height(), 128);
+  EXPECT_EQ(picture.Stride(), 16384);
+  for (std::int32_t j : {0, 1, 64, 127}) EXPECT_EQ(picture.PixelAt(0, j), Colour(j * 7, 1000));
+  const std::uint32_t background = chart::ColorToPixel(0x102030);
+  for (std::int32_t line : {1, 2, 4095}) EXPECT_EQ(picture.PixelAt(line, 5), background);
+}
+
+TEST_F(Waterfall, ANewLevelRangeRendersEveryLineAgain) {
+  Real().SubmitBuffer(Line({0, 5, 10}));
+  Paint();
+  const TSLWaterfallPicture& picture = waterfall->DataView().Picture();
+  EXPECT_EQ(picture.PixelAt(0, 1), Colour(5, 1000));
+  waterfall->Levels().Axis().SetMax(10);
+  Paint();
+  EXPECT_EQ(picture.PixelAt(0, 1), Colour(5, 10));
+  EXPECT_EQ(picture.PixelAt(0, 2), Colour(10, 10));
+}
+
+TEST_F(Waterfall, AFullHistoryScrollsByTheLinesThatLeftAndRendersTheNewOnes) {
+  waterfall->XAxis().SetSamples(4);
+  for (double n : {100, 200, 300, 400}) Real().SubmitBuffer(Numbered(n, 2));
+  Paint();
+  for (double n : {500, 600, 700}) Real().SubmitBuffer(Numbered(n, 2));
+  Paint();
+  const TSLWaterfallPicture& picture = waterfall->DataView().Picture();
+  const double expected[] = {400, 500, 600, 700};
+  for (std::int32_t line = 0; line < 4; ++line) {
+    EXPECT_EQ(picture.PixelAt(line, 1), Colour(expected[line], 1000)) << line;
+  }
+}
+
+TEST_F(Waterfall, WhileHeldLinesWaitAndReleasingTheHoldAppliesThem) {
+  Real().SubmitBuffer(Numbered(1));
+  Paint();
+  waterfall->SetHold(true);
+  for (double n = 2; n <= 11; ++n) Real().SubmitBuffer(Numbered(n));
+  Paint();
+  EXPECT_EQ(History(), (Lines{1}));
+  waterfall->SetHold(false);
+  EXPECT_EQ(History().size(), 11u);
+}
+
+TEST_F(Waterfall, ThePictureIsScaledIntoTheDataView) {
+  waterfall->XAxis().SetSamples(2);
+  Real().SubmitBuffer(Numbered(1000, 2));
+  Real().SubmitBuffer(Numbered(1000, 2));
+  const QImage image = Paint();
+  const chart::TRect data = waterfall->DataView().DrawRect();
+  ASSERT_FALSE(data.IsEmpty());
+  const QRgb pixel = image.pixel(data.Left + data.Width() / 2, data.Top + data.Height() / 2);
+  EXPECT_EQ(pixel & 0xFFFFFF, Colour(1000, 1000) & 0xFFFFFF);
+}
+
+TEST_F(Waterfall, DataFeedsConvertsAndReplacesLines) {
+  const std::uint16_t words[] = {1, 2, 3};
+  waterfall->Data().AddData(words, 3);
+  const float singles[] = {0.5f, 1, 1};
+  waterfall->Data().AddData(singles, 3);
+  EXPECT_EQ(Firsts(waterfall->Data().GetData()), (Lines{1, 0.5}));
+  EXPECT_EQ(waterfall->Data().GetData()[0]->GetItem(2), 3.0);
+
+  const std::int64_t big[] = {9, 9, 9};
+  waterfall->Data().SetData(1, big, 3);
+  EXPECT_EQ(Firsts(waterfall->Data().GetDrawData()), (Lines{1, 9}));
+  try {
+    waterfall->Data().SetData(2, Numbered(0));
+    FAIL() << "no range error";
+  } catch (const ERangeError& e) {
+    EXPECT_STREQ(e.what(), "Index out of range = 2");
+  }
+
+  const double rows[] = {4, 4, 5, 5};
+  const IPtr<TSLRealMatrixBuffer> matrix = TSLRealMatrixBuffer::CreateData(rows, 2, 2);
+  waterfall->Data().SetData(*matrix);
+  EXPECT_EQ(Firsts(waterfall->Data().GetData()), (Lines{4, 5}));
+  waterfall->Data().Clear();
+  EXPECT_TRUE(waterfall->Data().GetData().empty());
+}
+
+TEST_F(Waterfall, TheToolTipShowsTimeFrequencyAndTheLevelUnderThePoint) {
+  Real().Notify(Make<TOWStartSpectrumOperation>(44100));
+  Real().SubmitBuffer(Numbered(250, 4));
+  Paint();
+  const chart::TRect data = waterfall->DataView().DrawRect();
+  const std::string text = waterfall->FormatToolTip({data.Left, data.Top}, "", "%X : %Y : %Z",
+                                                    0, 11.025);
+  EXPECT_EQ(waterfall->ToolTipZValue(), 250);
+  EXPECT_EQ(text, "0 : 11.0 : 250");
+}
+
+TEST_F(Waterfall, TheLayoutAndTheDirectionOfTimeRebuildThePicture) {
+  Real().SubmitBuffer(Line({1, 2}));
+  Paint();
+  waterfall->SetVertical(true);
+  EXPECT_TRUE(waterfall->DataView().Picture().Geometry().Vertical());
+  waterfall->XAxis().SetReversed(true);
+  EXPECT_TRUE(waterfall->DataView().Picture().Geometry().Reversed());
+  Paint();
+  EXPECT_EQ(waterfall->DataView().Picture().PixelAt(0, 1), Colour(2, 1000));
+}
+
+}  // namespace
+}  // namespace vx
