@@ -1,10 +1,10 @@
 #include "waterfall/SLWaterfallPicture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "platform/chart/ChartScale.h"
 #include "vectormath/memory/ScopeRows.h"
 
 namespace vx {
@@ -18,8 +18,6 @@ void StorePixel(std::uint8_t* at, std::uint32_t pixel) {
 }
 
 }  // namespace
-
-double SignedLog(double x) { return x >= 0 ? std::log10(1 + x) : -std::log10(1 - x); }
 
 // ---- geometry ----
 
@@ -67,8 +65,8 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
                                       double min, double max, const TSLPixelFunc& pixelFunc,
                                       std::uint32_t background) {
   if (!HasBuffer()) return;
-  const double lo = logarithmic ? SignedLog(min) : min;
-  const double hi = logarithmic ? SignedLog(max) : max;
+  const double lo = logarithmic ? chart::SignedLog(min) : min;
+  const double hi = logarithmic ? chart::SignedLog(max) : max;
   const double span = hi - lo == 0 ? 1 : hi - lo;
   const std::int32_t lineSize = geometry_.LineSize();
   const std::int64_t step = geometry_.ValueStep();
@@ -87,7 +85,7 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
         StorePixel(at, background);
         continue;
       }
-      double t = logarithmic ? SignedLog(values[j]) : values[j];
+      double t = logarithmic ? chart::SignedLog(values[j]) : values[j];
       // NaN counts as below the range: the colour function gets offsets within it only.
       if (!(t >= lo)) t = lo;
       if (t > hi) t = hi;

@@ -28,10 +28,6 @@ namespace vx {
 // The pixel of a value: ColorFunc(offset above the range's low end, range width).
 using TSLPixelFunc = std::function<std::uint32_t(double value, double span)>;
 
-// The signed logarithm of the logarithmic level scales: log10(1 + x) for
-// x >= 0, −log10(1 − x) below.
-double SignedLog(double x);
-
 class TSLWaterfallGeometry {
  public:
   TSLWaterfallGeometry() = default;

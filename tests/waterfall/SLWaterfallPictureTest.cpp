@@ -105,9 +105,6 @@ TEST_F(Rendering, EqualEndsGiveASpanOfOneAndEveryValueTheLowEnd) {
 }
 
 TEST_F(Rendering, LogarithmicScalesMapValuesAndEndsThroughTheSignedLogarithm) {
-  EXPECT_DOUBLE_EQ(SignedLog(99), 2);
-  EXPECT_DOUBLE_EQ(SignedLog(-9), -1);
-  EXPECT_EQ(SignedLog(0), 0);
   lines = {Line({0, 9, 999})};  // signed logs 0, 1, 3 in a range of 0 … 2
   Render(false, false, true, 0, 99);
   EXPECT_EQ(Pixels(0), (std::vector<std::uint32_t>{0, 500, 1000}));
