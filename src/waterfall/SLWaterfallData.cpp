@@ -38,29 +38,4 @@ std::vector<IPtr<TSLRealBuffer>> TSLWaterfallData::GetDrawData() {
 
 void TSLWaterfallData::Clear() { FWaterfall.Clear(); }
 
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::uint16_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateWordData(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::int16_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateSmallIntData(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::uint32_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateCardinalData(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::uint64_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateUInt64Data(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::int64_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateInt64Data(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const std::int32_t* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateIntegerData(values, size, 1.0);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const float* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateSingleData(values, size);
-}
-IPtr<TSLRealBuffer> TSLWaterfallData::ToLine(const double* values, std::uint32_t size) {
-  return TSLRealBuffer::CreateData(values, size);
-}
-
 }  // namespace vx

@@ -43,15 +43,14 @@ class TSLWaterfallData {
   std::vector<IPtr<TSLRealBuffer>> GetDrawData();
   void Clear();
 
-  // A real line from 16-, 32- or 64-bit integers (unscaled), singles or doubles.
-  static IPtr<TSLRealBuffer> ToLine(const std::uint16_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const std::int16_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const std::uint32_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const std::uint64_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const std::int64_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const std::int32_t* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const float* values, std::uint32_t size);
-  static IPtr<TSLRealBuffer> ToLine(const double* values, std::uint32_t size);
+  // A real line of the values, each converted to double (integers unscaled).
+  template <class T>
+  static IPtr<TSLRealBuffer> ToLine(const T* values, std::uint32_t size) {
+    const IPtr<TSLRealBuffer> line = TSLRealBuffer::CreateSize(size);
+    double* items = line->Write();
+    for (std::uint32_t i = 0; i < size; ++i) items[i] = static_cast<double>(values[i]);
+    return line;
+  }
 
  private:
   TSLWaterfall& FWaterfall;
