@@ -8,6 +8,7 @@
 // indices by default); the frequency axis counts the values of a line and, in
 // frequency mode, labels them 0 … half the sample rate in units of 10^(3k) Hz.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -100,7 +101,7 @@ class TSLWaterfallTimeAxisModel : public TSLWaterfallAxisModel {
  public:
   TSLWaterfallTimeAxisModel() { Max.Value = 1024; }
 
-  // The history depth; 0 is stored as 1024.
+  // The history depth; 0 is stored as 1024. Read on any thread (the input queue's cap).
   std::int32_t Samples() const { return FSamples; }
   void SetSamples(std::int32_t value) { FSamples = value == 0 ? 1024 : value; }
 
@@ -119,7 +120,7 @@ class TSLWaterfallTimeAxisModel : public TSLWaterfallAxisModel {
   double TickMax() const override;
 
  private:
-  std::int32_t FSamples = 512;
+  std::atomic<std::int32_t> FSamples{512};
 };
 
 enum class TSLDisplayAxisTicksMode {
