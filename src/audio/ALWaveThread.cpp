@@ -1,0 +1,110 @@
+#include "audio/ALWaveThread.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vx {
+
+// ---- TALWaveThread ----
+
+TALWaveThread::TALWaveThread(const runtime::TComponent& owner, TALWaveProcessMessage onProcess)
+    : TBasicThread(owner, "TALWaveThread"),
+      FOnProcess(std::move(onProcess)),
+      FSemaphore(runtime::CreateSemaphore(0, kMaxPendingWakeUps)),
+      FSection(runtime::CreateCriticalSection()) {
+  SetPriority(runtime::TThreadPriority::tpHighest);
+}
+
+TALWaveThread::~TALWaveThread() {
+  ClearRecords();
+}
+
+void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo,
+                               wave::WaveHeader* header) {
+  if (Terminated()) return;
+  const runtime::CriticalSectionGuard guard(*FSection);
+  try {
+    FNotices.push_back({uMsg, hwo, header});
+  } catch (const std::bad_alloc&) {
+    return;  // dropped: nothing else may be done on the device's thread
+  }
+  FSemaphore->Increment();
+}
+
+void TALWaveThread::ClearRecords() {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  FNotices.clear();
+}
+
+void TALWaveThread::Terminate() {
+  TBasicThread::Terminate();
+  FSemaphore->Increment();
+  WaitFor();
+  ClearRecords();
+}
+
+void TALWaveThread::RunStep() {
+  FSemaphore->Decrement(runtime::kInfinite);
+  if (Terminated()) return;
+  Notice notice;
+  {
+    const runtime::CriticalSectionGuard guard(*FSection);
+    if (FNotices.empty() || Terminated()) return;
+    notice = FNotices.front();
+    FNotices.pop_front();
+  }
+  try {
+    FOnProcess(notice.uMsg, notice.hwo, notice.header);
+  } catch (...) {  // reported by the handler's component already
+  }
+}
+
+void WaveThreadCallback(wave::WaveHandle device, std::uint32_t message, std::uintptr_t instance,
+                        std::uintptr_t param1, std::uintptr_t) {
+  if (instance == 0) return;
+  reinterpret_cast<TALWaveThread*>(instance)->PushRecord(
+      message, device, reinterpret_cast<wave::WaveHeader*>(param1));
+}
+
+// ---- TALAudioParams ----
+
+TALWaveBuffer& TALAudioParams::Add(std::unique_ptr<TALWaveBuffer> buffer) {
+  const runtime::LockSection section = Lock();
+  FBufferList.push_back(std::move(buffer));
+  return *FBufferList.back();
+}
+
+TALAudioParams::BufferList::iterator TALAudioParams::Locate(wave::WaveHandle device,
+                                                           const wave::WaveHeader* header) {
+  return std::find_if(FBufferList.begin(), FBufferList.end(), [&](const auto& buffer) {
+    return buffer->device == device && &buffer->header == header;
+  });
+}
+
+TALWaveBuffer* TALAudioParams::Find(wave::WaveHandle device, const wave::WaveHeader* header) {
+  const runtime::LockSection section = Lock();
+  const auto found = Locate(device, header);
+  return found != FBufferList.end() ? found->get() : nullptr;
+}
+
+std::unique_ptr<TALWaveBuffer> TALAudioParams::Take(wave::WaveHandle device,
+                                                    const wave::WaveHeader* header) {
+  const runtime::LockSection section = Lock();
+  const auto found = Locate(device, header);
+  if (found == FBufferList.end()) return nullptr;
+  std::unique_ptr<TALWaveBuffer> buffer = std::move(*found);
+  FBufferList.erase(found);
+  return buffer;
+}
+
+std::vector<std::unique_ptr<TALWaveBuffer>> TALAudioParams::TakeAll() {
+  const runtime::LockSection section = Lock();
+  return std::exchange(FBufferList, {});
+}
+
+std::size_t TALAudioParams::Count() {
+  const runtime::LockSection section = Lock();
+  return FBufferList.size();
+}
+
+}  // namespace vx

@@ -1,0 +1,66 @@
+// A reset racing the device's own completions: every buffer is handed back
+// exactly once, and none after the reset has returned.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/wave/WaveDevices.h"
+#include "support/VirtualWave.h"
+
+namespace vx::wave {
+namespace {
+
+struct Counter {
+  std::atomic<int> handedBack{0};
+  static void Callback(WaveHandle, std::uint32_t message, std::uintptr_t instance,
+                       std::uintptr_t, std::uintptr_t) {
+    if (message == MM_WIM_DATA) ++reinterpret_cast<Counter*>(instance)->handedBack;
+  }
+};
+
+TEST(VirtualWaveBackendThread, ResetWaitsForACompletionInProgress) {
+  testing_support::ScopedVirtualWave backend;
+  const struct {
+    std::uint16_t tag = 1, channels = 1;
+    std::uint32_t rate = 8000, bytesPerSecond = 16000;
+    std::uint16_t blockAlign = 2, bits = 16, extraSize = 0;
+  } __attribute__((packed)) record;
+  Counter counter;
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, RecordBytes(record), Counter::Callback,
+                       reinterpret_cast<std::uintptr_t>(&counter), CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    while (!done) backend->Complete(WaveDirection::Capture);
+  });
+  constexpr int kRounds = 200;
+  constexpr int kBuffers = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::vector<std::uint8_t>> memory(kBuffers, std::vector<std::uint8_t>(256));
+    std::vector<WaveHeader> headers(kBuffers);
+    for (int i = 0; i < kBuffers; ++i) {
+      headers[i].lpData = memory[i].data();
+      headers[i].dwBufferLength = 256;
+      ASSERT_EQ(waveInPrepareHeader(handle, &headers[i], sizeof(WaveHeader)), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &headers[i], sizeof(WaveHeader)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    // The memory goes now: the device must be done with it.
+    for (WaveHeader& header : headers) {
+      ASSERT_EQ(header.dwFlags & WHDR_INQUEUE, 0u);
+      ASSERT_EQ(waveInUnprepareHeader(handle, &header, sizeof(WaveHeader)), MMSYSERR_NOERROR);
+    }
+  }
+  done = true;
+  device.join();
+  EXPECT_EQ(counter.handedBack, kRounds * kBuffers);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+}  // namespace
+}  // namespace vx::wave
