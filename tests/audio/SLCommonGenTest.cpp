@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorTesting.h"
+#include "StreamTesting.h"
 #include "audio/SLCommonGen.h"
 #include "dataflow/SLStreamOperations.h"
 
@@ -11,7 +11,6 @@ namespace vx {
 namespace {
 
 using Names = std::vector<std::string>;
-using testing_audio::ItemsOf;
 using testing_audio::RealSink;
 
 // Fills buffer n with the value n; asks to stop on buffer `stopAt`.
@@ -108,7 +107,7 @@ TEST_F(CommonGen, AFillThatAsksToStopEndsTheStreamAtOnce) {
   sink.MasterPump();
   sink.MasterPump();
   sink.MasterPump();
-  EXPECT_EQ(sink.Names(), (Names{"buffer", "buffer", "TOWStopOperation"}));
+  EXPECT_EQ(sink.Names(), (Names{"buffer 1024", "buffer 1024", "TOWStopOperation"}));
   EXPECT_FALSE(generator->Enabled());
   EXPECT_EQ(generator->filled, 2);
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
-#include "GeneratorTesting.h"
+#include "StreamTesting.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
 #include "platform/runtime/MainThread.h"
@@ -13,16 +12,8 @@
 namespace vx {
 namespace {
 
+using testing_audio::Eventually;
 using testing_audio::RealSink;
-
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Noise whose fill can be told to stop the stream, with its clock in view.
 class TClockedGen : public TSLRandomGen {

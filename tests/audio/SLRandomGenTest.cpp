@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "GeneratorTesting.h"
+#include "StreamTesting.h"
 #include "audio/SLRandomGen.h"
 #include "vectormath/float/SignalGenerators.h"
 

@@ -1,0 +1,265 @@
+#include "audio/ALAudioMixer.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "dataflow/SLClockGen.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/runtime/Setters.h"
+
+namespace vx {
+
+namespace {
+constexpr std::array<std::string_view, 2> kWaitTypeNames = {"cwNone", "cwStart"};
+}  // namespace
+
+std::span<const std::string_view> EnumNames(TSLMixerChannelWaitType) {
+  return kWaitTypeNames;
+}
+
+// ---- TALAudioMixerChannelItem ----
+
+TALAudioMixerChannelItem::TALAudioMixerChannelItem(runtime::TLockCollection& collection)
+    : runtime::TLockCollectionItem(collection),
+      FMixer(dynamic_cast<TALAudioMixer&>(*collection.Owner())),
+      FInputPin(&FMixer.CreateChannelPin()) {}
+
+TALAudioMixerChannelItem::~TALAudioMixerChannelItem() {
+  const runtime::LockSection section = Lock().StopLock();
+  FMixer.RemoveInputPin(*FInputPin);
+}
+
+void TALAudioMixerChannelItem::Publish(runtime::PropertyTable& table) {
+  TLockCollectionItem::Publish(table);
+  table.AddObject("InputPin", *FInputPin);
+  table.Add("Coefficient", this, &TALAudioMixerChannelItem::Coefficient,
+            &TALAudioMixerChannelItem::SetCoefficient);
+  table.Add("WaitForDataBefore", this, &TALAudioMixerChannelItem::WaitForDataBefore,
+            &TALAudioMixerChannelItem::SetWaitForDataBefore);
+  table.Add("Enabled", this, &TALAudioMixerChannelItem::Enabled,
+            &TALAudioMixerChannelItem::SetEnabled);
+  table.Add("PrefillInterval", this, &TALAudioMixerChannelItem::PrefillInterval,
+            &TALAudioMixerChannelItem::SetPrefillInterval);
+  table.Add("MaxSamples", this, &TALAudioMixerChannelItem::MaxSamples,
+            &TALAudioMixerChannelItem::SetMaxSamples);
+  table.Add("AllowUnderfeed", this, &TALAudioMixerChannelItem::AllowUnderfeed,
+            &TALAudioMixerChannelItem::SetAllowUnderfeed);
+}
+
+double TALAudioMixerChannelItem::Coefficient() const {
+  const runtime::LockSection section = Lock().ReadLock();
+  return FCoefficient;
+}
+
+void TALAudioMixerChannelItem::SetCoefficient(double value) {
+  runtime::Setter(Lock(), FCoefficient, value);
+}
+
+TSLMixerChannelWaitType TALAudioMixerChannelItem::WaitForDataBefore() const {
+  const runtime::LockSection section = Lock().ReadLock();
+  return FWaitForActiveBefore;
+}
+
+void TALAudioMixerChannelItem::SetWaitForDataBefore(TSLMixerChannelWaitType value) {
+  runtime::Setter(Lock(), FWaitForActiveBefore, value);
+}
+
+void TALAudioMixerChannelItem::SetPrefillInterval(std::uint32_t value) {
+  const runtime::LockSection section = Lock().WriteLock();
+  if (!section || FInputPin->PrefillInterval() == value) return;
+  FInputPin->SetPrefillInterval(value);
+  Lock().NotifyChange();
+}
+
+// ---- TALAudioMixer ----
+
+TALAudioMixer::TALAudioMixer(runtime::TComponent* owner)
+    : TALMultiInput(owner), FChannels(this, CreateChangeNotifyLock()) {}
+
+TALAudioMixer::~TALAudioMixer() {
+  // The channels go while the mixer's pin lists still stand.
+  FChannels.Clear();
+}
+
+void TALAudioMixer::Publish(runtime::PropertyTable& table) {
+  TALMultiInput::Publish(table);
+  table.AddObject("InputPins", FInputPins);
+  table.AddObject("Channels", FChannels);
+  table.Add("PumpPriority", this, &TALAudioMixer::PumpPriority, &TALAudioMixer::SetPumpPriority);
+}
+
+TALAudioMixerChannelItem& TALAudioMixer::AddChannel() {
+  const runtime::LockSection section = FInputLock->WriteLock();
+  return FChannels.Add();
+}
+
+std::uint32_t TALAudioMixer::PumpPriority() const {
+  const runtime::LockSection section = FLock->ReadLock();
+  return FPumpPriority;
+}
+
+void TALAudioMixer::SetPumpPriority(std::uint32_t value) {
+  runtime::Setter(*FLock, FPumpPriority, value);
+}
+
+TALOWQueuedAudioSinkPin& TALAudioMixer::CreateChannelPin() {
+  PinPtr<TALOWQueuedAudioSinkPin> pin = QueuedPinCreateFunction();
+  TALOWQueuedAudioSinkPin& created = *pin;
+  const runtime::LockSection section = FInputLock->WriteLock();
+  FInputPins.Add(PinPtr<TOWBasicPin>(pin.release()));
+  return created;
+}
+
+void TALAudioMixer::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
+  TALMultiInput::RemoveInputPin(pin);
+  // Freed after the section: a delivery under way on the pin may take the lock back first.
+  PinPtr<TOWBasicPin> removed;
+  const runtime::LockSection section = FInputLock->WriteLock();
+  removed = FInputPins.Extract(pin);
+}
+
+TALAudioMixerChannelItem* TALAudioMixer::ChannelAt(int index) const {
+  return index < FChannels.Count() ? &FChannels[index] : nullptr;
+}
+
+void TALAudioMixer::Stop() {
+  const runtime::LockSection section = FLock->StopLock();
+  FDontSendOutput = true;
+  for (int i = 0; i < InputPinCount(); ++i) InputPin(i).Stop();
+  StopAll();
+}
+
+void TALAudioMixer::CreateTimer() {
+  const double rate = FRunningAudioFormat.SampleRate();
+  // A running rate of 0 has no buffer duration: no clock.
+  if (!FIsPump || FClockGen || rate <= 0) return;
+  const std::int64_t interval = Round(GetBufferSize() * 9999999.0 / rate);
+  FClockGen = Make<TSLClockGen>(*this, interval, [this] { ProcessInputs(); });
+}
+
+void TALAudioMixer::PumpRequest(TOWPumpRequestOperation& request) {
+  const IPtr<TOWPumpRequestOperation> own =
+      Make<TOWPumpRequestOperation>(PumpId(), TOWPumpType::ptMaster, PumpPriority(), 1.0);
+  SendOutputOperation(own);
+  if (own->Pump == PumpId()) {
+    FIsPump = true;
+    return;
+  }
+  FIsPump = false;
+  FMasterPump = own->Pump;
+  if (own->PumpType > request.PumpType ||
+      (own->PumpType == request.PumpType && own->PumpPriority > request.PumpPriority)) {
+    request.Pump = own->Pump;
+    request.PumpType = own->PumpType;
+    request.PumpPriority = own->PumpPriority;
+  }
+}
+
+void TALAudioMixer::CalculateRate() {
+  const runtime::LockSection section = FInputLock->WriteLock();
+  if (!section) return;
+  FCalculatedRate = FRunningAudioFormat.SampleRate();
+  TALMultiInput::CalculateRate();
+  FDontSendOutput = false;
+  if (FRunning) CreateTimer();
+}
+
+void TALAudioMixer::TriggerProcessing() {
+  const runtime::LockSection section = FInputLock->WriteLock();
+  if (section && !FClockGen) TALMultiInput::TriggerProcessing();
+}
+
+void TALAudioMixer::StopAll() {
+  const runtime::LockSection section = FLock->StopLock();
+  // Its ticks give up on the pending stop, so it can be joined here.
+  FClockGen = nullptr;
+  TALMultiInput::StopAll();
+}
+
+bool TALAudioMixer::CanSendOutput() {
+  const runtime::LockSection released = FOutputLock->UnlockAll();
+  const runtime::LockSection section = FChannels.Lock().WriteLock();
+  for (int i = 0; i < FChannels.Count(); ++i) {
+    const TALAudioMixerChannelItem& channel = FChannels[i];
+    if (channel.Enabled() && channel.FWaitForActiveBefore == TSLMixerChannelWaitType::cwStart &&
+        !channel.InputPin().DataAdded()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TALAudioMixer::HoldOutput() {
+  const runtime::LockSection section = FChannels.Lock().WriteLock();
+  bool hold = false;
+  for (int i = 0; i < FChannels.Count() && i < InputPinCount(); ++i) {
+    if (FChannels[i].FWaitForActiveBefore == TSLMixerChannelWaitType::cwStart &&
+        !InputPin(i).IsStreaming()) {
+      hold = true;
+    }
+  }
+  FDontSendOutput = hold;
+  return hold;
+}
+
+bool TALAudioMixer::CalculateSendOutput() {
+  const runtime::LockSection section = FOutputLock->WriteLock();
+  if (!section) return false;
+  const TALWaveFormatExtensible format = FRunningAudioFormat.GetWaveFormat();
+  const auto make = [&] {
+    return TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, format.wValidBitsPerSample,
+                                        format.nChannels, GetBufferSize(),
+                                        TALSpeakers::FromBits(format.dwChannelMask));
+  };
+  const IPtr<TALAudioBuffer> mix = make();
+  const IPtr<TALAudioBuffer> scratch = make();
+  if (!CanSendOutput()) return false;
+
+  bool first = true;
+  bool empty = true;
+  {
+    const runtime::LockSection channels = FChannels.Lock().WriteLock();
+    if (FDontSendOutput) {
+      mix->Zero();
+    } else {
+      for (int i = 0; i < InputPinCount(); ++i) {
+        TALOWQueuedAudioSinkPin& pin = InputPin(i);
+        if (pin.IsDelayed() || !pin.IsConnected() || !pin.IsRunning()) continue;
+        const TALAudioMixerChannelItem* channel = ChannelAt(i);
+        const bool enabled = pin.Enabled();
+        const double coefficient = channel != nullptr ? channel->FCoefficient : 1.0;
+        // Samples are taken whether or not the channel is enabled.
+        TALAudioBuffer& target = first ? *mix : *scratch;
+        if (pin.StretchLoadBuffer(target)) {
+          if (first) empty = false;
+        } else {
+          target.Zero();
+        }
+        if (first) {
+          if (enabled) {
+            mix->Scale(coefficient);
+          } else {
+            mix->Zero();
+          }
+          first = false;
+        } else if (enabled) {
+          scratch->Scale(coefficient);
+          mix->Add(*scratch);
+        }
+      }
+    }
+  }
+  if (first) {
+    for (int i = 0; i < InputPinCount(); ++i) {
+      if (!InputPin(i).IsIgnored()) return false;
+    }
+    mix->Zero();
+    OutputPin().SubmitBuffer(mix);
+    return false;
+  }
+  OutputPin().SubmitBuffer(mix);
+  return !empty;
+}
+
+}  // namespace vx

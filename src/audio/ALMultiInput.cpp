@@ -1,0 +1,476 @@
+#include "audio/ALMultiInput.h"
+
+#include <algorithm>
+
+#include "dataflow/OWStartWaveOperation.h"
+#include "dataflow/SLStreamOperations.h"
+#include "platform/rtl/Conversions.h"
+
+namespace vx {
+
+// ---- TALSamplesQueue ----
+
+TALSamplesQueue::TALSamplesQueue()
+    : FPullEvent(runtime::CreateEvent(runtime::EventReset::Manual, false)) {}
+
+std::uint32_t TALSamplesQueue::GetMaxSamples() {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  return FMaxSamples;
+}
+
+void TALSamplesQueue::SetMaxSamples(std::uint32_t value) {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  FMaxSamples = value;
+}
+
+void TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
+                           const std::function<void()>& tryProcess) {
+  FSection->Enter();
+  while (GetCollectedSamples() > FMaxSamples) {
+    FPullEvent->Reset();
+    FSection->Leave();
+    if (tryProcess) tryProcess();
+    FPullEvent->WaitFor(1000);
+    FSection->Enter();
+  }
+  Append(buffer);
+  FSection->Leave();
+}
+
+bool TALSamplesQueue::Pop(TALAudioBuffer& target) {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  if (!Take(target)) return false;
+  FPullEvent->Signal();
+  return true;
+}
+
+// ---- TALOWQueuedAudioSinkPin ----
+
+TALOWQueuedAudioSinkPin::TALOWQueuedAudioSinkPin(TALBasicMultiInput& owner,
+                                                 IPtr<runtime::IBasicLock> ownerLock,
+                                                 TOWBasicPinNotificationEvent operationEvent)
+    : TALOWAudioSinkPin(&owner, std::move(ownerLock), std::move(operationEvent)),
+      FOwner(owner),
+      FBufferQueue(Make<TALSamplesQueue>()) {}
+
+void TALOWQueuedAudioSinkPin::SetEnabled(bool value) {
+  if (FEnabled.exchange(value) == value) return;
+  if (FOwner.IsRunning()) {
+    CalculateSampleCount(FOwner.GetBufferSize(), static_cast<float>(FOwner.CalculatedRate()));
+  }
+}
+
+void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format) {
+  FMasterPumpCounter = 0;
+  {
+    const std::lock_guard guard(FFormatSection);
+    FWaveFormat = format;
+  }
+  FRunning = true;
+  FStreaming = true;
+}
+
+TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
+  const std::lock_guard guard(FFormatSection);
+  return FWaveFormat;
+}
+
+void TALOWQueuedAudioSinkPin::Stop() {
+  FDelayed = false;
+  FIgnored = true;
+  FStreaming = false;
+  FEnoughSamples = false;
+  FDataAdded = false;
+  FBufferQueue->Clear();
+}
+
+void TALOWQueuedAudioSinkPin::StopFull() {
+  Stop();
+  FRunning = false;
+}
+
+void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
+                                        const std::function<void()>& tryProcess) {
+  FBufferQueue->Push(buffer, tryProcess);
+  FDataAdded = true;
+  if (tryProcess) tryProcess();
+}
+
+void TALOWQueuedAudioSinkPin::CalculateSampleCount(std::uint32_t bufferSize, float rate) {
+  const long double inputRate = WaveFormat().nSamplesPerSec;
+  FNeededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
+  FPrefillCount =
+      RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
+}
+
+bool TALOWQueuedAudioSinkPin::IsReady() {
+  if (FDelayed) {
+    if (FRunning && (!FStreaming || CollectedSamples() >= FNeededSamples)) FDelayed = false;
+    return true;
+  }
+  if (!FRunning) return false;
+  if (!FStreaming) return true;
+  return CollectedSamples() >= FNeededSamples || FPrefillCount > 0;
+}
+
+bool TALOWQueuedAudioSinkPin::IsStartReady() {
+  if (FRunning || !IsConnected() || !FEnabled) return true;
+  FIgnored = false;
+  Notify(Make<TOWQueryStreamOperation>());
+  return FIgnored;
+}
+
+void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, double outputRate) {
+  if (!FRunning) return;
+  const double step = outputRate == 0 ? 1 : WaveFormat().nSamplesPerSec / outputRate;
+  double counter = FMasterPumpCounter + step;
+  while (counter >= 1) {
+    counter -= 1;
+    FMasterPumpCounter = counter;
+    Notify(operation);
+    counter = FMasterPumpCounter;
+  }
+  FMasterPumpCounter = counter;
+}
+
+bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
+  const std::uint32_t needed = FNeededSamples;
+  if (needed == 0) return true;
+  if (FPrefillCount > 0) {
+    FPrefillCount -= static_cast<std::int32_t>(needed);
+    return false;
+  }
+  FEnoughSamples = true;
+  if (target.GetSize() == needed) return FBufferQueue->Pop(target);
+  if (CollectedSamples() < needed) return false;
+  const TALWaveFormatExtensible format = WaveFormat();
+  const IPtr<TALAudioBuffer> input = TALAudioBuffer::CreateSizeEx(
+      format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
+      TALSpeakers::FromBits(format.dwChannelMask));
+  if (!FBufferQueue->Pop(*input)) return false;
+  const std::uint32_t n = input->GetSize();
+  const std::uint32_t m = target.GetSize();
+  const std::int32_t lastChannel = static_cast<std::int32_t>(input->GetChannels()) - 1;
+  const double ratio = static_cast<double>(n) / m;
+  for (std::int32_t c = 0; c < static_cast<std::int32_t>(target.GetChannels()); ++c) {
+    const std::int32_t source = std::min(c, lastChannel);
+    double position = 0.0;
+    for (std::uint32_t i = 0; i < m; ++i) {
+      const auto index = static_cast<std::int32_t>(std::min<std::int64_t>(Round(position), n - 1));
+      target.SetSample(static_cast<std::int32_t>(i), c, input->GetSample(index, source));
+      position += ratio;
+    }
+  }
+  return true;
+}
+
+// ---- TALBasicMultiInput ----
+
+TALBasicMultiInput::TALBasicMultiInput(runtime::TComponent* owner)
+    : TLPInputOutputLockComponent(owner),
+      FThreading(
+          this, FOutputLock,
+          [this] {
+            if (const runtime::LockSection section = FLock->WriteLock()) {
+              if (FFilterThread) FFilterThread->SetPriority(FThreading.Priority());
+            }
+          },
+          nullptr),
+      FRunningAudioFormat(this, nullptr, FOutputLock),
+      FMasterPumpThread(Make<runtime::TProcessingThread>(*this, "MasterPump")) {}
+
+void TALBasicMultiInput::Publish(runtime::PropertyTable& table) {
+  TLPInputOutputLockComponent::Publish(table);
+  table.AddObject("Threading", FThreading);
+}
+
+void TALBasicMultiInput::BeforeDestruction() {
+  TLPInputOutputLockComponent::BeforeDestruction();
+  // Queued passes are dropped; one under way gives up on the pending stop.
+  FMasterPumpThread = nullptr;
+}
+
+TALOWQueuedAudioSinkPin& TALBasicMultiInput::InputPin(int index) const {
+  return static_cast<TALOWQueuedAudioSinkPin&>(FAllInputPins.Pins(index));
+}
+
+TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
+                                                 const IOWNotifyOperation& operation) {
+  if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
+    if (supplied->Value) {
+      pin.AddBuffer(TALAudioBuffer::CreateUniversal(supplied->Value),
+                    [this] { TriggerProcessing(); });
+    }
+  } else if (const auto* start = operation->As<TOWStartWaveOperation>()) {
+    pin.SetIgnored(start->Paused);
+    pin.StartRate(start->WaveFormat);
+    CalculateRate();
+  } else if (operation->IsType<TOWActivateStreamOperation>()) {
+    pin.SetIgnored(false);
+  } else if (operation->IsType<TOWStartPumpOperation>()) {
+    if (!FRunning) {
+      FPumpStarted = true;
+    } else {
+      return SendOutputOperation(operation);
+    }
+  } else if (operation->IsType<TOWStopOperation>()) {
+    pin.SetIgnored(true);
+    HoldOutput();
+    if (StopFullOnStop()) {
+      pin.StopFull();
+    } else {
+      pin.Stop();
+    }
+    StopWhenAllStopped();
+  } else if (operation->IsType<TOWFileEndNoStopOperation>()) {
+    pin.SetIgnored(true);
+    HoldOutput();
+    StopWhenAllStopped();
+  } else if (operation->IsType<TOWIgnoreStreamOperation>()) {
+    pin.SetIgnored(true);
+    return SendOutputOperation(operation);
+  } else if (operation->IsType<TOWSLResumeOperation>()) {
+    pin.SetIgnored(false);
+    if (!FRunning) CalculateRate();
+  } else if (operation->IsType<TOWSLPauseOperation>()) {
+    pin.SetIgnored(true);
+  } else if (auto* request = operation->As<TOWPumpRequestOperation>()) {
+    PumpRequest(*request);
+    if (ProcessOnPumpRequest()) return SendOutputOperation(operation);
+  } else {
+    return SendOutputOperation(operation);
+  }
+  return {};
+}
+
+void TALBasicMultiInput::StopWhenAllStopped() {
+  for (int i = 0; i < FAllInputPins.Count(); ++i) {
+    if (InputPin(i).IsRunning()) return;
+  }
+  StopAll();
+}
+
+TOWNotifyResult TALBasicMultiInput::OutputPinNotify(const IOWNotifyOperation& operation) {
+  const runtime::LockSection section = FOutputLock->WriteLock();
+  if (!section) return {};
+  if (operation->IsType<TOWMasterPumpOperation>()) {
+    MasterPump(operation);
+    return {};
+  }
+  TOWNotifyResult result;
+  bool anyConnected = false;
+  for (int i = 0; i < FAllInputPins.Count(); ++i) {
+    TALOWQueuedAudioSinkPin& pin = InputPin(i);
+    if (!pin.IsConnected()) continue;
+    anyConnected = true;
+    result = pin.Notify(operation);
+  }
+  if (!anyConnected && operation->IsType<TOWStartOperation>()) {
+    SendOutputOperation(Make<TOWPumpRequestOperation>());
+  }
+  return result;
+}
+
+void TALBasicMultiInput::PumpRequest(TOWPumpRequestOperation& request) {
+  const TOWPump sourcePump = request.Pump;
+  SendOutputOperation(IOWNotifyOperation(&request));
+  if (request.Pump != sourcePump) FMasterPump = request.Pump;
+}
+
+void TALBasicMultiInput::MasterPump(const IOWNotifyOperation& operation) {
+  {
+    const runtime::LockSection released = FLock->UnlockAll();
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      InputPin(i).MasterPump(operation, FCalculatedRate);
+    }
+  }
+  if (FMasterPump.load() != nullptr && FMasterPumpThread) {
+    FMasterPumpThread->Process([this] { ProcessInputs(); });
+  }
+}
+
+void TALBasicMultiInput::CalculateRate() {
+  const runtime::LockSection section = FInputLock->WriteLock();
+  if (!section) return;
+  if (FRunning) {
+    UpdateSampleCounts();
+    return;
+  }
+  FInCalculateRate = true;
+  if (PrepareRunningFormat()) {
+    FRunningAudioFormat.SetSampleRate(static_cast<std::uint32_t>(Round(FCalculatedRate.load())));
+    const TALWaveFormatExtensible format = FRunningAudioFormat.GetWaveFormat();
+    SendOutputOperation(Make<TOWStartWaveOperation>(&format, false));
+    FRunning = true;
+    if (FPumpStarted) SendOutputOperation(Make<TOWPumpRequestOperation>());
+    Started();
+    FPumpStarted = false;
+    if (FMasterPump.load() == nullptr && FThreading.Enabled() && !FFilterThread) {
+      FFilterThread = Make<TSLFilterThread>(*this, FInputLock, FThreading,
+                                            [this](const IOWNotifyOperation&) { ProcessInputs(); });
+    }
+  }
+  FInCalculateRate = false;
+}
+
+void TALBasicMultiInput::ResetRunningFormat() {
+  FRunningAudioFormat.SetChannels(0);
+  FRunningAudioFormat.SetBits(0);
+  FRunningAudioFormat.SetChannelMask(TALSpeakers());
+}
+
+bool TALBasicMultiInput::PrepareRunningFormat() {
+  ResetRunningFormat();
+  if (!FRateCalculated) {
+    FCalculatedRate = 0;
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      if (!InputPin(i).IsStartReady()) return false;
+    }
+    std::uint32_t channels = 0;
+    std::uint32_t bits = FRunningAudioFormat.Bits();
+    double rate = 0;
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      TALOWQueuedAudioSinkPin& pin = InputPin(i);
+      if (!pin.IsConnected() || !pin.IsRunning()) continue;
+      const TALWaveFormatExtensible format = pin.WaveFormat();
+      channels += format.nChannels;
+      bits = std::max<std::uint32_t>(bits, format.wBitsPerSample);
+      rate = std::max<double>(rate, format.nSamplesPerSec);
+    }
+    FRunningAudioFormat.SetBits(bits);
+    FCalculatedRate = rate;
+    if (channels > FRunningAudioFormat.Channels()) FRunningAudioFormat.SetChannels(channels);
+    FRateCalculated = true;
+  }
+  UpdateSampleCounts();
+  return true;
+}
+
+void TALBasicMultiInput::UpdateSampleCounts() {
+  if (!FRateCalculated) return;
+  const auto rate = static_cast<float>(FCalculatedRate.load());
+  for (int i = 0; i < FAllInputPins.Count(); ++i) {
+    TALOWQueuedAudioSinkPin& pin = InputPin(i);
+    if (pin.IsConnected() && pin.IsRunning()) {
+      pin.CalculateSampleCount(GetBufferSize(), rate);
+    } else {
+      pin.SetDelayed(true);
+    }
+  }
+}
+
+void TALBasicMultiInput::ProcessInputs() {
+  const runtime::LockSection section = FOutputLock->WriteLock();
+  if (!section) return;
+  for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
+    int running = 0;
+    int shortCount = 0;
+    bool anyFull = false;
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      TALOWQueuedAudioSinkPin& pin = InputPin(i);
+      if (!pin.IsConnected() || pin.IsIgnored()) continue;
+      if (pin.IsRunning()) {
+        if (!pin.IsDelayed()) ++running;
+        if (pin.IsReady()) {
+          anyFull = anyFull || pin.IsBufferQueueFull();
+        } else {
+          ++shortCount;
+          if (!pin.AllowUnderfeed()) return;
+        }
+      } else if (!pin.IsDelayed() && !pin.Enabled()) {
+        return;
+      }
+    }
+    if (!anyFull && shortCount != 0) return;
+    if (shortCount == running) return;
+    if (!CalculateSendOutput()) return;
+  }
+}
+
+void TALBasicMultiInput::TriggerProcessing() {
+  if (FFilterThread) {
+    FFilterThread->PushOperation(nullptr);
+  } else {
+    ProcessInputs();
+  }
+}
+
+void TALBasicMultiInput::StopAll() {
+  const runtime::LockSection section = FLock->StopLock();
+  FFilterThread = nullptr;
+  FRunning = false;
+  FRateCalculated = false;
+  FMasterPump = nullptr;
+}
+
+// ---- TALMultiInput ----
+
+TALMultiInput::TALMultiInput(runtime::TComponent* owner)
+    : TALBasicMultiInput(owner),
+      FAudioFormat(
+          this, [this] { FormatChanged(); }, FOutputLock),
+      FOutputPin(NewPin<TALOWAudioSourcePin>(
+          this, FOutputLock, FInputLock,
+          [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                 const IOWNotifyOperation& operation) { return OutputPinNotify(operation); })) {}
+
+void TALMultiInput::Publish(runtime::PropertyTable& table) {
+  TALBasicMultiInput::Publish(table);
+  table.AddObject("OutputPin", *FOutputPin);
+  table.AddObject("AudioFormat", FAudioFormat);
+}
+
+void TALMultiInput::BeforeDestruction() {
+  {
+    const runtime::LockSection section = FLock->StopLock();
+    // An emptied queue lets a sender waiting for room finish its delivery
+    // (at its next look, within a second), so the links can end.
+    for (int i = 0; i < InputPinCount(); ++i) {
+      InputPin(i).Flush();
+      InputPin(i).Disconnect();
+    }
+    StopAll();
+  }
+  TALBasicMultiInput::BeforeDestruction();
+}
+
+void TALMultiInput::StopAll() {
+  const runtime::LockSection section = FLock->StopLock();
+  TALBasicMultiInput::StopAll();
+  FOutputPin->Stop();
+}
+
+void TALMultiInput::ResetRunningFormat() {
+  TALBasicMultiInput::ResetRunningFormat();
+  if (!FAudioFormat.Enabled()) return;
+  FCalculatedRate = FAudioFormat.SampleRate();
+  FRateCalculated = true;
+  FRunningAudioFormat.SetChannels(FAudioFormat.Channels());
+  FRunningAudioFormat.SetBits(FAudioFormat.Bits());
+  FRunningAudioFormat.SetChannelMask(FAudioFormat.ChannelMask());
+}
+
+TOWNotifyResult TALMultiInput::SendOutputOperation(const IOWNotifyOperation& operation) {
+  return FOutputPin->Notify(operation);
+}
+
+PinPtr<TALOWQueuedAudioSinkPin> TALMultiInput::QueuedPinCreateFunction() {
+  PinPtr<TALOWQueuedAudioSinkPin> pin = NewPin<TALOWQueuedAudioSinkPin>(
+      *this, FInputLock,
+      [this](TOWBasicPin& target, const TOWStreamType&, TOWNotifyState,
+             const IOWNotifyOperation& operation) {
+        return SinkDispatch(static_cast<TALOWQueuedAudioSinkPin&>(target), operation);
+      });
+  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Add(*pin);
+  return pin;
+}
+
+void TALMultiInput::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
+  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Remove(pin);
+}
+
+void TALMultiInput::FormatChanged() {
+  if (!FInCalculateRate && FRunning) CalculateRate();
+}
+
+}  // namespace vx

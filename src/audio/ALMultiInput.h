@@ -1,0 +1,245 @@
+#pragma once
+// The multi-input engine: the base of the components that take several audio
+// streams at once and make one audio stream of them (the mixer). Each input
+// is a queued audio sink pin; the engine
+// - queues each input's buffers, blocking the sender while the queue is over
+//   its limit;
+// - settles one running output format and rate from its inputs (the highest
+//   rate, the widest samples, the sum of the channels), or takes them from
+//   AudioFormat when that is enabled;
+// - takes Round(BufferSize × input rate ÷ output rate) samples of each input
+//   per output buffer and stretches them to BufferSize by nearest index;
+// - runs passes, each asking the subclass for one output buffer
+//   (CalculateSendOutput), while every input that must contribute has its
+//   samples queued, at most 301 per trigger;
+// - takes part in the pump election and serves the master pumps that come
+//   back from downstream.
+//
+// Locks, outermost first: the input lock (the component's own lock: settings,
+// input handling, starting the output), the output lock (passes, operations
+// from downstream, the running format), each queue's section. A section of
+// the component lock FLock takes both, input first.
+//
+// Threads: input operations run on the sources' threads; passes run on the
+// thread that triggers them (an input's, the filter thread when
+// Threading.Enabled, the master-pump thread, or a subclass's clock).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "audio/ALAudioFormat.h"
+#include "dataflow/ALAudioBuffer.h"
+#include "dataflow/ALOWAudioPins.h"
+#include "dataflow/LPComponent.h"
+#include "dataflow/SLFilterThread.h"
+#include "dataflow/SLThreading.h"
+#include "dataflow/SLVariantStorages.h"
+#include "platform/pins/OWActivateStreamOperation.h"
+#include "platform/pins/OWPinList.h"
+#include "platform/runtime/ProcessingThread.h"
+
+namespace vx {
+
+// A queue of PCM buffers that holds a pushing thread back while it holds more
+// than MaxSamples frames.
+class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudioBuffer> {
+ public:
+  static constexpr std::uint32_t kDefaultMaxSamples = 10000;
+
+  TALSamplesQueue();
+
+  std::uint32_t GetMaxSamples();
+  void SetMaxSamples(std::uint32_t value);
+  // Appends `buffer`; while more than MaxSamples frames are queued it first
+  // calls `tryProcess` (when given) and waits up to 1000 ms for a take, as
+  // often as it takes.
+  void Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
+  // As the base's, and a successful take wakes a waiting push.
+  bool Pop(TALAudioBuffer& target);
+
+ private:
+  std::uint32_t FMaxSamples = kDefaultMaxSamples;  // under FSection
+  const IPtr<runtime::IEvent> FPullEvent;          // manual reset: signalled by each take
+};
+
+using IALSamplesQueue = IPtr<TALSamplesQueue>;
+
+class TALBasicMultiInput;
+
+// One input of the engine: its queue and the state of its stream. The flags
+// are set on the input's thread and read by the passes, hence atomic.
+class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
+ public:
+  TALOWQueuedAudioSinkPin(TALBasicMultiInput& owner, IPtr<runtime::IBasicLock> ownerLock,
+                          TOWBasicPinNotificationEvent operationEvent);
+
+  bool Enabled() const { return FEnabled; }
+  // On a change while the owner runs, the sample counts are worked out anew.
+  void SetEnabled(bool value);
+  std::uint32_t CollectedSamples() const { return FBufferQueue->GetCollectedSamples(); }
+  std::uint32_t MaxSamples() const { return FBufferQueue->GetMaxSamples(); }
+  void SetMaxSamples(std::uint32_t value) { FBufferQueue->SetMaxSamples(value); }
+  std::uint32_t PrefillInterval() const { return FPrefillInterval; }
+  void SetPrefillInterval(std::uint32_t value) { FPrefillInterval = value; }
+  bool AllowUnderfeed() const { return FAllowUnderfeed; }
+  void SetAllowUnderfeed(bool value) { FAllowUnderfeed = value; }
+
+  // The input starts with `format`: running and streaming.
+  void StartRate(const TALWaveFormatExtensible& format);
+  // Out of the stream: ignored, not streaming, no data, queue cleared.
+  void Stop();
+  // Stop, and no longer running.
+  void StopFull();
+  // Clears the queue only.
+  void Flush() { FBufferQueue->Clear(); }
+  // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
+  void AddBuffer(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
+  // The input samples for `bufferSize` output samples at `rate`, and the
+  // prefill in output samples.
+  void CalculateSampleCount(std::uint32_t bufferSize, float rate);
+
+  // Counts as ready for a pass (see the engine's passes).
+  bool IsReady();
+  // Running, not linked or not enabled; otherwise asks the source whether it
+  // will stream and answers whether it said it will not.
+  bool IsStartReady();
+  bool IsBufferQueueFull() const { return CollectedSamples() >= MaxSamples(); }
+  bool IsActive() const { return FIgnored || (IsConnected() && FStreaming); }
+  // Passes a master pump upstream once per output buffer's worth of input:
+  // input rate ÷ output rate times on average.
+  void MasterPump(const IOWNotifyOperation& operation, double outputRate);
+  // Fills `target` (one output buffer in the running format) from the queue;
+  // false when it contributes nothing this pass.
+  bool StretchLoadBuffer(TALAudioBuffer& target);
+
+  bool IsRunning() const { return FRunning; }
+  bool IsStreaming() const { return FStreaming; }
+  bool IsIgnored() const { return FIgnored; }
+  void SetIgnored(bool value) { FIgnored = value; }
+  bool IsDelayed() const { return FDelayed; }
+  void SetDelayed(bool value) { FDelayed = value; }
+  bool DataAdded() const { return FDataAdded; }
+  std::uint32_t NeededSamples() const { return FNeededSamples; }
+  std::int32_t PrefillCount() const { return FPrefillCount; }
+  TALWaveFormatExtensible WaveFormat() const;
+  TALSamplesQueue& BufferQueue() const { return *FBufferQueue; }
+
+ private:
+  TALBasicMultiInput& FOwner;
+  std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
+  const IALSamplesQueue FBufferQueue;
+  std::atomic<bool> FEnabled{true};
+  std::atomic<bool> FRunning{false};    // a start has arrived
+  std::atomic<bool> FStreaming{false};  // buffers are expected
+  mutable std::mutex FFormatSection;    // guards FWaveFormat
+  TALWaveFormatExtensible FWaveFormat{};
+  std::atomic<bool> FIgnored{false};           // paused, stopped or not streaming: out of the test
+  std::atomic<bool> FDataAdded{false};         // a buffer arrived since the last stop
+  std::atomic<bool> FDelayed{false};           // joined late: out until it has a buffer's worth
+  std::atomic<bool> FEnoughSamples{false};     // the prefill is over
+  std::atomic<std::int32_t> FPrefillCount{0};  // output samples of prefill still to wait
+  std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
+  std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
+  std::atomic<bool> FAllowUnderfeed{false};
+};
+
+class TALBasicMultiInput : public TLPInputOutputLockComponent {
+ public:
+  static constexpr int kMaxPassesPerTrigger = 301;
+
+  explicit TALBasicMultiInput(runtime::TComponent* owner);
+
+  TSLThreading& Threading() { return FThreading; }
+  void SetThreading(TSLThreading& value) { FThreading.Assign(value); }
+  // The output format in use: channels, bits, mask and rate.
+  TALAudioFormat& RunningAudioFormat() { return FRunningAudioFormat; }
+  bool IsRunning() const { return FRunning; }
+  double CalculatedRate() const { return FCalculatedRate; }
+  // The output buffer size in samples.
+  virtual std::uint32_t GetBufferSize() { return 1024; }
+
+  // Runs passes until an input that must contribute is short, at most 301.
+  virtual void ProcessInputs();
+
+  void Publish(runtime::PropertyTable& table) override;
+  void BeforeDestruction() override;
+
+ protected:
+  virtual TOWNotifyResult OutputPinNotify(const IOWNotifyOperation& operation);
+  virtual TOWNotifyResult SinkDispatch(TALOWQueuedAudioSinkPin& pin,
+                                       const IOWNotifyOperation& operation);
+  // Starts the output once the format is settled; while running, only the sample counts.
+  virtual void CalculateRate();
+  // An input stops or ends: whether the output is to be held.
+  virtual bool HoldOutput() { return false; }
+  // A stopped input leaves the running format (and the last one stops the engine).
+  virtual bool StopFullOnStop() { return true; }
+  // Runs the passes now, or on the filter thread when there is one.
+  virtual void TriggerProcessing();
+  // Pump requests from the inputs also go downstream.
+  virtual bool ProcessOnPumpRequest() { return false; }
+  virtual void StopAll();
+  virtual void ResetRunningFormat();
+  // Makes and sends one output buffer; false ends the passes.
+  virtual bool CalculateSendOutput() { return false; }
+  virtual void PumpRequest(TOWPumpRequestOperation& request);
+  virtual TOWNotifyResult SendOutputOperation(const IOWNotifyOperation& operation) = 0;
+  // The output has just started.
+  virtual void Started() {}
+
+  void MasterPump(const IOWNotifyOperation& operation);
+  // The pins, in creation order; they pair with the subclass's channels by position.
+  TALOWQueuedAudioSinkPin& InputPin(int index) const;
+  int InputPinCount() const { return FAllInputPins.Count(); }
+  TOWPump PumpId() const { return static_cast<const runtime::TComponent*>(this); }
+
+  TOWPinList FAllInputPins{false};  // every input pin, not owned; under the input lock
+  TSLThreading FThreading;
+  IPtr<ISLFilterThread> FFilterThread;    // the worker, when Threading.Enabled at start
+  std::atomic<bool> FRunning{false};      // the output stream has been started
+  std::atomic<bool> FPumpStarted{false};  // a start-pump arrived before the output ran
+  std::atomic<bool> FInCalculateRate{false};
+  std::atomic<double> FCalculatedRate{0};  // the output rate
+  TALAudioFormat FRunningAudioFormat;
+  std::atomic<TOWPump> FMasterPump{nullptr};  // who won this engine's pump request
+  std::atomic<bool> FRateCalculated{false};
+  IPtr<runtime::TProcessingThread> FMasterPumpThread;
+
+ private:
+  // Settles the running format; false while a linked input holds the start back.
+  bool PrepareRunningFormat();
+  void UpdateSampleCounts();
+  void StopWhenAllStopped();
+};
+
+class TALMultiInput : public TALBasicMultiInput {
+ public:
+  explicit TALMultiInput(runtime::TComponent* owner);
+
+  TALOWAudioSourcePin& OutputPin() const { return *FOutputPin; }
+  TALOptionalAudioFormat& AudioFormat() { return FAudioFormat; }
+  void SetAudioFormat(TALOptionalAudioFormat& value) { FAudioFormat.Assign(value); }
+  std::uint32_t GetBufferSize() override { return FAudioFormat.BufferSize(); }
+
+  void Publish(runtime::PropertyTable& table) override;
+  void BeforeDestruction() override;
+
+ protected:
+  void StopAll() override;
+  void ResetRunningFormat() override;
+  TOWNotifyResult SendOutputOperation(const IOWNotifyOperation& operation) override;
+  virtual bool CanSendOutput() { return true; }
+  // A new input pin, listed with the engine; the caller keeps it.
+  virtual PinPtr<TALOWQueuedAudioSinkPin> QueuedPinCreateFunction();
+  virtual void RemoveInputPin(TALOWQueuedAudioSinkPin& pin);
+  // A property of AudioFormat changed.
+  virtual void FormatChanged();
+
+ private:
+  TALOptionalAudioFormat FAudioFormat;
+  PinPtr<TALOWAudioSourcePin> FOutputPin;
+};
+
+}  // namespace vx

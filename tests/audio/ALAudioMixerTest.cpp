@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StreamTesting.h"
+#include "audio/ALAudioMixer.h"
+
+namespace vx {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing_audio::AudioSink;
+using testing_audio::AudioSource;
+using testing_audio::ChannelOf;
+
+class AudioMixer : public testing::Test {
+ protected:
+  AudioMixer() {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetBufferSize(4);
+    mixer->AudioFormat().SetEnabled(true);
+  }
+
+  // A new channel fed by `source`; a source that started before is replayed
+  // its start as it is linked.
+  TALAudioMixerChannelItem& Channel(AudioSource& source) {
+    TALAudioMixerChannelItem& channel = mixer->AddChannel();
+    source.Pin().Connect(channel.InputPin());
+    return channel;
+  }
+  // Feeds one buffer of 4 frames of `a` and of `b`: the mix of one pass.
+  std::vector<std::int32_t> MixOf(std::int32_t a, std::int32_t b) {
+    first.Submit(4, a);
+    second.Submit(4, b);
+    const auto buffers = sink.Buffers();
+    if (buffers.empty()) return {};
+    return ChannelOf(*buffers.back(), 0);
+  }
+
+  AudioSink sink;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  AudioSource first;
+  AudioSource second;
+};
+
+TEST_F(AudioMixer, TheMixIsTheSumOfTheEnabledChannelsScaledByTheirCoefficients) {
+  first.Start(44100);
+  second.Start(44100);  // both run when the mixer starts: neither joins late
+  TALAudioMixerChannelItem& a = Channel(first);
+  TALAudioMixerChannelItem& b = Channel(second);
+  EXPECT_EQ(a.Coefficient(), 1);
+  EXPECT_EQ(a.MaxSamples(), 10000u);
+  EXPECT_EQ(a.WaitForDataBefore(), TSLMixerChannelWaitType::cwNone);
+  EXPECT_EQ(MixOf(100, 10), std::vector<std::int32_t>(4, 110));
+  a.SetCoefficient(0.5);
+  b.SetCoefficient(2);
+  EXPECT_EQ(MixOf(100, 10), std::vector<std::int32_t>(4, 70));
+  EXPECT_EQ(MixOf(30000, 15000), std::vector<std::int32_t>(4, 32767));  // the 16-bit sum saturates
+
+  b.SetEnabled(false);  // still taken from its queue, not added
+  EXPECT_EQ(MixOf(100, 10), std::vector<std::int32_t>(4, 50));
+  EXPECT_EQ(b.InputPin().CollectedSamples(), 0u);
+  b.SetEnabled(true);
+  a.SetEnabled(false);  // the first loaded channel: the mix starts as silence
+  EXPECT_EQ(MixOf(100, 10), std::vector<std::int32_t>(4, 20));
+  EXPECT_EQ(sink.Buffers().size(), 5u);
+}
+
+TEST_F(AudioMixer, ChoosingASourceByCoefficientsPassesItAlone) {
+  first.Start(44100);
+  second.Start(44100);
+  TALAudioMixerChannelItem& a = Channel(first);
+  TALAudioMixerChannelItem& b = Channel(second);
+  a.SetCoefficient(0);
+  b.SetCoefficient(1);
+  EXPECT_EQ(MixOf(1234, -567), std::vector<std::int32_t>(4, -567));
+}
+
+TEST_F(AudioMixer, ALateInputIsLeftOutUntilItHasABuffersWorth) {
+  Channel(first);
+  Channel(second);
+  first.Start(44100);
+  second.Start(100000);  // joins the running mixer: delayed
+  first.Submit(4, 7);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(7));
+}
+
+TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {
+  first.Start(44100);
+  second.Start(44100);
+  TALAudioMixerChannelItem& waiting = Channel(first);
+  TALAudioMixerChannelItem& fed = Channel(second);
+  waiting.SetAllowUnderfeed(true);
+  fed.SetMaxSamples(4);  // a full queue lets the passes run past the underfed input
+  waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+  second.Submit(4, 9);
+  EXPECT_TRUE(sink.Buffers().empty());
+  waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwNone);
+  second.Submit(4, 9);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+}
+
+TEST_F(AudioMixer, StopHoldsTheOutputUntilTheNextInputStart) {
+  Channel(first);
+  first.Start(44100);
+  first.Submit(4, 1);
+  sink.recorder.Clear();
+  mixer->Stop();
+  EXPECT_EQ(sink.Names(), Names{"TOWStopOperation"});
+  EXPECT_FALSE(mixer->IsRunning());
+  first.Start(44100);
+  first.Submit(4, 3);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(3));
+}
+
+TEST_F(AudioMixer, AnswersAnInputsPumpRequestWithItsOwnMasterRequest) {
+  Channel(first);
+  mixer->SetPumpPriority(4);
+  const IPtr<TOWPumpRequestOperation> request =
+      Make<TOWPumpRequestOperation>(first.PumpId(), TOWPumpType::ptMaster, 0, 97.65625);
+  first.Pin().Notify(request);
+  ASSERT_EQ(sink.Received<TOWPumpRequestOperation>().size(), 1u);
+  const TOWPumpRequestOperation& own = *sink.Received<TOWPumpRequestOperation>()[0];
+  EXPECT_NE(&own, request.Get());  // the input's request is not passed on
+  EXPECT_EQ(own.Pump, static_cast<const runtime::TComponent*>(mixer.get()));
+  EXPECT_EQ(own.PumpType, TOWPumpType::ptMaster);
+  EXPECT_EQ(own.PumpPriority, 4u);
+  EXPECT_EQ(own.DesiredRate, 1.0);
+  EXPECT_EQ(request->Pump, first.PumpId());  // unclaimed: the source stays its own master
+
+  sink.ClaimPumpRequests(TOWPumpType::ptHardware);
+  first.Pin().Notify(request);
+  EXPECT_EQ(request->Pump, sink.PumpId());  // a stronger claim downstream wins upstream too
+  EXPECT_EQ(request->PumpType, TOWPumpType::ptHardware);
+  EXPECT_EQ(request->PumpPriority, 4u);
+}
+
+TEST_F(AudioMixer, ChannelsArePublishedWithTheirSettings) {
+  TALAudioMixerChannelItem& channel = Channel(first);
+  runtime::SetPublished(channel, "Coefficient", "0.25");
+  runtime::SetPublished(channel, "WaitForDataBefore", "cwStart");
+  runtime::SetPublished(channel, "MaxSamples", "20000");
+  runtime::SetPublished(channel, "PrefillInterval", "300");
+  runtime::SetPublished(channel, "AllowUnderfeed", "True");
+  runtime::SetPublished(channel, "Enabled", "False");
+  EXPECT_EQ(channel.Coefficient(), 0.25);
+  EXPECT_EQ(channel.WaitForDataBefore(), TSLMixerChannelWaitType::cwStart);
+  EXPECT_EQ(channel.MaxSamples(), 20000u);
+  EXPECT_EQ(channel.PrefillInterval(), 300u);
+  EXPECT_TRUE(channel.AllowUnderfeed());
+  EXPECT_FALSE(channel.Enabled());
+  EXPECT_EQ(mixer->InputPins().Count(), 1);
+  EXPECT_EQ(&mixer->InputPins().Pins(0), &channel.InputPin());
+  EXPECT_EQ(mixer->InputPins().FindByIdentifier("_Pin0"), &channel.InputPin());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "StreamTesting.h"
+#include "audio/ALAudioMixer.h"
+#include "dataflow/SLClockGen.h"
+#include "platform/timer/ManualTimerSource.h"
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSink;
+using testing_audio::AudioSource;
+using testing_audio::Eventually;
+
+// The mixer with its clock in view.
+class TClockedMixer : public TALAudioMixer {
+ public:
+  using TALAudioMixer::TALAudioMixer;
+  std::int64_t ClockInterval() {
+    const runtime::LockSection section = FInputLock->ReadLock();
+    const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
+    return clock != nullptr ? clock->Interval() : 0;
+  }
+};
+
+class DrivingMixer : public testing::Test {
+ protected:
+  // An input whose source asks to be pumped; nobody downstream claims, so
+  // the mixer drives itself once it runs at `rate`.
+  void StartAt(std::uint32_t rate) {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(rate);
+    mixer->AudioFormat().SetEnabled(true);
+    source.Pin().Connect(mixer->AddChannel().InputPin());
+    source.Pin().Notify(
+        Make<TOWPumpRequestOperation>(source.PumpId(), TOWPumpType::ptMaster, 0, 43.0));
+    source.Start(rate);
+  }
+
+  timer::ManualTimerSource timer;
+  AudioSink sink;
+  AudioSource source;
+  runtime::ComponentPtr<TClockedMixer> mixer{runtime::NewComponent<TClockedMixer>(nullptr)};
+};
+
+TEST_F(DrivingMixer, ItsClockTicksOncePerOutputBufferInUnitsOf100Nanoseconds) {
+  const std::pair<std::uint32_t, std::int64_t> cases[] = {
+      {44100, 232200}, {48000, 213333}, {8000, 1280000}};
+  for (const auto& [rate, interval] : cases) {
+    runtime::ComponentPtr<TClockedMixer> one{runtime::NewComponent<TClockedMixer>(nullptr)};
+    AudioSource input;
+    one->AudioFormat().SetSampleRate(rate);
+    one->AudioFormat().SetEnabled(true);
+    input.Pin().Connect(one->AddChannel().InputPin());
+    input.Pin().Notify(Make<TOWPumpRequestOperation>(input.PumpId(), TOWPumpType::ptMaster));
+    input.Start(rate);
+    EXPECT_EQ(one->ClockInterval(), interval) << rate;
+  }
+}
+
+TEST_F(DrivingMixer, BuffersOnlyFillTheQueuesAndTheClockRunsThePasses) {
+  StartAt(44100);
+  EXPECT_EQ(mixer->ClockInterval(), 232200);
+  source.Submit(2048, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(sink.Buffers().empty());
+  timer.Advance(24);  // 240000 > 232200: one tick, which catches up on both buffers
+  EXPECT_TRUE(Eventually([&] { return sink.Buffers().size() == 2; }));
+  EXPECT_TRUE(sink.Buffers()[1]->IsEqualToValue(5));
+
+  mixer->Stop();  // the clock ends with the output
+  EXPECT_EQ(mixer->ClockInterval(), 0);
+}
+
+TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {
+  const IALSamplesQueue queue = Make<TALSamplesQueue>();
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 10000), nullptr);
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 1), nullptr);  // 10000: accepted at once
+  EXPECT_EQ(queue->GetCollectedSamples(), 10001u);
+  std::atomic<int> tries{0};
+  std::atomic<bool> pushed{false};
+  std::thread producer([&] {
+    queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), [&] { ++tries; });
+    pushed = true;
+  });
+  EXPECT_TRUE(Eventually([&] { return tries > 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(pushed);
+  const IPtr<TALAudioBuffer> target = TALAudioBuffer::CreateSize(44100, 16, 2, 2);
+  EXPECT_TRUE(queue->Pop(*target));  // 9999 left: the push goes through
+  producer.join();
+  EXPECT_TRUE(pushed);
+  EXPECT_EQ(queue->GetCollectedSamples(), 10099u);
+}
+
+}  // namespace
+}  // namespace vx

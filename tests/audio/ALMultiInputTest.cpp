@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "StreamTesting.h"
+#include "audio/ALAudioMixer.h"
+#include "audio/ALMultiInput.h"
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSink;
+using testing_audio::AudioSource;
+using testing_audio::ChannelOf;
+
+TEST(ALSamplesQueue, PopTakesAcrossBuffersAndKeepsTheRest) {
+  const IALSamplesQueue queue = Make<TALSamplesQueue>();
+  EXPECT_EQ(queue->GetMaxSamples(), 10000u);
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 600), nullptr);
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 600), nullptr);
+  const IPtr<TALAudioBuffer> target = TALAudioBuffer::CreateSize(44100, 16, 2, 1024);
+  EXPECT_TRUE(queue->Pop(*target));
+  EXPECT_EQ(queue->GetExtractOffset(), 424u);
+  EXPECT_EQ(queue->GetCollectedSamples(), 176u);
+  EXPECT_FALSE(queue->Pop(*target));
+  EXPECT_EQ(queue->GetCollectedSamples(), 176u);
+}
+
+// The engine seen through the mixer with one or two channels, nobody
+// claiming its requests and no clock: passes run when buffers arrive.
+class MultiInput : public testing::Test {
+ protected:
+  MultiInput() { mixer->OutputPin().Connect(sink.Pin()); }
+
+  TALAudioMixerChannelItem& Channel(AudioSource& source) {
+    TALAudioMixerChannelItem& channel = mixer->AddChannel();
+    source.Pin().Connect(channel.InputPin());
+    return channel;
+  }
+  void Force(std::uint32_t rate, std::uint32_t bufferSize) {
+    mixer->AudioFormat().SetSampleRate(rate);
+    mixer->AudioFormat().SetBufferSize(bufferSize);
+    mixer->AudioFormat().SetEnabled(true);
+  }
+
+  AudioSink sink;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+};
+
+TEST_F(MultiInput, AFasterInputIsStretchedByNearestIndexToTheForcedBufferSize) {
+  Force(44100, 1024);
+  AudioSource noise;
+  Channel(noise);
+  noise.Start(100000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nSamplesPerSec, 44100u);
+  noise.Submit(2321, [](std::uint32_t i, std::uint32_t c) { return c == 0 ? i : -i; });
+  EXPECT_TRUE(sink.Buffers().empty());  // 2322 input samples make one output buffer
+  noise.Submit(1, [](std::uint32_t, std::uint32_t c) { return c == 0 ? 2321 : -2321; });
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  ASSERT_EQ(buffers[0]->GetSize(), 1024u);
+  const std::vector<std::int32_t> left = ChannelOf(*buffers[0], 0);
+  double position = 0;
+  for (std::size_t i = 0; i < left.size(); ++i, position += 2322.0 / 1024) {
+    ASSERT_EQ(left[i], std::min<std::int32_t>(std::nearbyint(position), 2321)) << i;
+  }
+  EXPECT_EQ(left[1], 2);
+  EXPECT_EQ(left[1023], 2320);
+  EXPECT_EQ(ChannelOf(*buffers[0], 1)[1023], -2320);
+}
+
+TEST_F(MultiInput, WithoutAForcedFormatTheInputsDecideOnceAllHaveStarted) {
+  AudioSource stereo;
+  AudioSource mono;
+  Channel(stereo);
+  Channel(mono);
+  stereo.Start(22050, 2, 16);
+  // The other linked input neither started nor declared it will not stream.
+  EXPECT_TRUE(sink.Received<TOWStartWaveOperation>().empty());
+  EXPECT_EQ(mono.upstream, std::vector<std::string>{"TOWQueryStreamOperation"});
+  mono.Start(48000, 1, 8);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  const TALWaveFormatExtensible& format = sink.Received<TOWStartWaveOperation>()[0]->WaveFormat;
+  EXPECT_EQ(format.nSamplesPerSec, 48000u);
+  EXPECT_EQ(format.nChannels, 3u);
+  EXPECT_EQ(format.wBitsPerSample, 16u);
+}
+
+TEST_F(MultiInput, AnInputThatWillNotStreamDoesNotHoldTheStartBack) {
+  AudioSource running;
+  AudioSource idle([](AudioSource& self, const IOWNotifyOperation& operation) {
+    if (operation->IsType<TOWQueryStreamOperation>()) {
+      self.Pin().Notify(Make<TOWIgnoreStreamOperation>());
+    }
+  });
+  Channel(running);
+  Channel(idle);
+  running.Start(44100);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nChannels, 2u);
+}
+
+TEST_F(MultiInput, OneTriggerMakesAtMost301Buffers) {
+  Force(8000, 4);
+  AudioSource source;
+  Channel(source).SetMaxSamples(100000);
+  source.Start(8000);
+  source.Submit(1600, 1);
+  EXPECT_EQ(sink.Buffers().size(), 301u);
+  source.Submit(4, 1);
+  EXPECT_EQ(sink.Buffers().size(), 401u);
+}
+
+TEST_F(MultiInput, APrefillMakesTheFirstPassesContributeNothing) {
+  Force(44100, 1024);
+  AudioSource capture;
+  Channel(capture).SetPrefillInterval(100);  // 4410 samples: five passes of 1024
+  capture.Start(44100);
+  for (std::int32_t n = 1; n <= 6; ++n) capture.Submit(1024, n);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 11u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(buffers[i]->IsEqualToValue(0)) << i;
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(buffers[4 + n]->IsEqualToValue(n)) << n;
+}
+
+TEST_F(MultiInput, AStoppedInputKeepsItsRateInTheRunningFormat) {
+  AudioSource first;
+  AudioSource second;
+  Channel(first);
+  Channel(second);
+  first.Start(44100);
+  second.Start(48000);
+  first.Stop();
+  EXPECT_EQ(mixer->CalculatedRate(), 48000);
+  EXPECT_TRUE(mixer->IsRunning());  // the mixer does not stop with its inputs
+  second.Stop();
+  EXPECT_TRUE(mixer->IsRunning());
+  EXPECT_EQ(mixer->RunningAudioFormat().SampleRate(), 48000u);
+}
+
+}  // namespace
+}  // namespace vx

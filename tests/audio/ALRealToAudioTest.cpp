@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StreamTesting.h"
+#include "audio/ALRealToAudio.h"
+#include "dataflow/SLOWSourcePins.h"
+#include "platform/rtl/Conversions.h"
+
+namespace vx {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing_audio::AudioSink;
+using testing_audio::ChannelOf;
+
+// A real stream feeding converter inputs; `onUpstream` sees what comes back.
+class RealSource {
+ public:
+  explicit RealSource(std::function<void(const IOWNotifyOperation&)> onUpstream = {})
+      : pin_(NewPin<TSLOWRealSourcePin>(
+            owner_.get(), owner_->LockPtr(), nullptr,
+            [this, onUpstream](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                               const IOWNotifyOperation& operation) {
+              upstream.push_back(ClassNameOf(*operation));
+              if (onUpstream) onUpstream(operation);
+              return TOWNotifyResult();
+            })) {}
+
+  TSLOWRealSourcePin& Pin() { return *pin_; }
+  void Start(double rate) { pin_->Notify(Make<TOWStartSampleRateOperation>(rate)); }
+  void Submit(const std::vector<double>& values) {
+    pin_->SubmitBuffer(
+        TSLRealBuffer::CreateData(values.data(), static_cast<std::uint32_t>(values.size())));
+  }
+  void Submit(std::uint32_t count, double value) {
+    pin_->SubmitBuffer(TSLRealBuffer::CreateValue(value, count));
+  }
+  void Stop() { pin_->Stop(); }
+
+  std::vector<std::string> upstream;
+
+ private:
+  runtime::ComponentPtr<runtime::TLockComponent> owner_{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TSLOWRealSourcePin> pin_;
+};
+
+class RealToAudio : public testing::Test {
+ protected:
+  RealToAudio() { converter->OutputPin().Connect(sink.Pin()); }
+
+  // Both inputs fed by `source`.
+  void FeedBoth(RealSource& source) {
+    source.Pin().Connect(converter->InputPin(0));
+    source.Pin().Connect(converter->InputPin(1));
+  }
+  // One channel of `bits` bits, buffers of `size` samples, fed by `source`.
+  void OneChannel(std::uint32_t bits, std::uint32_t size, RealSource& source) {
+    converter->AudioFormat().SetChannels(1);
+    converter->AudioFormat().SetBits(bits);
+    converter->AudioFormat().SetBufferSize(size);
+    source.Pin().Connect(converter->InputPin(0));
+    source.Start(8000);
+  }
+
+  AudioSink sink;
+  runtime::ComponentPtr<TALRealToAudio> converter{runtime::NewComponent<TALRealToAudio>(nullptr)};
+};
+
+TEST_F(RealToAudio, DefaultsAreTwoInputsOfSixteenBitsInBuffersOf1024) {
+  EXPECT_EQ(converter->InputPins().Count(), 2);
+  EXPECT_EQ(converter->AudioFormat().Channels(), 2u);
+  EXPECT_EQ(converter->AudioFormat().Bits(), 16u);
+  EXPECT_EQ(converter->AudioFormat().BufferSize(), 1024u);
+  EXPECT_FALSE(converter->Normalize());
+}
+
+TEST_F(RealToAudio, NoiseOnBothInputsBecomesOneStereoBufferPerGeneratorBuffer) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  EXPECT_EQ(sink.Names(), (Names{"TOWStartSampleRateOperation", "TOWStartWaveOperation",
+                                 "TOWStartSampleRateOperation"}));
+  const TALWaveFormatExtensible& format = sink.Received<TOWStartWaveOperation>()[0]->WaveFormat;
+  EXPECT_EQ(format.nSamplesPerSec, 100000u);
+  EXPECT_EQ(format.nChannels, 2u);
+  EXPECT_EQ(converter->AudioFormat().SampleRate(), 100000u);
+
+  std::vector<double> values(1024);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = i * 37.25 - 19000;
+  noise.Submit(values);
+  noise.Submit(values);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 2u);
+  EXPECT_EQ(buffers[0]->GetSize(), 1024u);
+  std::vector<std::int32_t> expected;
+  for (double x : values) expected.push_back(static_cast<std::int32_t>(Round(x)));
+  EXPECT_EQ(ChannelOf(*buffers[0], 0), expected);
+  EXPECT_EQ(ChannelOf(*buffers[0], 1), expected);
+}
+
+TEST_F(RealToAudio, ValuesAreRoundedHalvesToEvenAndWrapWithoutClipping) {
+  struct Case {
+    std::uint32_t bits;
+    bool normalize;
+    std::vector<double> values;
+    std::vector<std::int32_t> stored;  // as GetSample reads them (8 bits: the byte)
+  };
+  const Case cases[] = {
+      {8, false, {0, -127, 128, 129}, {127, 0, 255, 0}},
+      {8, true, {-1, 0.5, 0, 1}, {255, 191, 127, 255}},
+      {16, false, {2.5, 3.5, -2.5, 40000}, {2, 4, -2, -25536}},
+      {16, true, {1.0, -1.0, 0.5, 0}, {-32768, -32768, 16384, 0}},
+      {24, false, {8388608, -8388609, 1.5, -0.5}, {-8388608, 8388607, 2, 0}},
+      {32, true, {0.25, -0.25, 1.0, 0}, {536870912, -536870912, -2147483648, 0}},
+  };
+  for (const Case& c : cases) {
+    AudioSink out;
+    RealSource source;
+    runtime::ComponentPtr<TALRealToAudio> one{runtime::NewComponent<TALRealToAudio>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->SetNormalize(c.normalize);
+    one->AudioFormat().SetChannels(1);
+    one->AudioFormat().SetBits(c.bits);
+    one->AudioFormat().SetBufferSize(4);
+    source.Pin().Connect(one->InputPin(0));
+    source.Start(8000);
+    source.Submit(c.values);
+    const auto buffers = out.Buffers();
+    ASSERT_EQ(buffers.size(), 1u) << c.bits;
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), c.stored) << c.bits << " bits, normalize " << c.normalize;
+  }
+}
+
+TEST_F(RealToAudio, AThirdChannelGetsAnInputPinAndStaysSilentWhileUnlinked) {
+  converter->AudioFormat().SetChannels(3);
+  converter->AudioFormat().SetBufferSize(8);
+  ASSERT_EQ(converter->InputPins().Count(), 3);
+  RealSource source;
+  FeedBoth(source);
+  source.Start(8000);
+  source.Submit(8, 5);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(8, 5));
+  EXPECT_EQ(ChannelOf(*buffers[0], 2), std::vector<std::int32_t>(8, 0));
+  converter->AudioFormat().SetChannels(1);
+  EXPECT_EQ(converter->InputPins().Count(), 1);
+}
+
+TEST_F(RealToAudio, TheOutputRunsAtTheHighestInputRateAndStretchesTheSlowerInput) {
+  converter->AudioFormat().SetBufferSize(8);
+  RealSource slow;
+  RealSource fast;
+  slow.Pin().Connect(converter->InputPin(0));
+  fast.Pin().Connect(converter->InputPin(1));
+  slow.Start(4000);
+  EXPECT_TRUE(sink.Received<TOWStartWaveOperation>().empty());  // input 1 has not started
+  fast.Start(8000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nSamplesPerSec, 8000u);
+  slow.Submit({10, 11, 12, 13});
+  EXPECT_TRUE(sink.Buffers().empty());
+  fast.Submit(8, 1);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  // 4 samples to 8 by nearest index with the ratio 3/8: items 0, 0, 1, 1, 2, 2, 2, 3.
+  EXPECT_EQ(ChannelOf(*buffers[0], 0), (std::vector<std::int32_t>{10, 10, 11, 11, 12, 12, 12, 13}));
+}
+
+TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
+  RealSource first;
+  RealSource second;
+  first.Pin().Connect(converter->InputPin(0));
+  second.Pin().Connect(converter->InputPin(1));
+  first.Start(44100);
+  second.Start(44100);
+  first.Submit(1100, 1);
+  second.Submit(1050, 2);
+  sink.recorder.Clear();
+  first.Stop();
+  EXPECT_EQ(sink.Names(), Names{"TOWStopOperation"});  // forwarded; nothing flushed yet
+  second.Stop();
+  EXPECT_EQ(sink.Names(),
+            (Names{"TOWStopOperation", "buffer 26", "TOWStopOperation", "TOWStopOperation"}));
+  const auto buffers = sink.Buffers();
+  EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(26, 1));
+  EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(26, 2));
+}
+
+// With every queue empty at the stop there is no last buffer, but the output
+// still stops, so that a restart announces the format again.
+TEST_F(RealToAudio, AStopWithNothingQueuedStillEndsTheOutputStream) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  noise.Submit(1024, 3);
+  sink.recorder.Clear();
+  noise.Stop();
+  EXPECT_EQ(sink.Names(), (Names{"TOWStopOperation", "TOWStopOperation", "TOWStopOperation"}));
+  sink.recorder.Clear();
+  noise.Start(100000);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  noise.Submit(1024, 3);
+  EXPECT_EQ(sink.Buffers().size(), 1u);
+}
+
+TEST_F(RealToAudio, AMasterPumpReachesASourceFeedingBothInputsOnce) {
+  RealSource* self = nullptr;
+  RealSource noise([&](const IOWNotifyOperation& operation) {
+    if (operation->IsType<TOWMasterPumpOperation>()) self->Submit(1024, 1);
+  });
+  self = &noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  sink.recorder.Clear();
+  sink.Pin().Notify(Make<TOWMasterPumpOperation>(sink.PumpId()));
+  EXPECT_EQ(noise.upstream, Names{"TOWMasterPumpOperation"});
+  EXPECT_EQ(sink.Buffers().size(), 1u);
+
+  // A source that makes nothing on the spot is asked through every input.
+  RealSource quiet;
+  quiet.Pin().Connect(converter->InputPin(0));
+  quiet.Pin().Connect(converter->InputPin(1));
+  sink.Pin().Notify(Make<TOWQueryStreamOperation>());
+  EXPECT_EQ(quiet.upstream, (Names{"TOWQueryStreamOperation", "TOWQueryStreamOperation"}));
+}
+
+}  // namespace
+}  // namespace vx
