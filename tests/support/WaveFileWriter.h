@@ -59,7 +59,7 @@ inline void PutU32(Bytes& bytes, std::uint32_t value) {
 }
 
 inline void PutTag(Bytes& bytes, const char (&tag)[5]) {
-  bytes.insert(bytes.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // A RIFF WAVE file chunk by chunk; sizes are written as given, so a test can lie.
