@@ -18,6 +18,7 @@ QFont ProgramFont() {
   }();
   QFont font;
   if (!family.isEmpty()) font.setFamily(family);
+  font.setStretch(QFont::SemiCondensed);
   font.setPixelSize(kProgramFontPixelSize);
   return font;
 }

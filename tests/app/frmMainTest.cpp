@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -95,6 +99,47 @@ TEST_F(frmMainTest, TheWindowShowsItsStoredCaptionsAndPlaces) {
   EXPECT_EQ(form_->tbWFLevelsRange->geometry(), QRect(336, 2, 305, 26));
   EXPECT_EQ(form_->Panel2->height(), 89);
   EXPECT_EQ(form_->Panel1->height(), 36);
+}
+
+// The width a button leaves for its caption inside its stored size.
+int CaptionRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (qobject_cast<const QCheckBox*>(&button) != nullptr) contents = QStyle::SE_CheckBoxContents;
+  if (qobject_cast<const QRadioButton*>(&button) != nullptr) {
+    contents = QStyle::SE_RadioButtonContents;
+  }
+  return button.style()->subElementRect(contents, &option, &button).width();
+}
+
+TEST_F(frmMainTest, EveryCaptionFitsItsStoredPlaceInTheProgramsFont) {
+  const QFontInfo font(form_->Window().font());
+  EXPECT_EQ(font.family(), "DejaVu Sans");
+  EXPECT_EQ(font.styleName(), "Condensed");
+  EXPECT_EQ(font.pixelSize(), 10);
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           form_->cbEnabled, form_->rbAudioIn, form_->rbWhiteNoise, form_->rbFileWave,
+           form_->cbMonitor, form_->btnAudioFileStart, form_->cbWFDispGray, form_->btnHold}) {
+    const QString caption = button->text();
+    for (const QString& text : {caption, QStringLiteral("Stop")}) {
+      if (text != caption && button != form_->btnAudioFileStart) continue;
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(text), CaptionRoom(*button))
+          << text.toStdString();
+    }
+    EXPECT_LE(button->fontMetrics().height(), button->height()) << caption.toStdString();
+  }
+  // The frequency label, also with the widest value it can show.
+  for (const char* text : {"--.- Hz", "22050.00 Hz"}) {
+    EXPECT_LE(form_->lblFreq->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
+              form_->lblFreq->width())
+        << text;
+  }
+  EXPECT_LE(form_->lblFreq->fontMetrics().height(), form_->lblFreq->height());
+  // The bold titles end above the controls beneath them.
+  EXPECT_LE(form_->Label1->geometry().bottom(), form_->cbEnabled->y());
+  EXPECT_LE(form_->Label2->geometry().bottom(), form_->lblFreq->y());
 }
 
 TEST_F(frmMainTest, TheWaterfallFillsTheClientAreaBetweenThePanels) {
