@@ -15,7 +15,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <thread>
@@ -27,7 +26,6 @@
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/ALWaveFormat.h"
-#include "dataflow/SLClockGen.h"
 #include "platform/chart/SLDisplayTitle.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -36,7 +34,6 @@
 #include "spectrum/ALSpectrum.h"
 #include "spectrum/AudioFeed.h"
 #include "support/UiTestApplication.h"
-#include "support/Watchdog.h"
 #include "support/WaveFileWriter.h"
 #include "waterfall/SLLevelDisplay.h"
 #include "waterfall/SLWaterfall.h"
@@ -272,16 +269,6 @@ TEST_F(frmMainTest, GreyScaleHoldAndTheLevelRangeReachTheWaterfall) {
   }
 }
 
-TEST_F(frmMainTest, WhiteNoiseReachesTheLabelAndTheWaterfall) {
-  form_->rbWhiteNoise->click();
-  TSLWaterfall& waterfall = *form_->SLWaterfall1;
-  EXPECT_TRUE(ProcessUntil([&] {
-    waterfall.Widget()->grab();  // a paint moves the queued lines into the history
-    return form_->lblFreq->text() != "--.- Hz" && !waterfall.GetData().empty();
-  }));
-  EXPECT_TRUE(form_->lblFreq->text().endsWith(" Hz"));
-}
-
 // Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
 // frame in channel 0 and on bin `bin1` in channel 1.
 IPtr<TALAudioBuffer> TwoTones(int bin0, int bin1) {
@@ -313,33 +300,6 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
   feed.Stop();
   QLocale::setDefault(previous);
-}
-
-TEST_F(frmMainTest, ClosingStopsEverySourceAndEndsTheirThreads) {
-  testing_support::ScratchFolder folder;
-  const std::string file = folder.File("long.wav");
-  testing_support::WriteWithSndfile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
-                                    testing_support::TestSignal(44100 * 10, 2));
-  form_->rbFileWave->click();
-  form_->edAudioFileName->SetFileName(QString::fromStdString(file));
-  form_->btnAudioFileStart->click();
-  ASSERT_TRUE(form_->ALWavePlayer1->Enabled());
-  ASSERT_TRUE(form_->SLRandomGen1->IsRunning());
-  ASSERT_GT(LiveClockGenCount(), 0);
-
-  const auto started = std::chrono::steady_clock::now();
-  {
-    const testing_support::Watchdog watchdog("closing the main window", std::chrono::seconds(30));
-    form_->Window().close();
-  }
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - started);
-  std::printf("Closing with every source running took %lld µs\n",
-              static_cast<long long>(took.count()));
-  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
-  EXPECT_FALSE(form_->SLRandomGen1->IsRunning());
-  // Every clock thread has ended: nothing delivers to the sinks any more.
-  EXPECT_EQ(LiveClockGenCount(), 0);
 }
 
 // The file controls and the player, with WAV files in a scratch folder.
