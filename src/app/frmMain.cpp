@@ -178,6 +178,16 @@ void TfmMain::CreateControls() {
   }
 }
 
+template <class T>
+T* TfmMain::Stored(std::string_view name) const {
+  auto* component = dynamic_cast<T*>(FindComponent(name));
+  if (component == nullptr) {
+    throw EConvertError(Format("The form holds no %.*s of class %s", static_cast<int>(name.size()),
+                               name.data(), ClassNameOf(typeid(T)).c_str()));
+  }
+  return component;
+}
+
 void TfmMain::LoadComponents() {
   RegisterfmMainClasses();
   runtime::LoadStoredComponents(
@@ -194,16 +204,6 @@ void TfmMain::LoadComponents() {
   ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
   // The waterfall takes the client area between the panels.
   layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
-}
-
-template <class T>
-T* TfmMain::Stored(std::string_view name) const {
-  auto* component = dynamic_cast<T*>(FindComponent(name));
-  if (component == nullptr) {
-    throw EConvertError(Format("The form holds no %.*s of class %s", static_cast<int>(name.size()),
-                               name.data(), ClassNameOf(typeid(T)).c_str()));
-  }
-  return component;
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,

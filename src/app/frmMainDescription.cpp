@@ -1,6 +1,7 @@
 #include "app/frmMainDescription.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "audio/ALAudioMixer.h"
