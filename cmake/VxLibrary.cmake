@@ -1,8 +1,19 @@
 # One CMake library per source folder: every .cpp below the folder belongs to it,
-# so adding a unit needs no edit here.
+# so adding a unit needs no edit here; EXCLUDE names files and folders below it
+# (relative to it) that belong elsewhere. scripts/check-layers.sh reads these
+# calls to check that no file includes a header of a library its own does not link.
 function(vx_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;OPTIONS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    cmake_path(ABSOLUTE_PATH excluded BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} NORMALIZE)
+    foreach(source ${sources})
+      cmake_path(IS_PREFIX excluded ${source} NORMALIZE below)
+      if(below)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -13,6 +24,13 @@ function(vx_library name dir)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# A program: its one source file over the libraries it links.
+function(vx_program name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
 # One test program per source library: every .cpp below tests/<dir> is part of it.

@@ -3,6 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The window needs a display; say so at once rather than after the build.
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+  echo "Vellotrix needs a display: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM)." >&2
+  exit 1
+fi
+
 scripts/setup-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libkissfft-dev
+  fonts-dejavu-extra
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
+# Installs what is missing, checks the include layering of the libraries
+# (scripts/check-layers.sh), builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test without sound hardware or a
 # display; then builds the tests that exercise threads (*ThreadTest.cpp) with
 # ThreadSanitizer in a second folder and runs them.
@@ -7,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-deps.sh
+scripts/check-layers.sh
 
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON >/dev/null

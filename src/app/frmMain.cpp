@@ -11,15 +11,28 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 
+#include "app/ProgramFont.h"
+#include "app/frmMainDescription.h"
+#include "audio/ALAudioMixer.h"
+#include "audio/ALRealToAudio.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
+#include "platform/pins/OWStoredLinks.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/RangeSlider.h"
 #include "spectrum/ALSpectrum.h"
+#include "waterfall/SLLevelDisplay.h"
+#include "waterfall/SLWaterfall.h"
+#include "waterfall/SLWaterfallDisplayLevelView.h"
 
 namespace vx {
 
@@ -72,6 +85,16 @@ QFrame* Panel(QWidget* parent, int height) {
   return panel;
 }
 
+// Runs one step of the window's creation; an exception is reported through the
+// application's default report, and the creation goes on.
+void Reported(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    ui::ReportException(std::current_exception());
+  }
+}
+
 }  // namespace
 
 TfmMain::TfmMain(runtime::TComponent* owner) : runtime::TComponent(owner) {
@@ -87,18 +110,21 @@ void TfmMain::AfterConstruction() {
   FormCreate();
 }
 
+void TfmMain::BeforeDestruction() {
+  StopSources();
+  runtime::TComponent::BeforeDestruction();
+}
+
 void TfmMain::CreateControls() {
   window_ = std::make_unique<QWidget>();
   QWidget* form = window_.get();
   form->setWindowTitle(QStringLiteral("Vellotrix"));
   form->setGeometry(100, 100, 654, 423);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  form->setFont(font);
+  form->setFont(ProgramFont());
 
-  auto* layout = new QVBoxLayout(form);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  layout_ = new QVBoxLayout(form);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
 
   Panel2 = Panel(form, 89);
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);  // lowered outer bevel
@@ -123,11 +149,9 @@ void TfmMain::CreateControls() {
   aquaOnBlack.setColor(QPalette::WindowText, Qt::cyan);
   lblFreq->setPalette(aquaOnBlack);
   btnAudioFileStart = Place<QPushButton>(Panel2, 592, 43, 49, 25, QStringLiteral("Start"));
-  layout->addWidget(Panel2);
+  layout_->addWidget(Panel2);
 
-  // The waterfall takes the client area between the panels.
-  layout->addStretch(1);
-
+  // The waterfall comes between the panels once it is loaded.
   Panel1 = Panel(form, 36);
   cbWFDispGray =
       Place<QCheckBox>(Panel1, 6, 6, 169, 17, QStringLiteral("Affichage en niveaux de gris"));
@@ -136,43 +160,73 @@ void TfmMain::CreateControls() {
   tbWFLevelsRange->SetRange(0, 1000);
   tbWFLevelsRange->SetPositionLeft(0);
   tbWFLevelsRange->SetPositionRight(1000);
-  layout->addWidget(Panel1);
+  layout_->addWidget(Panel1);
 
   for (QRadioButton* source : {rbAudioIn, rbWhiteNoise, rbFileWave}) {
     QObject::connect(source, &QRadioButton::clicked, [this] { rbWhiteNoiseClick(); });
   }
   edAudioFileName->SetOnChange([this] { edAudioFileNameChange(); });
   QObject::connect(btnAudioFileStart, &QPushButton::clicked, [this] { btnAudioFileStartClick(); });
+  QObject::connect(cbWFDispGray, &QCheckBox::clicked, [this] { cbWFDispGrayClick(); });
+  btnHold->SetOnClick([this] { btnHoldClick(); });
+  tbWFLevelsRange->SetOnChange([this] { tbWFLevelsRangeChange(); });
   form->installEventFilter(new CloseQuery(form, [this] { FormCloseQuery(); }));
 
-  // Controls whose components are not part of the program yet stay disabled.
-  for (QWidget* unwired : std::initializer_list<QWidget*>{cbAudioInDevices, cbMonitor, cbWFDispGray,
-                                                          btnHold, tbWFLevelsRange}) {
+  // The capture and output devices are not part of the program yet.
+  for (QWidget* unwired : std::initializer_list<QWidget*>{cbAudioInDevices, cbMonitor}) {
     unwired->setEnabled(false);
   }
 }
 
+template <class T>
+T* TfmMain::Stored(std::string_view name) const {
+  auto* component = dynamic_cast<T*>(FindComponent(name));
+  if (component == nullptr) {
+    throw EConvertError(Format("The form holds no %.*s of class %s", static_cast<int>(name.size()),
+                               name.data(), ClassNameOf(typeid(T)).c_str()));
+  }
+  return component;
+}
+
 void TfmMain::LoadComponents() {
-  BeginLoading();
-  ALWavePlayer1 = runtime::NewComponent<TALWavePlayer>(this);
-  ALWavePlayer1->SetName("ALWavePlayer1");
-  ALWavePlayer1->SetEnabled(false);
-  ALWavePlayer1->SetOnStop([this](TALBasicCommonPlayer&) { ALWavePlayer1Stop(); });
-  // The noise runs with its defaults from the end of loading on.
-  SLRandomGen1 = runtime::NewComponent<TSLRandomGen>(this);
-  SLRandomGen1->SetName("SLRandomGen1");
-  ALSpectrum1 = runtime::NewComponent<TALSpectrum>(this);
-  ALSpectrum1->SetName("ALSpectrum1");
-  ALSpectrum1->SetOnFrequencyResult([this](TALSpectrum&, int channel, double frequency, double) {
-    ALSpectrum1FrequencyResult(channel, frequency);
-  });
-  // Loading is over: each component in creation order starts what it runs.
-  runtime::TComponent::Loaded();
-  for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
+  RegisterfmMainClasses();
+  runtime::LoadStoredComponents(
+      *this, fmMainStoredComponents(),
+      [this](runtime::TComponent& component, std::string_view event, std::string_view handler) {
+        BindStoredEvent(component, event, handler);
+      },
+      [this] { LinkStoredPins(*this, fmMainStoredLinks(*this)); });
+  SLWaterfall1 = Stored<TSLWaterfall>("SLWaterfall1");
+  ALWavePlayer1 = Stored<TALWavePlayer>("ALWavePlayer1");
+  SLRandomGen1 = Stored<TSLRandomGen>("SLRandomGen1");
+  ALRealToAudioRandomGen1 = Stored<TALRealToAudio>("ALRealToAudioRandomGen1");
+  ALAudioMixer1 = Stored<TALAudioMixer>("ALAudioMixer1");
+  ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
+  // The waterfall takes the client area between the panels.
+  layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
+}
+
+void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
+                              std::string_view handler) {
+  if (event == "OnStop" && handler == "ALWavePlayer1Stop") {
+    dynamic_cast<TALBasicCommonPlayer&>(component).SetOnStop(
+        [this](TALBasicCommonPlayer&) { ALWavePlayer1Stop(); });
+  } else if (event == "OnFrequencyResult" && handler == "ALSpectrum1FrequencyResult") {
+    dynamic_cast<TALSpectrum&>(component).SetOnFrequencyResult(
+        [this](TALSpectrum&, int channel, double frequency, double) {
+          ALSpectrum1FrequencyResult(channel, frequency);
+        });
+  } else {
+    throw EConvertError(Format(
+        "The form has no handler %.*s for %s.%.*s", static_cast<int>(handler.size()),
+        handler.data(), component.Name().c_str(), static_cast<int>(event.size()), event.data()));
+  }
 }
 
 void TfmMain::FormCreate() {
-  rbWhiteNoiseClick();
+  // Each step is reported on its own, so that the source is chosen whatever
+  // failed before it.
+  Reported([this] { rbWhiteNoiseClick(); });
 }
 
 void TfmMain::rbWhiteNoiseClick() {
@@ -182,6 +236,25 @@ void TfmMain::rbWhiteNoiseClick() {
   btnAudioFileStart->setEnabled(PlayerFileExists());
   // Its stop handler resets the button and the flag.
   if (FilePlaying) ALWavePlayer1->Stop();
+
+  // The source is chosen by the mixer's channel coefficients alone.
+  struct Source {
+    QRadioButton* button;
+    std::array<double, 3> coefficients;
+    const char* title;
+  };
+  const std::array<Source, 3> sources = {{
+      {rbAudioIn, {1.0, 0, 0}, "Entrée audio (temps réel)"},
+      {rbFileWave, {0, 1.0, 0}, "Fichier disque (différé)"},
+      {rbWhiteNoise, {0, 0, 1.0}, "Bruit blanc (temps réel)"},
+  }};
+  const auto checked = std::find_if(sources.begin(), sources.end(),
+                                    [](const Source& s) { return s.button->isChecked(); });
+  if (checked == sources.end()) return;
+  for (int i = 0; i < 3; ++i) {
+    ALAudioMixer1->Channels()[i].SetCoefficient(checked->coefficients[static_cast<std::size_t>(i)]);
+  }
+  SLWaterfall1->Title().SetText(checked->title);
 }
 
 bool TfmMain::PlayerFileExists() const {
@@ -228,8 +301,17 @@ void TfmMain::ALWavePlayer1Stop() {
   FilePlaying = false;
 }
 
-void TfmMain::FormCloseQuery() {
-  ALWavePlayer1->Stop();
+void TfmMain::cbWFDispGrayClick() {
+  SLWaterfall1->Levels().SetGrayScale(cbWFDispGray->isChecked());
+}
+
+void TfmMain::btnHoldClick() {
+  SLWaterfall1->SetHold(btnHold->Down());
+}
+
+void TfmMain::tbWFLevelsRangeChange() {
+  SLWaterfall1->Levels().Axis().SetMin(static_cast<double>(tbWFLevelsRange->PositionLeft()));
+  SLWaterfall1->Levels().Axis().SetMax(static_cast<double>(tbWFLevelsRange->PositionRight()));
 }
 
 void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
@@ -238,6 +320,19 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   lblFreq->setText(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
+}
+
+void TfmMain::FormCloseQuery() {
+  StopSources();
+}
+
+void TfmMain::StopSources() {
+  // Each stop below ends its component's clock thread before it returns (a
+  // generator releases its clock at once on this thread); the mixer's clock,
+  // which feeds the spectrum and the waterfall, goes last.
+  if (ALWavePlayer1 != nullptr) ALWavePlayer1->Stop();
+  if (SLRandomGen1 != nullptr) SLRandomGen1->Stop();
+  if (ALAudioMixer1 != nullptr) ALAudioMixer1->Stop();
 }
 
 }  // namespace vx

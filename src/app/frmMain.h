@@ -2,18 +2,20 @@
 // The main window: the form component fmMain, which owns every processing
 // component, and the Qt window with its controls.
 //
-// Creating the form loads its stored description (frmMainDescription.h): the
-// controls are laid out, the components are made, their stored properties set
-// and their pins linked; then each component is told that loading is over
-// (sources that are enabled start there), and FormCreate runs. Every handler
-// runs on the user-interface thread; the frequency event and the player's
-// end-of-file stop arrive as calls queued to that thread.
+// Creating the form lays the controls out and loads its stored description
+// (frmMainDescription.h): the components are made, their stored properties
+// set, their handlers bound and their pins linked; then each component is
+// told that loading is over (sources that are enabled start there), the
+// waterfall takes its place between the panels, and FormCreate runs. Every
+// handler runs on the user-interface thread; the frequency event and the
+// player's end-of-file stop arrive as calls queued to that thread.
 //
 // Create it with runtime::NewComponent<TfmMain>(nullptr) on the thread of the
 // Qt application, with a main-thread executor installed, and end it with
-// Free(): the components go first, then the window.
+// Free(): the sources stop first, then the components go, then the window.
 
 #include <memory>
+#include <string_view>
 
 #include "platform/runtime/Component.h"
 
@@ -23,14 +25,17 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace vx {
 
-class TALBasicCommonPlayer;
+class TALAudioMixer;
+class TALRealToAudio;
 class TALSpectrum;
 class TALWavePlayer;
 class TSLRandomGen;
+class TSLWaterfall;
 
 namespace ui {
 class FileNameEdit;
@@ -43,6 +48,7 @@ class TfmMain final : public runtime::TComponent {
   explicit TfmMain(runtime::TComponent* owner);
 
   void AfterConstruction() override;
+  void BeforeDestruction() override;
 
   // The window; shown by the caller.
   QWidget& Window() const { return *window_; }
@@ -65,9 +71,12 @@ class TfmMain final : public runtime::TComponent {
   ui::GlowButton* btnHold = nullptr;
   ui::RangeSlider* tbWFLevelsRange = nullptr;
 
-  // The processing components, owned by the form, in the order of creation.
+  // The components of the stored description, owned by the form.
+  TSLWaterfall* SLWaterfall1 = nullptr;
   TALWavePlayer* ALWavePlayer1 = nullptr;
   TSLRandomGen* SLRandomGen1 = nullptr;
+  TALRealToAudio* ALRealToAudioRandomGen1 = nullptr;
+  TALAudioMixer* ALAudioMixer1 = nullptr;
   TALSpectrum* ALSpectrum1 = nullptr;
 
  protected:
@@ -76,17 +85,32 @@ class TfmMain final : public runtime::TComponent {
  private:
   void CreateControls();
   void LoadComponents();
+  // Binds the handler the stored description names to an event of `component`.
+  void BindStoredEvent(runtime::TComponent& component, std::string_view event,
+                       std::string_view handler);
+  // The stored component `name`, which must be of class T.
+  template <class T>
+  T* Stored(std::string_view name) const;
+
   void FormCreate();
   void rbWhiteNoiseClick();
   void edAudioFileNameChange();
   void btnAudioFileStartClick();
   void ALWavePlayer1Stop();
+  void cbWFDispGrayClick();
+  void btnHoldClick();
+  void tbWFLevelsRangeChange();
+  void ALSpectrum1FrequencyResult(int channel, double frequency);
   void FormCloseQuery();
+
   // Whether the player's file exists.
   bool PlayerFileExists() const;
-  void ALSpectrum1FrequencyResult(int channel, double frequency);
+  // Stops every source, then the mixer, each ending its threads, so that
+  // nothing delivers to the sinks any more.
+  void StopSources();
 
   std::unique_ptr<QWidget> window_;
+  QVBoxLayout* layout_ = nullptr;
   // From a successful press of the file button until the player reports its stop.
   bool FilePlaying = false;
 };

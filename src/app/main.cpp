@@ -1,30 +1,25 @@
-// Program entry: the start-up binding of the numeric engine and the dataflow
-// core, the Qt application with the executor of work queued for its thread,
-// the main window, and the event loop until the window closes; then everything
-// goes in the reverse order.
+// Program entry: without a display it says so and ends; otherwise, inside the
+// program's start-up, the Qt application with the executor of work queued for
+// its thread, the main window, and the event loop until the window closes;
+// then everything goes in the reverse order.
 
 #include <QWidget>
+#include <cstdio>
 #include <exception>
 
 #include "app/frmMain.h"
-#include "dataflow/DataflowStartUp.h"
-#include "imageresize/ResizeRows.h"
-#include "platform/dynlib/ModuleProvider.h"
+#include "app/startup/DisplayCheck.h"
+#include "app/startup/ProgramStartUp.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
-#include "vectormath/binding/StartUp.h"
 
 int main(int argc, char** argv) {
-  static vx::dynlib::SystemModules modules;
-  vx::binding::StartUpSteps steps;
-  steps.resizeTable = vx::binding::ResizeDispatcherTable();
-  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
-  vx::binding::StartVectorLibrary(modules, steps);
-
-  int result;
-  {
+  if (!vx::app::HasDisplay()) {
+    std::fputs(vx::app::kNeedsDisplayMessage, stderr);
+    return 1;
+  }
+  return vx::app::RunStartedUp(vx::app::SoundDevices::System, [&] {
     vx::ui::Application application(argc, argv);
     vx::ui::Application::setApplicationName(QStringLiteral("Vellotrix"));
     vx::ui::QtMainThreadExecutor executor;
@@ -32,13 +27,11 @@ int main(int argc, char** argv) {
       const vx::runtime::ComponentPtr<vx::TfmMain> fmMain(
           vx::runtime::NewComponent<vx::TfmMain>(nullptr));
       fmMain->Window().show();
-      result = vx::ui::Application::exec();
+      return vx::ui::Application::exec();
     } catch (...) {
       // A window that could not be made: say why, and end.
       vx::ui::ReportException(std::current_exception());
-      result = 1;
+      return 1;
     }
-  }
-  vx::binding::ReleaseVectorLibrary();
-  return result;
+  });
 }

@@ -1,21 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <thread>
 #include <vector>
 
 #include "app/frmMain.h"
+#include "audio/ALAudioMixer.h"
+#include "audio/ALRealToAudio.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/ALWaveFormat.h"
+#include "platform/chart/SLDisplayTitle.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/QtMainThreadExecutor.h"
@@ -24,12 +35,36 @@
 #include "spectrum/AudioFeed.h"
 #include "support/UiTestApplication.h"
 #include "support/WaveFileWriter.h"
+#include "waterfall/SLLevelDisplay.h"
+#include "waterfall/SLWaterfall.h"
+#include "waterfall/SLWaterfallDisplayLevelView.h"
 
 namespace vx {
 namespace {
 
+// Runs the event loop until `condition` holds; false when it still does not after 10 s.
+bool ProcessUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class frmMainTest : public testing::Test {
  protected:
+  // The mixer's channel coefficients, in index order.
+  std::array<double, 3> Coefficients() const {
+    std::array<double, 3> coefficients{};
+    for (int i = 0; i < 3; ++i) {
+      coefficients[static_cast<std::size_t>(i)] = form_->ALAudioMixer1->Channels()[i].Coefficient();
+    }
+    return coefficients;
+  }
+  std::string Title() const { return form_->SLWaterfall1->Title().Text(); }
+
   ui::QtMainThreadExecutor executor_;
   runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
 };
@@ -63,6 +98,55 @@ TEST_F(frmMainTest, TheWindowShowsItsStoredCaptionsAndPlaces) {
   EXPECT_EQ(form_->Panel1->height(), 36);
 }
 
+// The width a button leaves for its caption inside its stored size.
+int CaptionRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (qobject_cast<const QCheckBox*>(&button) != nullptr) contents = QStyle::SE_CheckBoxContents;
+  if (qobject_cast<const QRadioButton*>(&button) != nullptr) {
+    contents = QStyle::SE_RadioButtonContents;
+  }
+  return button.style()->subElementRect(contents, &option, &button).width();
+}
+
+TEST_F(frmMainTest, EveryCaptionFitsItsStoredPlaceInTheProgramsFont) {
+  const QFontInfo font(form_->Window().font());
+  EXPECT_EQ(font.family(), "DejaVu Sans");
+  EXPECT_EQ(font.styleName(), "Condensed");
+  EXPECT_EQ(font.pixelSize(), 10);
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           form_->cbEnabled, form_->rbAudioIn, form_->rbWhiteNoise, form_->rbFileWave,
+           form_->cbMonitor, form_->btnAudioFileStart, form_->cbWFDispGray, form_->btnHold}) {
+    const QString caption = button->text();
+    for (const QString& text : {caption, QStringLiteral("Stop")}) {
+      if (text != caption && button != form_->btnAudioFileStart) continue;
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(text), CaptionRoom(*button))
+          << text.toStdString();
+    }
+    EXPECT_LE(button->fontMetrics().height(), button->height()) << caption.toStdString();
+  }
+  // The frequency label, also with the widest value it can show.
+  for (const char* text : {"--.- Hz", "22050.00 Hz"}) {
+    EXPECT_LE(form_->lblFreq->fontMetrics().horizontalAdvance(QString::fromUtf8(text)),
+              form_->lblFreq->width())
+        << text;
+  }
+  EXPECT_LE(form_->lblFreq->fontMetrics().height(), form_->lblFreq->height());
+  // The bold titles end above the controls beneath them.
+  EXPECT_LE(form_->Label1->geometry().bottom(), form_->cbEnabled->y());
+  EXPECT_LE(form_->Label2->geometry().bottom(), form_->lblFreq->y());
+}
+
+TEST_F(frmMainTest, TheWaterfallFillsTheClientAreaBetweenThePanels) {
+  form_->Window().layout()->activate();
+  const QWidget* waterfall = form_->SLWaterfall1->Widget();
+  ASSERT_NE(waterfall, nullptr);
+  EXPECT_EQ(waterfall->parentWidget(), &form_->Window());
+  EXPECT_EQ(waterfall->geometry(), QRect(0, 89, 654, 298));
+}
+
 TEST_F(frmMainTest, StartsWithTheCaptureSourceChosenAndItsControlsShown) {
   EXPECT_TRUE(form_->cbEnabled->isChecked());
   EXPECT_FALSE(form_->cbEnabled->isEnabled());
@@ -77,6 +161,54 @@ TEST_F(frmMainTest, StartsWithTheCaptureSourceChosenAndItsControlsShown) {
   EXPECT_FALSE(form_->cbAudioInDevices->isHidden());
   EXPECT_TRUE(form_->edAudioFileName->isHidden());
   EXPECT_TRUE(form_->btnAudioFileStart->isHidden());
+  for (QWidget* control : std::initializer_list<QWidget*>{form_->rbAudioIn, form_->rbWhiteNoise,
+                                                          form_->rbFileWave, form_->cbWFDispGray,
+                                                          form_->btnHold, form_->tbWFLevelsRange}) {
+    EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+  }
+  EXPECT_EQ(Coefficients(), (std::array<double, 3>{1.0, 0.0, 0.0}));
+  EXPECT_EQ(Title(), "Entrée audio (temps réel)");
+}
+
+TEST_F(frmMainTest, TheStoredDescriptionSetsTheComponentsProperties) {
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  EXPECT_EQ(waterfall.XAxis().Samples(), 4096);
+  EXPECT_FALSE(waterfall.XAxis().AxisLabelVisible());
+  EXPECT_FALSE(waterfall.Levels().Axis().Autoscale());
+  EXPECT_EQ(runtime::GetPublished(waterfall, "Levels.Button.Enabled"), "False");
+  EXPECT_EQ(waterfall.Levels().Axis().Min(), 0.0);
+  EXPECT_EQ(waterfall.Levels().Axis().Max(), 1000.0);
+  EXPECT_EQ(waterfall.RefreshInterval(), 100u);
+
+  TALAudioMixer& mixer = *form_->ALAudioMixer1;
+  EXPECT_EQ(runtime::GetPublished(mixer, "AudioFormat.SampleRate"), "44100");
+  EXPECT_EQ(runtime::GetPublished(mixer, "AudioFormat.Enabled"), "True");
+  EXPECT_EQ(mixer.Channels().Count(), 3);
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+  EXPECT_EQ(form_->ALSpectrum1->CountChannels(), 2);
+  EXPECT_EQ(form_->ALSpectrum1->Order(), 8);
+}
+
+TEST_F(frmMainTest, ThePinsAreLinkedAsStored) {
+  TALAudioMixer& mixer = *form_->ALAudioMixer1;
+  const auto sinks = [](const TOWDispatchSourcePin& source) {
+    std::vector<const TOWBasicPin*> linked;
+    for (int i = 0; i < source.SinkCount(); ++i) linked.push_back(&source.GetSink(i));
+    return linked;
+  };
+  using Pins = std::vector<const TOWBasicPin*>;
+  EXPECT_EQ(sinks(form_->SLRandomGen1->OutputPin()),
+            (Pins{&form_->ALRealToAudioRandomGen1->InputPin(0),
+                  &form_->ALRealToAudioRandomGen1->InputPin(1)}));
+  EXPECT_EQ(sinks(form_->ALRealToAudioRandomGen1->OutputPin()), Pins{&mixer.InputPins().Pins(2)});
+  EXPECT_EQ(sinks(form_->ALWavePlayer1->OutputPin()), Pins{&mixer.InputPins().Pins(1)});
+  EXPECT_EQ(sinks(mixer.OutputPin()), Pins{&form_->ALSpectrum1->InputPin()});
+  EXPECT_EQ(sinks(dynamic_cast<TOWDispatchSourcePin&>(form_->ALSpectrum1->OutputPins().Pins(0))),
+            Pins{&form_->SLWaterfall1->InputPin()});
+  EXPECT_FALSE(form_->ALSpectrum1->OutputPins().Pins(1).IsConnected());
+  // Each channel item is bound to the input of its index.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(&mixer.Channels()[i].InputPin(), &mixer.InputPins().Pins(i));
 }
 
 TEST_F(frmMainTest, TheNoiseGeneratorRunsFromTheEndOfLoadingWithItsDefaults) {
@@ -86,6 +218,88 @@ TEST_F(frmMainTest, TheNoiseGeneratorRunsFromTheEndOfLoadingWithItsDefaults) {
   EXPECT_EQ(form_->SLRandomGen1->Name(), "SLRandomGen1");
   EXPECT_EQ(form_->SLRandomGen1->SampleRate(), 100000);
   EXPECT_EQ(form_->SLRandomGen1->BufferSize(), 1024);
+}
+
+TEST_F(frmMainTest, EachSourceSetsTheMixersCoefficientsAndTheWaterfallsTitle) {
+  struct Case {
+    QRadioButton* button;
+    std::array<double, 3> coefficients;
+    const char* title;
+    bool devicesShown, fileShown;
+  };
+  const Case cases[] = {
+      {form_->rbWhiteNoise, {0, 0, 1.0}, "Bruit blanc (temps réel)", false, false},
+      {form_->rbFileWave, {0, 1.0, 0}, "Fichier disque (différé)", false, true},
+      {form_->rbAudioIn, {1.0, 0, 0}, "Entrée audio (temps réel)", true, false},
+  };
+  for (const Case& c : cases) {
+    c.button->click();
+    EXPECT_EQ(Coefficients(), c.coefficients) << c.title;
+    EXPECT_EQ(Title(), c.title);
+    EXPECT_EQ(!form_->cbAudioInDevices->isHidden(), c.devicesShown) << c.title;
+    EXPECT_EQ(!form_->edAudioFileName->isHidden(), c.fileShown) << c.title;
+    EXPECT_EQ(!form_->btnAudioFileStart->isHidden(), c.fileShown) << c.title;
+  }
+}
+
+TEST_F(frmMainTest, GreyScaleHoldAndTheLevelRangeReachTheWaterfall) {
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  form_->cbWFDispGray->click();
+  EXPECT_TRUE(waterfall.Levels().GrayScale());
+  form_->cbWFDispGray->click();
+  EXPECT_FALSE(waterfall.Levels().GrayScale());
+
+  form_->btnHold->click();
+  EXPECT_TRUE(waterfall.Hold());
+  form_->btnHold->click();
+  EXPECT_FALSE(waterfall.Hold());
+
+  struct Range {
+    int left, right;
+    double min, max;
+  };
+  for (const Range& r : {Range{250, 750, 250.0, 750.0}, Range{0, 1000, 0.0, 1000.0},
+                         Range{1000, 1000, 1000.0, 1000.0}, Range{0, 0, 0.0, 0.0}}) {
+    form_->tbWFLevelsRange->SetPositionRight(
+        std::max(r.right, form_->tbWFLevelsRange->PositionLeft()));
+    form_->tbWFLevelsRange->SetPositionLeft(r.left);
+    form_->tbWFLevelsRange->SetPositionRight(r.right);
+    EXPECT_EQ(waterfall.Levels().Axis().Min(), r.min) << r.left;
+    EXPECT_EQ(waterfall.Levels().Axis().Max(), r.max) << r.right;
+  }
+}
+
+// Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
+// frame in channel 0 and on bin `bin1` in channel 1.
+IPtr<TALAudioBuffer> TwoTones(int bin0, int bin1) {
+  std::vector<std::vector<std::int32_t>> channels(2, std::vector<std::int32_t>(1024));
+  for (int i = 0; i < 1024; ++i) {
+    const double phase = 2 * std::numbers::pi * i / 256;
+    channels[0][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin0 * phase)));
+    channels[1][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin1 * phase)));
+  }
+  return testing_spectrum::Interleaved(44100, 16, channels);
+}
+
+TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsersFormat) {
+  // Only the test's feed reaches the spectrum.
+  form_->ALAudioMixer1->OutputPin().Disconnect();
+  QCoreApplication::processEvents();
+  form_->lblFreq->setText(QStringLiteral("--.- Hz"));
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  testing_spectrum::AudioFeed feed;
+  feed.Pin().Connect(form_->ALSpectrum1->InputPin());
+  feed.Start(MakeWaveFormat(44100, 16, 2, 3));
+  // From another thread, as the mixer's clock delivers: the result is queued to the loop.
+  std::thread sender([&] { feed.Submit(TwoTones(10, 40)); });
+  sender.join();
+  EXPECT_EQ(form_->lblFreq->text(), "--.- Hz");
+  QCoreApplication::processEvents();
+  // Bin 10 of 128 up to 22050 Hz; channel 1's 6890.63 Hz, raised after it, is not shown.
+  EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
+  feed.Stop();
+  QLocale::setDefault(previous);
 }
 
 // The file controls and the player, with WAV files in a scratch folder.
@@ -98,6 +312,19 @@ class frmMainFileTest : public frmMainTest {
                                    .Chunk("fmt ", testing_support::PlainRecord({}))
                                    .Chunk("data", data)
                                    .File());
+  }
+  // `seconds` of a stereo sine at `frequency`, written by libsndfile.
+  std::string ToneFile(const std::string& name, double frequency, double seconds) {
+    const int frames = static_cast<int>(44100 * seconds);
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i) {
+      const auto value = static_cast<std::int16_t>(
+          std::lround(10000 * std::sin(2 * std::numbers::pi * frequency * i / 44100)));
+      samples.insert(samples.end(), {value, value});
+    }
+    const std::string path = folder_.File(name);
+    testing_support::WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, samples);
+    return path;
   }
   void ChooseFileSource() {
     form_->rbFileWave->click();
@@ -154,6 +381,37 @@ TEST_F(frmMainFileTest, StartAndStopPressesPlayTheFileAndASourceChangeStopsIt) {
   EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
   EXPECT_EQ(form_->btnAudioFileStart->text(), "Start");
   EXPECT_TRUE(form_->edAudioFileName->isEnabled());
+  EXPECT_EQ(Coefficients(), (std::array<double, 3>{0, 0, 1.0}));
+}
+
+TEST_F(frmMainFileTest, AFilePlaysToItsEndAndTheButtonReturnsToStart) {
+  ChooseFileSource();
+  TypeFileName(ToneFile("short.wav", 1033.59375, 0.3));
+  form_->btnAudioFileStart->click();
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  // The end of the file stops the player; its stop, queued to this thread, resets the button.
+  EXPECT_TRUE(ProcessUntil([&] { return form_->btnAudioFileStart->text() == "Start"; }));
+  EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+  EXPECT_TRUE(form_->edAudioFileName->isEnabled());
+  // And it plays again.
+  form_->btnAudioFileStart->click();
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  EXPECT_TRUE(form_->ALWavePlayer1->Enabled());
+}
+
+TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale::c());
+  ChooseFileSource();
+  // Bin 6 of a 256-sample frame at 44100 Hz.
+  TypeFileName(ToneFile("tone.wav", 1033.59375, 5));
+  form_->btnAudioFileStart->click();
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  EXPECT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return form_->lblFreq->text() == "1033.59 Hz" && !waterfall.GetData().empty();
+  })) << form_->lblFreq->text().toStdString();
+  QLocale::setDefault(previous);
 }
 
 TEST_F(frmMainFileTest, AFailedStartIsPassedOnWithTheControlsShowingPlay) {
@@ -173,35 +431,6 @@ TEST_F(frmMainFileTest, ClosingTheWindowStopsThePlayer) {
   ASSERT_TRUE(form_->ALWavePlayer1->Enabled());
   form_->Window().close();
   EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
-}
-
-// Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
-// frame in channel 0 and on bin `bin1` in channel 1.
-IPtr<TALAudioBuffer> TwoTones(int bin0, int bin1) {
-  std::vector<std::vector<std::int32_t>> channels(2, std::vector<std::int32_t>(1024));
-  for (int i = 0; i < 1024; ++i) {
-    const double phase = 2 * std::numbers::pi * i / 256;
-    channels[0][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin0 * phase)));
-    channels[1][i] = static_cast<std::int32_t>(std::lround(10000 * std::sin(bin1 * phase)));
-  }
-  return testing_spectrum::Interleaved(44100, 16, channels);
-}
-
-TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsersFormat) {
-  const QLocale previous;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  testing_spectrum::AudioFeed feed;
-  feed.Pin().Connect(form_->ALSpectrum1->InputPin());
-  feed.Start(MakeWaveFormat(44100, 16, 2, 3));
-  // From another thread, as the mixer's clock delivers: the result is queued to the loop.
-  std::thread sender([&] { feed.Submit(TwoTones(10, 40)); });
-  sender.join();
-  EXPECT_EQ(form_->lblFreq->text(), "--.- Hz");
-  QCoreApplication::processEvents();
-  // Bin 10 of 128 up to 22050 Hz; channel 1's 6890.63 Hz is not shown.
-  EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
-  feed.Stop();
-  QLocale::setDefault(previous);
 }
 
 }  // namespace

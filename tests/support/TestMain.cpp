@@ -1,23 +1,12 @@
-// The test runner's main: the start-up binding runs once, with the resize table
-// and the dataflow core's registrations, as in the program, before any test; the
-// libraries are released after the last one.
+// The test runner's main: the program's start-up runs once before any test,
+// without the system's sound devices (tests install virtual ones), and its
+// shutdown after the last one.
 
 #include <gmock/gmock.h>
 
-#include "dataflow/DataflowStartUp.h"
-#include "imageresize/ResizeRows.h"
-#include "platform/dynlib/ModuleProvider.h"
-#include "vectormath/binding/StartUp.h"
+#include "app/startup/ProgramStartUp.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
-  static vx::dynlib::SystemModules modules;
-  vx::binding::StartUpSteps steps;
-  steps.resizeTable = vx::binding::ResizeDispatcherTable();
-  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
-  vx::binding::StartVectorLibrary(modules, steps);
-  const int result = RUN_ALL_TESTS();
-  vx::binding::ReleaseVectorLibrary();
-  return result;
+  return vx::app::RunStartedUp(vx::app::SoundDevices::None, [] { return RUN_ALL_TESTS(); });
 }

@@ -8,18 +8,31 @@ namespace vx::runtime {
 
 namespace {
 
+[[noreturn]] void ThrowNoProperty(std::string_view path) {
+  throw EConvertError(
+      Format("Property %.*s does not exist", static_cast<int>(path.size()), path.data()));
+}
+
 // The entry that `path` names below `object`, descending through sub-objects.
+// A value entry may carry a dotted name of its own ("AxisLabel.Visible"): the
+// whole rest of the path is tried as a value name first.
 PropertyTable::Entry FindEntry(TPersistent& object, std::string_view path) {
-  const std::size_t dot = path.find('.');
-  const std::string_view name = path.substr(0, dot);
   const PropertyTable table = object.PublishedProperties();
-  const PropertyTable::Entry* entry = table.Find(name);
-  if (entry == nullptr || (dot != std::string_view::npos) != (entry->object != nullptr)) {
-    throw EConvertError(
-        Format("Property %.*s does not exist", static_cast<int>(path.size()), path.data()));
+  if (const PropertyTable::Entry* whole = table.Find(path); whole != nullptr && !whole->object) {
+    return *whole;
   }
+  const std::size_t dot = path.find('.');
+  const PropertyTable::Entry* entry = table.Find(path.substr(0, dot));
+  if (entry == nullptr || entry->object == nullptr) ThrowNoProperty(path);
   if (dot == std::string_view::npos) return *entry;
   return FindEntry(*entry->object, path.substr(dot + 1));
+}
+
+// A value entry of `path`; a sub-object there is no value.
+PropertyTable::Entry FindValue(TPersistent& object, std::string_view path) {
+  PropertyTable::Entry entry = FindEntry(object, path);
+  if (entry.object != nullptr) ThrowNoProperty(path);
+  return entry;
 }
 
 }  // namespace
@@ -61,11 +74,17 @@ void TPersistent::Assign(TPersistent& source) {
 }
 
 void SetPublished(TPersistent& object, std::string_view path, std::string_view text) {
-  FindEntry(object, path).set(text);
+  FindValue(object, path).set(text);
 }
 
 std::string GetPublished(TPersistent& object, std::string_view path) {
-  return FindEntry(object, path).get();
+  return FindValue(object, path).get();
+}
+
+TPersistent& PublishedObject(TPersistent& object, std::string_view path) {
+  const PropertyTable::Entry entry = FindEntry(object, path);
+  if (entry.object == nullptr) ThrowNoProperty(path);
+  return *entry.object;
 }
 
 }  // namespace vx::runtime

@@ -72,5 +72,7 @@ class TPersistent {
 // a text that is no value of it throws EConvertError.
 void SetPublished(TPersistent& object, std::string_view path, std::string_view text);
 std::string GetPublished(TPersistent& object, std::string_view path);
+// The published sub-object at `path` ("Levels.Axis"); EConvertError when there is none.
+TPersistent& PublishedObject(TPersistent& object, std::string_view path);
 
 }  // namespace vx::runtime

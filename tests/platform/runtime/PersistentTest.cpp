@@ -14,15 +14,19 @@ class TAxis final : public TPersistent {
   void SetSamples(std::uint32_t value) { samples_ = value; }
   bool Autoscale() const { return autoscale_; }
   void SetAutoscale(bool value) { autoscale_ = value; }
+  bool LabelVisible() const { return label_visible_; }
+  void SetLabelVisible(bool value) { label_visible_ = value; }
   void Publish(PropertyTable& table) override {
     TPersistent::Publish(table);
     table.Add("Samples", this, &TAxis::Samples, &TAxis::SetSamples);
     table.Add("Autoscale", this, &TAxis::Autoscale, &TAxis::SetAutoscale);
+    table.Add("AxisLabel.Visible", this, &TAxis::LabelVisible, &TAxis::SetLabelVisible);
   }
 
  private:
   std::uint32_t samples_ = 256;
   bool autoscale_ = true;
+  bool label_visible_ = true;
 };
 
 class TDisplay final : public TPersistent {
@@ -50,6 +54,22 @@ TEST(Persistent, PublishedPropertiesAreSetAndReadByTheirPath) {
   EXPECT_EQ(display.Rate(), 44100.0);
   EXPECT_EQ(GetPublished(display, "XAxis.Samples"), "4096");
   EXPECT_EQ(GetPublished(display, "Rate"), "44100");
+}
+
+TEST(Persistent, AValueMayCarryADottedNameOfItsOwn) {
+  TDisplay display;
+  SetPublished(display, "XAxis.AxisLabel.Visible", "False");
+  EXPECT_FALSE(display.axis.LabelVisible());
+  EXPECT_EQ(GetPublished(display, "xaxis.axislabel.visible"), "False");
+  EXPECT_THROW(SetPublished(display, "XAxis.AxisLabel", "False"), EConvertError);
+}
+
+TEST(Persistent, SubObjectsAreFoundByTheirPath) {
+  TDisplay display;
+  EXPECT_EQ(&PublishedObject(display, "XAxis"), &display.axis);
+  for (const char* path : {"Rate", "XAxis.Samples", "Missing", ""}) {
+    EXPECT_THROW(PublishedObject(display, path), EConvertError) << path;
+  }
 }
 
 TEST(Persistent, UnknownPropertiesAndBadValuesAreErrors) {
