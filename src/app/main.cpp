@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
+#include "platform/wave/WaveBackendSelection.h"
 #include "vectormath/binding/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
   steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);
+  vx::wave::InstallWaveBackendFromEnvironment();
 
   int result;
   {

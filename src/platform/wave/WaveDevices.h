@@ -2,7 +2,7 @@
 // The wave-device front end: the calls the device components make, shaped
 // like the multimedia wave interface, over one process-wide backend.
 //
-// The program installs the ALSA backend at start-up (InstallAlsaWaveBackend),
+// The program installs its backend at start-up (WaveBackendSelection.h),
 // tests a virtual one (VirtualWaveBackend.h). Without a backend every device
 // count is 0 and every other call answers MMSYSERR_NODRIVER. Every call is
 // validated here once (see WaveBackend.h for what backends still check):
@@ -47,9 +47,8 @@ MMRESULT waveInClose(WaveHandle handle);
 // Playback.
 std::uint32_t waveOutGetNumDevs();
 MMRESULT waveOutGetDevCaps(std::uint32_t device, WaveCaps& caps);
-MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device,
-                     std::span<const std::uint8_t> format, WaveCallback callback,
-                     std::uintptr_t instance, std::uint32_t flags);
+MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device, std::span<const std::uint8_t> format,
+                     WaveCallback callback, std::uintptr_t instance, std::uint32_t flags);
 MMRESULT waveOutPrepareHeader(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);
 MMRESULT waveOutUnprepareHeader(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);
 MMRESULT waveOutWrite(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);
