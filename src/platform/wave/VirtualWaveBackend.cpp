@@ -171,18 +171,24 @@ void VirtualWaveBackend::SetBytesRecorded(std::optional<std::uint32_t> bytes) {
   bytes_recorded_ = bytes;
 }
 
-void VirtualWaveBackend::FailNext(VirtualCall call, MMRESULT code, int times) {
+void VirtualWaveBackend::FailNext(VirtualCall call, MMRESULT code, int times,
+                                  std::optional<std::int64_t> device, int after) {
   const std::lock_guard guard(mutex_);
-  failures_[call] = {code, times};
+  failures_[call] = {code, times, device, after};
 }
 
 MMRESULT VirtualWaveBackend::Record(VirtualCall call, WaveDirection direction, std::int64_t device,
                                     std::uint32_t flags, const PcmFormat& format) {
   MMRESULT result = MMSYSERR_NOERROR;
   const auto failure = failures_.find(call);
-  if (failure != failures_.end() && failure->second.second > 0) {
-    result = failure->second.first;
-    --failure->second.second;
+  if (failure != failures_.end() && failure->second.times > 0 &&
+      (!failure->second.device || *failure->second.device == device)) {
+    if (failure->second.after > 0) {
+      --failure->second.after;
+    } else {
+      result = failure->second.code;
+      --failure->second.times;
+    }
   }
   log_.push_back({call, direction, device, flags, format, result});
   return result;

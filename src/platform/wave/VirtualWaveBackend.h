@@ -67,8 +67,10 @@ class VirtualWaveBackend final : public IWaveBackend {
   void SetSignal(Signal signal);
   // Capture buffers report this many bytes recorded (none: the whole buffer).
   void SetBytesRecorded(std::optional<std::uint32_t> bytes);
-  // The next `times` calls of `call` fail with `code` and change nothing.
-  void FailNext(VirtualCall call, MMRESULT code, int times = 1);
+  // The next `times` calls of `call` (on device `device` only, when given;
+  // after `after` more calls that succeed) fail with `code` and change nothing.
+  void FailNext(VirtualCall call, MMRESULT code, int times = 1,
+                std::optional<std::int64_t> device = std::nullopt, int after = 0);
 
   // Starts or ends the pacing thread.
   void SetRealTime(bool on);
@@ -121,7 +123,13 @@ class VirtualWaveBackend final : public IWaveBackend {
   std::map<WaveDirection, std::vector<std::string>> devices_;
   Signal signal_;
   std::optional<std::uint32_t> bytes_recorded_;
-  std::map<VirtualCall, std::pair<MMRESULT, int>> failures_;
+  struct Failure {
+    MMRESULT code;
+    int times;
+    std::optional<std::int64_t> device;
+    int after;
+  };
+  std::map<VirtualCall, Failure> failures_;
   std::vector<std::shared_ptr<StreamState>> streams_;  // open ones, in open order
   std::vector<std::uint8_t> played_;
   std::size_t played_buffers_ = 0;
