@@ -7,10 +7,12 @@
 #include <exception>
 
 #include "app/frmMain.h"
+#include "audio/ALAudioDevice.h"
 #include "dataflow/DataflowStartUp.h"
 #include "imageresize/ResizeRows.h"
 #include "platform/dynlib/ModuleProvider.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DeviceListDialog.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 #include "platform/wave/WaveBackendSelection.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
   vx::binding::StartVectorLibrary(modules, steps);
   vx::wave::InstallWaveBackendFromEnvironment();
+  vx::SetDeviceSelectDialog(vx::ui::ShowDeviceListDialog);
 
   int result;
   {

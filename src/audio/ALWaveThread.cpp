@@ -43,8 +43,7 @@ TALWaveThread::~TALWaveThread() {
   ClearRecords();
 }
 
-void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo,
-                               wave::WaveHeader* header) {
+void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo, wave::WaveHeader* header) {
   if (Terminated()) return;
   const runtime::CriticalSectionGuard guard(*FSection);
   try {
@@ -103,7 +102,7 @@ TALWaveBuffer& TALAudioParams::Add(std::unique_ptr<TALWaveBuffer> buffer) {
 }
 
 TALAudioParams::BufferList::iterator TALAudioParams::Locate(wave::WaveHandle device,
-                                                           const wave::WaveHeader* header) {
+                                                            const wave::WaveHeader* header) {
   return std::find_if(FBufferList.begin(), FBufferList.end(), [&](const auto& buffer) {
     return buffer->device == device && &buffer->header == header;
   });

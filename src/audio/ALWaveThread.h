@@ -72,7 +72,7 @@ class TALWaveThread final : public runtime::TBasicThread {
   const TALWaveProcessMessage FOnProcess;
   const IPtr<runtime::ISemaphore> FSemaphore;
   const IPtr<runtime::ICriticalSection> FSection;
-  std::deque<Notice> FNotices;  // under FSection; oldest first
+  std::deque<Notice> FNotices;    // under FSection; oldest first
   bool FPriorityApplied = false;  // on the thread itself
 };
 

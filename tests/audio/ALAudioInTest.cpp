@@ -99,6 +99,29 @@ TEST_F(AudioIn, ListsTheDevicesAndNamesNewAlternativesAfterTheLeastUsedDevice) {
   EXPECT_EQ(audioIn->Device().AddAlternative().DeviceName(), "Default");
 }
 
+TEST_F(AudioIn, TheDeviceDialogOffersTheListAndSetsTheConfirmedName) {
+  EXPECT_FALSE(audioIn->Device().ShowDeviceSelctDialog());  // no dialog installed
+  audioIn->Device().SetDeviceName("Mic A");
+  Names offered;
+  std::string preselected;
+  bool confirm = true;
+  SetDeviceSelectDialog([&](const std::vector<std::string>& devices, std::string& selection) {
+    offered = devices;
+    preselected = selection;
+    selection = "Mic C";
+    return confirm;
+  });
+  EXPECT_TRUE(audioIn->Device().ShowDeviceSelctDialog());
+  EXPECT_EQ(offered, (Names{"Mic A", "Mic B", "Mic C"}));
+  EXPECT_EQ(preselected, "Mic A");
+  EXPECT_EQ(audioIn->Device().DeviceName(), "Mic C");
+  confirm = false;
+  audioIn->Device().SetDeviceName("Mic B");
+  EXPECT_FALSE(audioIn->Device().ShowDeviceSelctDialog());
+  EXPECT_EQ(audioIn->Device().DeviceName(), "Mic B");
+  SetDeviceSelectDialog(nullptr);
+}
+
 TEST_F(AudioIn, ACapabilitiesFailureAtOneDeviceWarnsOnceAndEndsTheListAndTheSearch) {
   wave->FailNext(VirtualCall::DeviceName, wave::MMSYSERR_NOMEM, 1, 1);
   std::vector<std::string> list;

@@ -1,5 +1,3 @@
-#include "audio/ALWaveThread.h"
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/ALWaveThread.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SyncObjects.h"
 #include "support/VirtualWave.h"
