@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/ALAudioIn.h"
+#include "audio/ALAudioOut.h"
+#include "audio/StreamTesting.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/wave/AlsaWaveBackend.h"
 #include "platform/wave/WaveDevices.h"
 
@@ -134,7 +138,7 @@ class AlsaWaveBackendTest : public ::testing::Test {
   int saved_stderr_ = -1;
 };
 
-TEST_F(AlsaWaveBackendTest, ListsDevicesByTheirDescriptionsOnOneLine) {
+TEST_F(AlsaWaveBackendTest, ListsDevicesByTheirDescriptionsOnOneLineEachNameUnique) {
   for (const bool capture : {true, false}) {
     std::vector<std::string> names;
     const std::uint32_t count = capture ? waveInGetNumDevs() : waveOutGetNumDevs();
@@ -143,11 +147,12 @@ TEST_F(AlsaWaveBackendTest, ListsDevicesByTheirDescriptionsOnOneLine) {
       ASSERT_EQ(capture ? waveInGetDevCaps(i, caps) : waveOutGetDevCaps(i, caps), MMSYSERR_NOERROR);
       names.push_back(caps.szPname);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Test card, Test capture",
-                                               "Test card, Test playback", "Missing card"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Test card, Test capture", "Test card, Test playback",
+                                        "Missing card", "Twin (vxtwinA)", "Twin (vxtwinB)"}));
   }
   WaveCaps caps;
-  EXPECT_EQ(waveInGetDevCaps(3, caps), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(waveInGetDevCaps(5, caps), MMSYSERR_BADDEVICEID);
 }
 
 TEST_F(AlsaWaveBackendTest, CaptureReadsTheInputByteForByte) {
@@ -200,6 +205,64 @@ TEST_F(AlsaWaveBackendTest, PlaybackWritesWhatWasPlayed) {
   }
   ASSERT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
   EXPECT_TRUE(ReadFile(kDir + "/played.raw") == written);
+}
+
+TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
+  const std::vector<std::uint8_t> input = Pattern(kBuffers * kBufferBytes, 11);
+  WriteFile(kDir + "/input.raw", input);
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  Buffers buffers;
+  for (WaveHeader& header : buffers.headers) {
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  backend->FailNextTransfer(-EPIPE);
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers});
+  std::vector<std::uint8_t> captured;
+  for (const WaveHeader* header : back) {
+    captured.insert(captured.end(), header->lpData, header->lpData + header->dwBytesRecorded);
+  }
+  EXPECT_TRUE(captured == input);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : buffers.headers) waveInUnprepareHeader(handle, &header, sizeof header);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsTheOpenError) {
+  runtime::ManualMainThreadExecutor executor;
+  std::vector<std::string> errors;
+  const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
+                                    std::uint32_t code, bool& handled) {
+    errors.push_back(text + " " + std::to_string(code));
+    handled = true;
+  };
+  WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 13));
+  {
+    const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+    audioIn->SetOnError(onError);
+    audioIn->AudioFormat().SetSampleRate(44100);
+    audioIn->Device().SetDeviceName("Test card, Test capture");
+    backend->FailNextTransfer(-ENODEV);
+    audioIn->SetEnabled(true);
+    ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+    executor.Drain();
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't restart audio device. 6"});
+    audioIn->SetEnabled(false);
+    EXPECT_FALSE(audioIn->Enabled());
+  }
+  errors.clear();
+  const runtime::ComponentPtr<TALAudioOut> audioOut{runtime::NewComponent<TALAudioOut>(nullptr)};
+  audioOut->SetOnError(onError);
+  audioOut->Device().SetDeviceName("Missing card");
+  testing_audio::AudioSource source;
+  source.Pin().Connect(audioOut->InputPin());
+  source.Start(44100);
+  EXPECT_EQ(errors, std::vector<std::string>{"Can't open audio device. 2"});
 }
 
 TEST_F(AlsaWaveBackendTest, ADeviceOnAMissingCardGivesTheOpenError) {
