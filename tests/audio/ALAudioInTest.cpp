@@ -4,11 +4,12 @@
 // device's notices are handled on the component's own wave thread, so what
 // follows a completion is waited for.
 
+#include "audio/ALAudioIn.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DeviceTesting.h"
-#include "audio/ALAudioIn.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vx {

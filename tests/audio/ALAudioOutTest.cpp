@@ -4,13 +4,14 @@
 // backend's call log. Played buffers are handed back on the component's wave
 // thread, so what follows a completion is waited for.
 
+#include "audio/ALAudioOut.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "DeviceTesting.h"
-#include "audio/ALAudioOut.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/rtl/Exceptions.h"
 

@@ -1,3 +1,5 @@
+#include "audio/ALWaveThread.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "audio/ALWaveThread.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SyncObjects.h"
 #include "support/VirtualWave.h"

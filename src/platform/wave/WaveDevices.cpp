@@ -36,7 +36,7 @@ class OpenDevice final : public IWaveBufferDone {
 
   // Lock order: calls, then state; the backend calls BufferDone with neither
   // or with calls held (inside Reset), never with state.
-  std::mutex calls;                     // serialises the caller's operations on the stream
+  std::mutex calls;  // serialises the caller's operations on the stream
   std::unique_ptr<IWaveStream> stream;  // under calls; null once closed
 
   WaveDirection Direction() const { return direction_; }
@@ -168,8 +168,8 @@ MMRESULT DeviceCaps(WaveDirection direction, std::uint32_t device, WaveCaps& cap
 }
 
 MMRESULT Open(WaveDirection direction, WaveHandle* handle, std::uint32_t device,
-              std::span<const std::uint8_t> record, WaveCallback callback, std::uintptr_t instance,
-              std::uint32_t flags) {
+              std::span<const std::uint8_t> record, WaveCallback callback,
+              std::uintptr_t instance, std::uint32_t flags) {
   if (handle == nullptr) return MMSYSERR_INVALPARAM;
   *handle = 0;
   const std::uint32_t callbackType = flags & CALLBACK_TYPEMASK;
@@ -188,9 +188,9 @@ MMRESULT Open(WaveDirection direction, WaveHandle* handle, std::uint32_t device,
   if (device != WAVE_MAPPER) number = device;
 
   const WaveHandle newHandle = registry.NewHandle();
-  auto opened = std::make_shared<OpenDevice>(newHandle, direction,
-                                             callbackType == CALLBACK_FUNCTION ? callback : nullptr,
-                                             instance, backend);
+  auto opened = std::make_shared<OpenDevice>(
+      newHandle, direction, callbackType == CALLBACK_FUNCTION ? callback : nullptr, instance,
+      backend);
   std::unique_ptr<IWaveStream> stream;
   MMRESULT result = backend->Open(direction, number, *format, flags, *opened, stream);
   if (result == MMSYSERR_NOERROR && !stream) result = MMSYSERR_ERROR;
@@ -257,8 +257,8 @@ MMRESULT QueueHeader(WaveDirection direction, WaveHandle handle, WaveHeader* hea
   return WithHeader(handle, direction, header, headerSize, [&](OpenDevice& device, WaveHeader& h) {
     if ((device.Flags(h) & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
     if (!device.Enqueue(h)) return WAVERR_STILLPLAYING;
-    const MMRESULT result =
-        direction == WaveDirection::Capture ? device.stream->AddBuffer(h) : device.stream->Write(h);
+    const MMRESULT result = direction == WaveDirection::Capture ? device.stream->AddBuffer(h)
+                                                                : device.stream->Write(h);
     if (result != MMSYSERR_NOERROR) device.Dequeue(h);
     return result;
   });
@@ -338,8 +338,9 @@ std::uint32_t waveOutGetNumDevs() {
 MMRESULT waveOutGetDevCaps(std::uint32_t device, WaveCaps& caps) {
   return DeviceCaps(WaveDirection::Playback, device, caps);
 }
-MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device, std::span<const std::uint8_t> format,
-                     WaveCallback callback, std::uintptr_t instance, std::uint32_t flags) {
+MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device,
+                     std::span<const std::uint8_t> format, WaveCallback callback,
+                     std::uintptr_t instance, std::uint32_t flags) {
   return Open(WaveDirection::Playback, handle, device, format, callback, instance, flags);
 }
 MMRESULT waveOutPrepareHeader(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize) {

@@ -47,8 +47,9 @@ MMRESULT waveInClose(WaveHandle handle);
 // Playback.
 std::uint32_t waveOutGetNumDevs();
 MMRESULT waveOutGetDevCaps(std::uint32_t device, WaveCaps& caps);
-MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device, std::span<const std::uint8_t> format,
-                     WaveCallback callback, std::uintptr_t instance, std::uint32_t flags);
+MMRESULT waveOutOpen(WaveHandle* handle, std::uint32_t device,
+                     std::span<const std::uint8_t> format, WaveCallback callback,
+                     std::uintptr_t instance, std::uint32_t flags);
 MMRESULT waveOutPrepareHeader(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);
 MMRESULT waveOutUnprepareHeader(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);
 MMRESULT waveOutWrite(WaveHandle handle, WaveHeader* header, std::uint32_t headerSize);

@@ -13,8 +13,9 @@ constexpr std::size_t kPlainSize = 18;
 constexpr std::size_t kExtensionSize = 22;
 constexpr std::uint32_t kMaxRate = 1000000;
 // The PCM sub-format {00000001-0000-0010-8000-00AA00389B71} as stored, little-endian.
-constexpr std::array<std::uint8_t, 16> kPcmSubFormat = {
-    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::array<std::uint8_t, 16> kPcmSubFormat = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                        0x10, 0x00, 0x80, 0x00, 0x00, 0xAA,
+                                                        0x00, 0x38, 0x9B, 0x71};
 
 template <class T>
 T Load(std::span<const std::uint8_t> bytes, std::size_t offset) {

@@ -1,3 +1,5 @@
+#include "platform/ui/DeviceListDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/ui/DeviceListDialog.h"
 #include "support/UiTestApplication.h"
 
 namespace vx::ui {

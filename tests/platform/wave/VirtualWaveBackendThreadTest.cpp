@@ -16,8 +16,8 @@ namespace {
 
 struct Counter {
   std::atomic<int> handedBack{0};
-  static void Callback(WaveHandle, std::uint32_t message, std::uintptr_t instance, std::uintptr_t,
-                       std::uintptr_t) {
+  static void Callback(WaveHandle, std::uint32_t message, std::uintptr_t instance,
+                       std::uintptr_t, std::uintptr_t) {
     if (message == MM_WIM_DATA) ++reinterpret_cast<Counter*>(instance)->handedBack;
   }
 };

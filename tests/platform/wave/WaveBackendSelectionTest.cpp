@@ -1,3 +1,5 @@
+#include "platform/wave/WaveBackendSelection.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -5,7 +7,6 @@
 
 #include "platform/wave/AlsaWaveBackend.h"
 #include "platform/wave/VirtualWaveBackend.h"
-#include "platform/wave/WaveBackendSelection.h"
 #include "platform/wave/WaveDevices.h"
 
 namespace vx::wave {

@@ -1,8 +1,9 @@
+#include "platform/wave/WaveDevices.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/wave/WaveDevices.h"
 #include "support/VirtualWave.h"
 
 namespace vx::wave {
@@ -112,9 +113,9 @@ TEST_F(WaveDevicesTest, OpensTheDefaultOrANumberedDevice) {
   EXPECT_NE(first, 0u);
   EXPECT_NE(first, second);
   WaveHandle handle = 9;
-  EXPECT_EQ(
-      waveInOpen(&handle, 2, RecordBytes(record), Notices::Callback, notices.Instance(), kFlags),
-      MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(waveInOpen(&handle, 2, RecordBytes(record), Notices::Callback, notices.Instance(),
+                       kFlags),
+            MMSYSERR_BADDEVICEID);
   EXPECT_EQ(handle, 0u);
   const std::vector<VirtualCallRecord> log = backend->Log();
   std::vector<std::int64_t> opened;
@@ -137,7 +138,8 @@ TEST_F(WaveDevicesTest, RefusesBadOpensBeforeTheBackendSeesThem) {
   EXPECT_EQ(waveInOpen(&handle, WAVE_MAPPER, RecordBytes(record), nullptr, 0, kFlags),
             MMSYSERR_INVALPARAM);
   record.blockAlign = 3;
-  EXPECT_EQ(waveInOpen(&handle, WAVE_MAPPER, RecordBytes(record), nullptr, 0, 0), WAVERR_BADFORMAT);
+  EXPECT_EQ(waveInOpen(&handle, WAVE_MAPPER, RecordBytes(record), nullptr, 0, 0),
+            WAVERR_BADFORMAT);
   EXPECT_EQ(backend->Count(VirtualCall::Open), 0u);
 }
 

@@ -1,9 +1,9 @@
+#include "platform/wave/WaveTypes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "platform/wave/WaveTypes.h"
 
 namespace vx::wave {
 namespace {
@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"no valid bits", [](Record& r) { r.validBits = 0; }},
         BadRecord{"more valid bits than the container", [](Record& r) { r.validBits = 17; }},
         BadRecord{"no channels", [](Record& r) { r.channels = 0; }},
-        BadRecord{"33 channels",
-                  [](Record& r) {
+        BadRecord{"33 channels", [](Record& r) {
                     r.channels = 33;
                     r.blockAlign = 66;
                   }},
