@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <mutex>
@@ -105,6 +106,10 @@ TEST(ALWaveThreadPriority, TheThreadRunsOneStepBelowTheTopWhereAllowedAndNormall
   if (PermittedPolicy() == SCHED_RR) {
     EXPECT_EQ(policy, SCHED_RR);
     EXPECT_EQ(priority, sched_get_priority_max(SCHED_RR) - 1);
+  } else if (policy == SCHED_RR) {  // as high as the process's real-time limit allows
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &limit), 0);
+    EXPECT_EQ(priority, static_cast<int>(limit.rlim_cur));
   } else {
     EXPECT_EQ(policy, SCHED_OTHER);  // refused: normal, and no error
   }
