@@ -10,7 +10,9 @@
 #include "app/frmMain.h"
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/ProgramStartUp.h"
+#include "audio/ALAudioDevice.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DeviceListDialog.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   return vx::app::RunStartedUp(vx::app::SoundDevices::System, [&] {
+    vx::SetDeviceSelectDialog(vx::ui::ShowDeviceListDialog);
     vx::ui::Application application(argc, argv);
     vx::ui::Application::setApplicationName(QStringLiteral("Vellotrix"));
     vx::ui::QtMainThreadExecutor executor;

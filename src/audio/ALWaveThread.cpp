@@ -1,9 +1,39 @@
 #include "audio/ALWaveThread.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
 namespace vx {
+
+namespace {
+
+// Raises the calling thread to the highest priority below time-critical
+// where the system allows it: round-robin real-time one step below the top
+// (or as high as the process's real-time limit allows), else the lowest nice
+// value the process may take. Without the right the thread keeps the normal
+// priority, silently.
+void RaiseToHighestBelowTimeCritical() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_max(SCHED_RR) - 1;
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
+      limit.rlim_cur < static_cast<rlim_t>(param.sched_priority)) {
+    param.sched_priority = static_cast<int>(limit.rlim_cur);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+  }
+  if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur <= 20) return;
+  // RLIMIT_NICE n allows a nice value of 20 − n at best.
+  const int nice = std::max<int>(-20, 20 - static_cast<int>(limit.rlim_cur));
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+}
+
+}  // namespace
 
 // ---- TALWaveThread ----
 
@@ -19,8 +49,7 @@ TALWaveThread::~TALWaveThread() {
   ClearRecords();
 }
 
-void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo,
-                               wave::WaveHeader* header) {
+void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo, wave::WaveHeader* header) {
   if (Terminated()) return;
   const runtime::CriticalSectionGuard guard(*FSection);
   try {
@@ -44,6 +73,10 @@ void TALWaveThread::Terminate() {
 }
 
 void TALWaveThread::RunStep() {
+  if (!FPriorityApplied) {
+    RaiseToHighestBelowTimeCritical();
+    FPriorityApplied = true;
+  }
   FSemaphore->Decrement(runtime::kInfinite);
   if (Terminated()) return;
   Notice notice;
@@ -75,7 +108,7 @@ TALWaveBuffer& TALAudioParams::Add(std::unique_ptr<TALWaveBuffer> buffer) {
 }
 
 TALAudioParams::BufferList::iterator TALAudioParams::Locate(wave::WaveHandle device,
-                                                           const wave::WaveHeader* header) {
+                                                            const wave::WaveHeader* header) {
   return std::find_if(FBufferList.begin(), FBufferList.end(), [&](const auto& buffer) {
     return buffer->device == device && &buffer->header == header;
   });

@@ -35,7 +35,9 @@ class TALWaveThread final : public runtime::TBasicThread {
  public:
   static constexpr std::int32_t kMaxPendingWakeUps = 2000;
 
-  // Named "<owner>.TALWaveThread"; priority tpHighest (kept, not applied).
+  // Named "<owner>.TALWaveThread"; priority tpHighest, applied by the thread
+  // itself where the system allows it (round-robin real-time one step below
+  // the top), otherwise normal.
   // Create it with Make: it starts waiting at once.
   TALWaveThread(const runtime::TComponent& owner, TALWaveProcessMessage onProcess);
   // Frees the notices still pending, unhandled.
@@ -70,7 +72,8 @@ class TALWaveThread final : public runtime::TBasicThread {
   const TALWaveProcessMessage FOnProcess;
   const IPtr<runtime::ISemaphore> FSemaphore;
   const IPtr<runtime::ICriticalSection> FSection;
-  std::deque<Notice> FNotices;  // under FSection; oldest first
+  std::deque<Notice> FNotices;    // under FSection; oldest first
+  bool FPriorityApplied = false;  // on the thread itself
 };
 
 using IALWaveThread = TALWaveThread;

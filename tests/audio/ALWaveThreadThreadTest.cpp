@@ -1,6 +1,9 @@
 #include "audio/ALWaveThread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <mutex>
@@ -72,6 +75,44 @@ TEST_F(ALWaveThreadTest, IsNamedAfterItsOwnerAndRunsAtTheHighestPriority) {
   const IPtr<IALWaveThread> thread = NewThread();
   EXPECT_EQ(thread->Name(), "ALAudioIn1.TALWaveThread");
   EXPECT_EQ(thread->Priority(), runtime::TThreadPriority::tpHighest);
+}
+
+// The real-time priority a thread of this process may take, or none (SCHED_OTHER).
+int PermittedPolicy() {
+  int policy = SCHED_OTHER;
+  std::thread probe([&] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_RR) - 1;
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) policy = SCHED_RR;
+  });
+  probe.join();
+  return policy;
+}
+
+TEST(ALWaveThreadPriority, TheThreadRunsOneStepBelowTheTopWhereAllowedAndNormallyOtherwise) {
+  const runtime::ComponentPtr<runtime::TComponent> owner{new runtime::TComponent(nullptr)};
+  std::atomic<int> policy{-1};
+  std::atomic<int> priority{-1};
+  const IPtr<IALWaveThread> thread =
+      Make<TALWaveThread>(*owner, [&](std::uint32_t, wave::WaveHandle, wave::WaveHeader*) {
+        sched_param param{};
+        int current = 0;
+        pthread_getschedparam(pthread_self(), &current, &param);
+        priority = param.sched_priority;
+        policy = current;
+      });
+  thread->PushRecord(1, 1, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return policy != -1; }));
+  if (PermittedPolicy() == SCHED_RR) {
+    EXPECT_EQ(policy, SCHED_RR);
+    EXPECT_EQ(priority, sched_get_priority_max(SCHED_RR) - 1);
+  } else if (policy == SCHED_RR) {  // as high as the process's real-time limit allows
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &limit), 0);
+    EXPECT_EQ(priority, static_cast<int>(limit.rlim_cur));
+  } else {
+    EXPECT_EQ(policy, SCHED_OTHER);  // refused: normal, and no error
+  }
 }
 
 TEST_F(ALWaveThreadTest, HandlesNoticesOneAtATimeInArrivalOrder) {

@@ -3,7 +3,7 @@
 #include "dataflow/DataflowStartUp.h"
 #include "imageresize/ResizeRows.h"
 #include "platform/dynlib/ModuleProvider.h"
-#include "platform/wave/AlsaWaveBackend.h"
+#include "platform/wave/WaveBackendSelection.h"
 #include "platform/wave/WaveDevices.h"
 #include "vectormath/binding/StartUp.h"
 
@@ -31,7 +31,7 @@ int RunStartedUp(SoundDevices devices, const std::function<int()>& run) {
   const Shutdown shutdown;
 
   // The sound devices' backend.
-  if (devices == SoundDevices::System) wave::InstallAlsaWaveBackend();
+  if (devices == SoundDevices::System) wave::InstallWaveBackendFromEnvironment();
 
   return run();
 }

@@ -11,7 +11,7 @@
 namespace vx::app {
 
 enum class SoundDevices {
-  System,  // the program: ALSA
+  System,  // the program: ALSA, or the virtual devices on request
   None,    // tests: each installs the virtual devices it needs
 };
 

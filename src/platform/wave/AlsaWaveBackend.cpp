@@ -3,11 +3,13 @@
 #include <alsa/asoundlib.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +21,9 @@ namespace vx::wave {
 
 namespace {
 
-constexpr unsigned kLatencyMicroseconds = 100000;
+// The ring buffer asked for: long enough to ride out a scheduling hiccup,
+// short enough that a played buffer is handed back close to when it sounds.
+constexpr unsigned kLatencyMicroseconds = 30000;
 constexpr int kWaitMilliseconds = 10;  // how long a transfer waits for the device at most
 
 MMRESULT FromAlsaError(int error) {
@@ -52,24 +56,59 @@ snd_pcm_format_t SampleFormatOf(const PcmFormat& format) {
   }
 }
 
-// The PCM names ALSA lists for `direction`, the default and null devices left out.
-std::vector<std::string> ListDevices(WaveDirection direction) {
-  std::vector<std::string> names;
+// ALSA reports through this instead of writing to stderr: the callers see
+// the result codes.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+struct AlsaDevice {
+  std::string shown;  // the name users choose it by
+  std::string alsa;   // the name it is opened by
+};
+
+// A hint's description on one line: "card, device".
+std::string OneLine(std::string text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      line += ", ";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// The PCMs ALSA lists for `direction`, the default and null devices left out.
+std::vector<AlsaDevice> ListDevices(WaveDirection direction) {
+  std::vector<AlsaDevice> devices;
   void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return names;
+  if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return devices;
   const char* wanted = direction == WaveDirection::Capture ? "Input" : "Output";
   for (void** hint = hints; *hint != nullptr; ++hint) {
     char* name = snd_device_name_get_hint(*hint, "NAME");
+    char* description = snd_device_name_get_hint(*hint, "DESC");
     char* ioid = snd_device_name_get_hint(*hint, "IOID");  // null: both directions
     if (name != nullptr && (ioid == nullptr || std::strcmp(ioid, wanted) == 0) &&
         std::strcmp(name, "default") != 0 && std::strcmp(name, "null") != 0) {
-      names.emplace_back(name);
+      devices.push_back({description != nullptr ? OneLine(description) : name, name});
     }
     std::free(name);
+    std::free(description);
     std::free(ioid);
   }
   snd_device_name_free_hint(hints);
-  return names;
+  // Names are how users and stored settings choose a device: each is unique.
+  std::map<std::string, int> uses;
+  for (const AlsaDevice& device : devices) ++uses[device.shown];
+  for (AlsaDevice& device : devices) {
+    if (uses[device.shown] > 1) device.shown += " (" + device.alsa + ")";
+  }
+  return devices;
+}
+
+// The name to open: a raw hardware device goes through the plug layer.
+std::string OpenName(const std::string& alsa) {
+  return alsa.rfind("hw:", 0) == 0 ? "plug" + alsa : alsa;
 }
 
 // One open PCM and the thread that moves samples between it and the queued buffers.
@@ -80,11 +119,12 @@ std::vector<std::string> ListDevices(WaveDirection direction) {
 class AlsaStream final : public IWaveStream {
  public:
   AlsaStream(snd_pcm_t* pcm, WaveDirection direction, const PcmFormat& format,
-             IWaveBufferDone& done)
+             IWaveBufferDone& done, std::atomic<int>& failNext)
       : pcm_(pcm),
         capture_(direction == WaveDirection::Capture),
         block_align_(format.BlockAlign()),
         done_(done),
+        fail_next_(failNext),
         running_(!capture_),
         thread_([this] { Run(); }) {
     pthread_setname_np(thread_.native_handle(), capture_ ? "alsa.capture" : "alsa.playback");
@@ -109,7 +149,7 @@ class AlsaStream final : public IWaveStream {
   MMRESULT Start() override { return SetRunning(true); }
 
   MMRESULT Pause() override {
-    SetRunning(false);
+    if (const MMRESULT result = SetRunning(false); result != MMSYSERR_NOERROR) return result;
     const std::lock_guard pcm(pcm_mutex_);
     if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING) {
       // A device that cannot pause plays out what it holds and then underruns.
@@ -119,6 +159,7 @@ class AlsaStream final : public IWaveStream {
   }
 
   MMRESULT Restart() override {
+    if (Lost()) return MMSYSERR_NODRIVER;
     {
       const std::lock_guard pcm(pcm_mutex_);
       if (snd_pcm_state(pcm_) == SND_PCM_STATE_PAUSED) snd_pcm_pause(pcm_, 0);
@@ -128,6 +169,7 @@ class AlsaStream final : public IWaveStream {
 
   MMRESULT Reset() override {
     std::deque<WaveHeader*> handed;
+    bool lost = false;
     {
       std::unique_lock guard(mutex_);
       handed.swap(queue_);
@@ -135,8 +177,9 @@ class AlsaStream final : public IWaveStream {
       if (capture_) running_ = false;
       // The buffer in transfer or being handed back is left alone from here on.
       idle_.wait(guard, [&] { return !busy_; });
+      lost = lost_;
     }
-    {
+    if (!lost) {
       const std::lock_guard pcm(pcm_mutex_);
       snd_pcm_drop(pcm_);
       snd_pcm_prepare(pcm_);
@@ -148,9 +191,15 @@ class AlsaStream final : public IWaveStream {
   MMRESULT Close() override { return MMSYSERR_NOERROR; }  // the destructor closes
 
  private:
+  bool Lost() {
+    const std::lock_guard guard(mutex_);
+    return lost_;
+  }
+
   MMRESULT Queue(WaveHeader& header) {
     {
       const std::lock_guard guard(mutex_);
+      if (lost_) return MMSYSERR_NODRIVER;
       queue_.push_back(&header);
     }
     changed_.notify_all();
@@ -160,6 +209,7 @@ class AlsaStream final : public IWaveStream {
   MMRESULT SetRunning(bool running) {
     {
       const std::lock_guard guard(mutex_);
+      if (lost_) return MMSYSERR_NODRIVER;
       running_ = running;
     }
     changed_.notify_all();
@@ -169,7 +219,7 @@ class AlsaStream final : public IWaveStream {
   void Run() {
     std::unique_lock guard(mutex_);
     while (true) {
-      changed_.wait(guard, [&] { return quit_ || (running_ && !queue_.empty()); });
+      changed_.wait(guard, [&] { return quit_ || (running_ && !lost_ && !queue_.empty()); });
       if (quit_) return;
       WaveHeader* header = queue_.front();
       const std::uint32_t offset = offset_;
@@ -177,32 +227,46 @@ class AlsaStream final : public IWaveStream {
       guard.unlock();
       const snd_pcm_sframes_t frames = Transfer(*header, offset);
       guard.lock();
-      if (queue_.empty() || queue_.front() != header) {  // reset meanwhile
-        busy_ = false;
-        idle_.notify_all();
-        continue;
-      }
-      offset_ += static_cast<std::uint32_t>(frames) * block_align_;
-      if (header->dwBufferLength - offset_ < block_align_) {
-        queue_.pop_front();
-        const std::uint32_t bytes = offset_;
-        offset_ = 0;
-        guard.unlock();
-        done_.BufferDone(*header, capture_ ? bytes : 0);
-        guard.lock();
+      if (frames < 0) {
+        HandBackLost(guard);
+      } else if (!queue_.empty() && queue_.front() == header) {  // else: reset meanwhile
+        offset_ += static_cast<std::uint32_t>(frames) * block_align_;
+        if (header->dwBufferLength - offset_ < block_align_) {
+          queue_.pop_front();
+          const std::uint32_t bytes = offset_;
+          offset_ = 0;
+          guard.unlock();
+          done_.BufferDone(*header, capture_ ? bytes : 0);
+          guard.lock();
+        }
       }
       busy_ = false;
       idle_.notify_all();
     }
   }
 
+  // Under mutex_ (given up meanwhile): the device is gone; every queued
+  // buffer goes back once, and the thread waits for the close.
+  void HandBackLost(std::unique_lock<std::mutex>& guard) {
+    lost_ = true;
+    std::deque<WaveHeader*> handed;
+    handed.swap(queue_);
+    offset_ = 0;
+    guard.unlock();
+    for (WaveHeader* header : handed) done_.BufferDone(*header, 0);
+    guard.lock();
+  }
+
   // Moves what the device can take or give now (waiting a little for it)
-  // between the PCM and `header` from byte `offset`; answers the frames moved.
+  // between the PCM and `header` from byte `offset`; answers the frames
+  // moved, or −1 when the device is lost.
   snd_pcm_sframes_t Transfer(WaveHeader& header, std::uint32_t offset) {
     const std::lock_guard pcm(pcm_mutex_);
     const snd_pcm_state_t state = snd_pcm_state(pcm_);
+    if (state == SND_PCM_STATE_DISCONNECTED) return -1;
     if (state == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);  // after a pause that dropped
     if (capture_ && state != SND_PCM_STATE_RUNNING) snd_pcm_start(pcm_);
+    if (const int injected = fail_next_.exchange(0); injected < 0) return Recover(injected);
     const int ready = snd_pcm_wait(pcm_, kWaitMilliseconds);
     if (ready < 0) return Recover(ready);
     if (ready == 0) return 0;
@@ -215,19 +279,18 @@ class AlsaStream final : public IWaveStream {
     return moved;
   }
 
-  // After an overrun, underrun or suspend: the device is made ready again.
-  // A device that is gone is retried no faster than every wait.
+  // After an overrun, underrun or suspend the device is made ready again;
+  // anything else, or a recovery that fails, means the device is gone.
   snd_pcm_sframes_t Recover(int error) {
-    if (snd_pcm_recover(pcm_, error, 1) < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMilliseconds));
-    }
-    return 0;
+    if (error == -ENODEV || error == -EIO) return -1;
+    return snd_pcm_recover(pcm_, error, 1) < 0 ? -1 : 0;
   }
 
   snd_pcm_t* const pcm_;
   const bool capture_;
   const std::uint32_t block_align_;
   IWaveBufferDone& done_;
+  std::atomic<int>& fail_next_;  // the backend's test seam
 
   std::mutex pcm_mutex_;
   std::mutex mutex_;
@@ -237,20 +300,28 @@ class AlsaStream final : public IWaveStream {
   std::uint32_t offset_ = 0;         // bytes of the front buffer moved so far
   bool running_;                     // capture: started; playback: not paused
   bool busy_ = false;                // the thread works on the front buffer outside mutex_
+  bool lost_ = false;                // the device is gone
   bool quit_ = false;
   std::thread thread_;  // last: it starts once everything else exists
 };
 
-class AlsaBackend final : public IWaveBackend {
+class AlsaBackend final : public AlsaWaveBackend {
  public:
+  AlsaBackend() { snd_lib_error_set_handler(SilentAlsaError); }
+
   std::uint32_t DeviceCount(WaveDirection direction) override {
-    return static_cast<std::uint32_t>(ListDevices(direction).size());
+    std::vector<AlsaDevice> devices = ListDevices(direction);
+    const std::lock_guard guard(mutex_);
+    lists_[direction] = std::move(devices);
+    return static_cast<std::uint32_t>(lists_[direction].size());
   }
 
   MMRESULT DeviceName(WaveDirection direction, std::uint32_t device, std::string& name) override {
-    const std::vector<std::string> names = ListDevices(direction);
-    if (device >= names.size()) return MMSYSERR_BADDEVICEID;
-    name = names[device];
+    AlsaDevice found;
+    if (const MMRESULT result = Listed(direction, device, found); result != MMSYSERR_NOERROR) {
+      return result;
+    }
+    name = found.shown;
     return MMSYSERR_NOERROR;
   }
 
@@ -259,8 +330,11 @@ class AlsaBackend final : public IWaveBackend {
                 std::unique_ptr<IWaveStream>& stream) override {
     std::string name = "default";
     if (device) {
-      const MMRESULT found = DeviceName(direction, *device, name);
-      if (found != MMSYSERR_NOERROR) return found;
+      AlsaDevice found;
+      if (const MMRESULT result = Listed(direction, *device, found); result != MMSYSERR_NOERROR) {
+        return result;
+      }
+      name = OpenName(found.alsa);
     }
     snd_pcm_t* pcm = nullptr;
     const snd_pcm_stream_t kind =
@@ -273,19 +347,49 @@ class AlsaBackend final : public IWaveBackend {
       snd_pcm_close(pcm);
       return error == -EINVAL ? WAVERR_BADFORMAT : FromAlsaError(error);
     }
+    snd_pcm_uframes_t bufferFrames = 0;
+    snd_pcm_uframes_t periodFrames = 0;
+    if (snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) == 0) {
+      last_buffer_time_ =
+          static_cast<unsigned>(std::uint64_t{bufferFrames} * 1000000 / format.sampleRate);
+    }
     try {
-      stream = std::make_unique<AlsaStream>(pcm, direction, format, done);
+      stream = std::make_unique<AlsaStream>(pcm, direction, format, done, fail_next_);
     } catch (...) {  // the thread could not be made
       snd_pcm_close(pcm);
       return MMSYSERR_NOMEM;
     }
     return MMSYSERR_NOERROR;
   }
+
+  unsigned LastBufferTime() override { return last_buffer_time_; }
+  void FailNextTransfer(int error) override { fail_next_ = error; }
+
+ private:
+  // Device `device` of the last list of `direction` (listed now when none was).
+  MMRESULT Listed(WaveDirection direction, std::uint32_t device, AlsaDevice& found) {
+    {
+      const std::lock_guard guard(mutex_);
+      if (lists_.contains(direction)) {
+        const std::vector<AlsaDevice>& list = lists_[direction];
+        if (device >= list.size()) return MMSYSERR_BADDEVICEID;
+        found = list[device];
+        return MMSYSERR_NOERROR;
+      }
+    }
+    DeviceCount(direction);
+    return Listed(direction, device, found);
+  }
+
+  std::mutex mutex_;                                        // guards lists_
+  std::map<WaveDirection, std::vector<AlsaDevice>> lists_;  // the last enumeration
+  std::atomic<unsigned> last_buffer_time_{0};
+  std::atomic<int> fail_next_{0};
 };
 
 }  // namespace
 
-std::shared_ptr<IWaveBackend> CreateAlsaWaveBackend() {
+std::shared_ptr<AlsaWaveBackend> CreateAlsaWaveBackend() {
   return std::make_shared<AlsaBackend>();
 }
 

@@ -9,9 +9,9 @@ namespace vx::wave {
 
 namespace {
 
-constexpr std::array<const char*, 12> kCallNames = {
-    "DeviceCount", "DeviceName", "Open",  "Prepare", "Unprepare", "AddBuffer",
-    "Write",       "Start",      "Pause", "Restart", "Reset",     "Close"};
+constexpr std::array<const char*, 12> kCallNames = {"DeviceCount", "DeviceName", "Open",  "Prepare",
+                                                    "Unprepare",   "AddBuffer",  "Write", "Start",
+                                                    "Pause",       "Restart",    "Reset", "Close"};
 
 const char* DirectionName(WaveDirection direction) {
   return direction == WaveDirection::Capture ? "Capture" : "Playback";
@@ -28,6 +28,15 @@ struct VirtualWaveBackend::StreamState {
   bool running;                   // capture: started; playback: not paused
   std::uint64_t frames = 0;       // capture: frames filled so far
   int completing = 0;             // completions in progress outside the lock
+  bool lost = false;              // the device is gone
+  // Pacing: when the front buffer is due; none while nothing moves.
+  std::optional<std::chrono::steady_clock::time_point> due;
+
+  std::chrono::steady_clock::duration Duration(const WaveHeader& header) const {
+    const std::uint64_t frames = header.dwBufferLength / format.BlockAlign();
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(frames) / format.sampleRate));
+  }
 };
 
 class VirtualWaveBackend::Stream final : public IWaveStream {
@@ -51,6 +60,7 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
       if (result != MMSYSERR_NOERROR) return result;
       if (state_->direction == WaveDirection::Capture) state_->running = false;
       handed.swap(state_->queue);
+      state_->due.reset();
       backend_.idle_.wait(guard, [&] { return state_->completing == 0; });
     }
     for (WaveHeader* header : handed) state_->done->BufferDone(*header, 0);
@@ -66,22 +76,30 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
 
  private:
   MMRESULT Log(VirtualCall call) {
-    return backend_.Record(call, state_->direction, state_->device, 0,
-                           state_->format);
+    return backend_.Record(call, state_->direction, state_->device, 0, state_->format);
   }
   MMRESULT Simple(VirtualCall call) {
     const std::lock_guard guard(backend_.mutex_);
     return Log(call);
   }
+  // What a lost device answers to the calls that need it.
+  MMRESULT NeedsDevice(VirtualCall call) {
+    MMRESULT result = Log(call);
+    if (result == MMSYSERR_NOERROR && state_->lost) {
+      result = MMSYSERR_NODRIVER;
+      backend_.log_.back().result = result;
+    }
+    return result;
+  }
   MMRESULT Queue(VirtualCall call, WaveHeader& header) {
     const std::lock_guard guard(backend_.mutex_);
-    const MMRESULT result = Log(call);
+    const MMRESULT result = NeedsDevice(call);
     if (result == MMSYSERR_NOERROR) state_->queue.push_back(&header);
     return result;
   }
   MMRESULT SetRunning(VirtualCall call, bool running) {
     const std::lock_guard guard(backend_.mutex_);
-    const MMRESULT result = Log(call);
+    const MMRESULT result = NeedsDevice(call);
     if (result == MMSYSERR_NOERROR) state_->running = running;
     return result;
   }
@@ -95,7 +113,48 @@ VirtualWaveBackend::VirtualWaveBackend()
         return static_cast<std::int32_t>(frame * 2 + channel);
       }) {}
 
-VirtualWaveBackend::~VirtualWaveBackend() = default;
+VirtualWaveBackend::~VirtualWaveBackend() {
+  SetRealTime(false);
+}
+
+void VirtualWaveBackend::SetRealTime(bool on) {
+  std::thread ended;
+  {
+    const std::lock_guard guard(mutex_);
+    if (pacing_ == on) return;
+    pacing_ = on;
+    if (on) {
+      pacer_ = std::thread([this] { Pace(); });
+    } else {
+      ended = std::move(pacer_);
+    }
+  }
+  pace_end_.notify_all();
+  if (ended.joinable()) ended.join();
+}
+
+void VirtualWaveBackend::Pace() {
+  std::unique_lock guard(mutex_);
+  while (!pace_end_.wait_for(guard, std::chrono::milliseconds(1), [&] { return !pacing_; })) {
+    const auto now = std::chrono::steady_clock::now();
+    // A copy: completions give the lock up, and streams may close meanwhile.
+    const std::vector<std::shared_ptr<StreamState>> streams = streams_;
+    for (const std::shared_ptr<StreamState>& state : streams) {
+      if (!state->running || state->queue.empty()) {
+        state->due.reset();
+        continue;
+      }
+      if (!state->due) state->due = now + state->Duration(*state->queue.front());
+      if (now < *state->due) continue;
+      CompleteFront(guard, *state);
+      if (state->running && !state->queue.empty()) {
+        *state->due += state->Duration(*state->queue.front());
+      } else {
+        state->due.reset();
+      }
+    }
+  }
+}
 
 void VirtualWaveBackend::SetDevices(WaveDirection direction, std::vector<std::string> names) {
   const std::lock_guard guard(mutex_);
@@ -112,18 +171,24 @@ void VirtualWaveBackend::SetBytesRecorded(std::optional<std::uint32_t> bytes) {
   bytes_recorded_ = bytes;
 }
 
-void VirtualWaveBackend::FailNext(VirtualCall call, MMRESULT code, int times) {
+void VirtualWaveBackend::FailNext(VirtualCall call, MMRESULT code, int times,
+                                  std::optional<std::int64_t> device, int after) {
   const std::lock_guard guard(mutex_);
-  failures_[call] = {code, times};
+  failures_[call] = {code, times, device, after};
 }
 
 MMRESULT VirtualWaveBackend::Record(VirtualCall call, WaveDirection direction, std::int64_t device,
                                     std::uint32_t flags, const PcmFormat& format) {
   MMRESULT result = MMSYSERR_NOERROR;
   const auto failure = failures_.find(call);
-  if (failure != failures_.end() && failure->second.second > 0) {
-    result = failure->second.first;
-    --failure->second.second;
+  if (failure != failures_.end() && failure->second.times > 0 &&
+      (!failure->second.device || *failure->second.device == device)) {
+    if (failure->second.after > 0) {
+      --failure->second.after;
+    } else {
+      result = failure->second.code;
+      --failure->second.times;
+    }
   }
   log_.push_back({call, direction, device, flags, format, result});
   return result;
@@ -159,10 +224,22 @@ MMRESULT VirtualWaveBackend::Open(WaveDirection direction, std::optional<std::ui
                                   IWaveBufferDone& done, std::unique_ptr<IWaveStream>& stream) {
   const std::lock_guard guard(mutex_);
   const std::int64_t number = device ? std::int64_t{*device} : -1;
-  const MMRESULT result = Record(VirtualCall::Open, direction, number, flags, format);
+  MMRESULT result = Record(VirtualCall::Open, direction, number, flags, format);
+  if (result == MMSYSERR_NOERROR && device && *device >= devices_[direction].size()) {
+    result = MMSYSERR_BADDEVICEID;
+    log_.back().result = result;
+  }
   if (result != MMSYSERR_NOERROR) return result;
-  auto state = std::make_shared<StreamState>(
-      StreamState{direction, number, format, &done, {}, direction == WaveDirection::Playback});
+  auto state = std::make_shared<StreamState>(StreamState{direction,
+                                                         number,
+                                                         format,
+                                                         &done,
+                                                         {},
+                                                         direction == WaveDirection::Playback,
+                                                         0,
+                                                         0,
+                                                         false,
+                                                         std::nullopt});
   streams_.push_back(state);
   stream = std::make_unique<Stream>(*this, std::move(state));
   return MMSYSERR_NOERROR;
@@ -181,32 +258,55 @@ void VirtualWaveBackend::FillCapture(const StreamState& state, WaveHeader& heade
   }
 }
 
+void VirtualWaveBackend::CompleteFront(std::unique_lock<std::mutex>& guard, StreamState& state) {
+  WaveHeader* header = state.queue.front();
+  state.queue.pop_front();
+  ++state.completing;
+  std::uint32_t bytes = 0;
+  if (state.direction == WaveDirection::Capture) {
+    // The signal runs under the lock, so it may not call the backend.
+    FillCapture(state, *header, state.frames);
+    state.frames += header->dwBufferLength / state.format.BlockAlign();
+    bytes = bytes_recorded_.value_or(header->dwBufferLength);
+  } else {
+    played_.insert(played_.end(), header->lpData, header->lpData + header->dwBufferLength);
+    ++played_buffers_;
+  }
+  guard.unlock();
+  state.done->BufferDone(*header, bytes);
+  guard.lock();
+  --state.completing;
+  idle_.notify_all();
+}
+
 std::size_t VirtualWaveBackend::Complete(WaveDirection direction, std::size_t count) {
   std::size_t completed = 0;
   for (; completed < count; ++completed) {
     std::unique_lock guard(mutex_);
     const std::shared_ptr<StreamState> state = Latest(direction);
     if (!state || !state->running || state->queue.empty()) break;
-    WaveHeader* header = state->queue.front();
-    state->queue.pop_front();
-    ++state->completing;
-    std::uint32_t bytes = 0;
-    if (direction == WaveDirection::Capture) {
-      // The signal runs under the lock, so it may not call the backend.
-      FillCapture(*state, *header, state->frames);
-      state->frames += header->dwBufferLength / state->format.BlockAlign();
-      bytes = bytes_recorded_.value_or(header->dwBufferLength);
-    } else {
-      played_.insert(played_.end(), header->lpData, header->lpData + header->dwBufferLength);
-      ++played_buffers_;
-    }
-    guard.unlock();
-    state->done->BufferDone(*header, bytes);
-    guard.lock();
-    --state->completing;
-    idle_.notify_all();
+    CompleteFront(guard, *state);
   }
   return completed;
+}
+
+void VirtualWaveBackend::LoseDevice(WaveDirection direction) {
+  std::shared_ptr<StreamState> state;
+  std::deque<WaveHeader*> handed;
+  {
+    std::unique_lock guard(mutex_);
+    state = Latest(direction);
+    if (!state) return;
+    state->lost = true;
+    state->running = false;
+    handed.swap(state->queue);
+    state->due.reset();
+    ++state->completing;  // a reset meanwhile waits until every buffer is back
+  }
+  for (WaveHeader* header : handed) state->done->BufferDone(*header, 0);
+  const std::lock_guard guard(mutex_);
+  --state->completing;
+  idle_.notify_all();
 }
 
 std::size_t VirtualWaveBackend::Queued(WaveDirection direction) {
@@ -255,8 +355,8 @@ std::string VirtualWaveBackend::LogText() {
     const PcmFormat& f = r.format;
     std::snprintf(line, sizeof line, "%s %s %lld 0x%X %u %u %u/%u -> %u\n",
                   kCallNames[static_cast<std::size_t>(r.call)], DirectionName(r.direction),
-                  static_cast<long long>(r.device), r.flags, f.sampleRate, f.channels,
-                  f.validBits, f.containerBits, r.result);
+                  static_cast<long long>(r.device), r.flags, f.sampleRate, f.channels, f.validBits,
+                  f.containerBits, r.result);
     text += line;
   }
   return text;

@@ -4,11 +4,15 @@
 // record of everything played, completion stepped by hand, failures made on
 // purpose, and a log of every call it receives.
 //
-// Nothing moves by itself: Complete hands back the oldest queued buffers of
-// the most recently opened stream of a direction, on the calling thread, as a
-// device's thread would (a capture stream only while started, a playback
-// stream only while not paused). All methods may be called from any thread.
+// Nothing moves by itself unless real-time pacing is on: Complete hands back
+// the oldest queued buffers of the most recently opened stream of a direction,
+// on the calling thread, as a device's thread would (a capture stream only
+// while started, a playback stream only while not paused). With real-time
+// pacing a thread of the backend does the same for every open stream, each
+// buffer once its sound's duration has passed, so a whole program can run on
+// it. All methods may be called from any thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/wave/WaveBackend.h"
@@ -62,11 +67,20 @@ class VirtualWaveBackend final : public IWaveBackend {
   void SetSignal(Signal signal);
   // Capture buffers report this many bytes recorded (none: the whole buffer).
   void SetBytesRecorded(std::optional<std::uint32_t> bytes);
-  // The next `times` calls of `call` fail with `code` and change nothing.
-  void FailNext(VirtualCall call, MMRESULT code, int times = 1);
+  // The next `times` calls of `call` (on device `device` only, when given;
+  // after `after` more calls that succeed) fail with `code` and change nothing.
+  void FailNext(VirtualCall call, MMRESULT code, int times = 1,
+                std::optional<std::int64_t> device = std::nullopt, int after = 0);
+
+  // Starts or ends the pacing thread.
+  void SetRealTime(bool on);
 
   // Hands back up to `count` buffers; answers how many.
   std::size_t Complete(WaveDirection direction, std::size_t count = 1);
+  // The most recently opened open stream of `direction` is lost as an
+  // unplugged device is (WaveBackend.h): every queued buffer is handed back
+  // on the calling thread, a capture buffer with 0 bytes recorded.
+  void LoseDevice(WaveDirection direction);
   // Buffers queued on the most recently opened open stream of `direction`.
   std::size_t Queued(WaveDirection direction);
   std::size_t OpenStreams(WaveDirection direction);
@@ -98,17 +112,31 @@ class VirtualWaveBackend final : public IWaveBackend {
                   std::uint32_t flags, const PcmFormat& format);
   std::shared_ptr<StreamState> Latest(WaveDirection direction);
   void FillCapture(const StreamState& state, WaveHeader& header, std::uint64_t firstFrame);
+  // Hands the oldest queued buffer of `state` back, giving `guard` (on
+  // mutex_) up meanwhile.
+  void CompleteFront(std::unique_lock<std::mutex>& guard, StreamState& state);
+  // The pacing thread: a pass every millisecond until pacing ends.
+  void Pace();
 
   std::mutex mutex_;
   std::condition_variable idle_;  // a completion in progress ended
   std::map<WaveDirection, std::vector<std::string>> devices_;
   Signal signal_;
   std::optional<std::uint32_t> bytes_recorded_;
-  std::map<VirtualCall, std::pair<MMRESULT, int>> failures_;
+  struct Failure {
+    MMRESULT code;
+    int times;
+    std::optional<std::int64_t> device;
+    int after;
+  };
+  std::map<VirtualCall, Failure> failures_;
   std::vector<std::shared_ptr<StreamState>> streams_;  // open ones, in open order
   std::vector<std::uint8_t> played_;
   std::size_t played_buffers_ = 0;
   std::vector<VirtualCallRecord> log_;
+  bool pacing_ = false;               // under mutex_
+  std::condition_variable pace_end_;  // pacing_ cleared
+  std::thread pacer_;                 // joinable while pacing
 };
 
 }  // namespace vx::wave

@@ -57,6 +57,12 @@ class IWaveStream {
   // No buffer is queued. On success the stream is destroyed by the front end
   // and must not call BufferDone any more.
   virtual MMRESULT Close() = 0;
+  //
+  // A device that is lost (unplugged, its driver gone) hands every queued
+  // buffer back once, a capture buffer with 0 bytes recorded, and stops. From
+  // then on AddBuffer, Write, Start, Pause and Restart answer
+  // MMSYSERR_NODRIVER; Prepare, Unprepare, Reset and Close still succeed, so
+  // the caller can close the device and open another.
 };
 
 class IWaveBackend {
@@ -64,12 +70,15 @@ class IWaveBackend {
   virtual ~IWaveBackend() = default;
 
   // The devices of a direction, numbered 0 … count − 1 in the backend's order.
+  // A count starts an enumeration: the names and opens that follow use the
+  // list it counted, so a number read from a list names the same device at
+  // the open, however devices come and go meanwhile.
   virtual std::uint32_t DeviceCount(WaveDirection direction) = 0;
-  // The product name of device `device`; the number may have become invalid
-  // since the count was read (devices come and go): answer BADDEVICEID then.
-  virtual MMRESULT DeviceName(WaveDirection direction, std::uint32_t device,
-                              std::string& name) = 0;
-  // Opens device `device` (none: the default device) with a PCM format the
+  // The product name of device `device` of the last list; BADDEVICEID for a
+  // number beyond it.
+  virtual MMRESULT DeviceName(WaveDirection direction, std::uint32_t device, std::string& name) = 0;
+  // Opens device `device` of the last list (none: the default device; a number
+  // beyond the list: BADDEVICEID) with a PCM format the
   // front end has checked for consistency; whether the device takes it is
   // the backend's to find out (WAVERR_BADFORMAT when not). `flags` are the
   // caller's open flags, for the record. On success `stream` is set.

@@ -161,7 +161,6 @@ std::uint32_t DeviceCount(WaveDirection direction) {
 MMRESULT DeviceCaps(WaveDirection direction, std::uint32_t device, WaveCaps& caps) {
   const std::shared_ptr<IWaveBackend> backend = Registry::Instance().Backend();
   if (!backend) return MMSYSERR_NODRIVER;
-  if (device >= backend->DeviceCount(direction)) return MMSYSERR_BADDEVICEID;
   WaveCaps answer;
   const MMRESULT result = backend->DeviceName(direction, device, answer.szPname);
   if (result == MMSYSERR_NOERROR) caps = std::move(answer);
@@ -186,10 +185,7 @@ MMRESULT Open(WaveDirection direction, WaveHandle* handle, std::uint32_t device,
   std::shared_ptr<IWaveBackend> backend = registry.Backend();
   if (!backend) return MMSYSERR_NODRIVER;
   std::optional<std::uint32_t> number;
-  if (device != WAVE_MAPPER) {
-    if (device >= backend->DeviceCount(direction)) return MMSYSERR_BADDEVICEID;
-    number = device;
-  }
+  if (device != WAVE_MAPPER) number = device;
 
   const WaveHandle newHandle = registry.NewHandle();
   auto opened = std::make_shared<OpenDevice>(

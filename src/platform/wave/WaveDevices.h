@@ -2,7 +2,7 @@
 // The wave-device front end: the calls the device components make, shaped
 // like the multimedia wave interface, over one process-wide backend.
 //
-// The program installs the ALSA backend at start-up (InstallAlsaWaveBackend),
+// The program installs its backend at start-up (WaveBackendSelection.h),
 // tests a virtual one (VirtualWaveBackend.h). Without a backend every device
 // count is 0 and every other call answers MMSYSERR_NODRIVER. Every call is
 // validated here once (see WaveBackend.h for what backends still check):

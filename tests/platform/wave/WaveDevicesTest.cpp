@@ -120,7 +120,7 @@ TEST_F(WaveDevicesTest, OpensTheDefaultOrANumberedDevice) {
   const std::vector<VirtualCallRecord> log = backend->Log();
   std::vector<std::int64_t> opened;
   for (const VirtualCallRecord& r : log) {
-    if (r.call == VirtualCall::Open) opened.push_back(r.device);
+    if (r.call == VirtualCall::Open && r.result == MMSYSERR_NOERROR) opened.push_back(r.device);
   }
   EXPECT_EQ(opened, (std::vector<std::int64_t>{-1, 1}));
   EXPECT_EQ(notices.Messages(), (std::vector<std::uint32_t>{MM_WIM_OPEN, MM_WIM_OPEN}));
@@ -239,6 +239,33 @@ TEST_F(WaveDevicesTest, ResetHandsBackEveryQueuedBufferAndStopsCapture) {
   ASSERT_EQ(waveInPrepareHeader(handle, &buffers[0].header, kHeaderSize), MMSYSERR_NOERROR);
   ASSERT_EQ(waveInAddBuffer(handle, &buffers[0].header, kHeaderSize), MMSYSERR_NOERROR);
   EXPECT_EQ(backend->Complete(WaveDirection::Capture), 0u);  // stopped by the reset
+}
+
+TEST_F(WaveDevicesTest, ALostDeviceHandsEveryBufferBackOnceAndCanStillBeClosed) {
+  const WaveHandle handle = OpenCapture();
+  std::vector<Buffer> buffers;
+  buffers.reserve(3);
+  for (int i = 0; i < 3; ++i) {
+    Buffer& b = buffers.emplace_back(16);
+    ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  backend->LoseDevice(WaveDirection::Capture);
+  ASSERT_EQ(notices.list.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(notices.list[i + 1].header, &buffers[i].header);
+    EXPECT_EQ(buffers[i].header.dwBytesRecorded, 0u);
+  }
+  EXPECT_EQ(waveInAddBuffer(handle, &buffers[0].header, kHeaderSize), MMSYSERR_NODRIVER);
+  EXPECT_EQ(buffers[0].header.dwFlags & WHDR_INQUEUE, 0u);
+  EXPECT_EQ(waveInStart(handle), MMSYSERR_NODRIVER);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(notices.list.size(), 4u);  // nothing twice
+  for (Buffer& b : buffers) {
+    EXPECT_EQ(waveInUnprepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+  }
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
 TEST_F(WaveDevicesTest, PlaybackPlaysWhatIsWrittenUnlessPaused) {

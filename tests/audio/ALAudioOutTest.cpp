@@ -1,0 +1,273 @@
+// The output component against the virtual backend: the paused open, the
+// prefill, the queue of operations, the pump claim with its trial open, the
+// clock output, Open, Close and Flush, and every error, checked in the
+// backend's call log. Played buffers are handed back on the component's wave
+// thread, so what follows a completion is waited for.
+
+#include "audio/ALAudioOut.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "DeviceTesting.h"
+#include "platform/pins/OWClockSinkPin.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSource;
+using testing_audio::Eventually;
+using namespace testing_devices;
+
+class AudioOut : public ::testing::Test {
+ protected:
+  AudioOut() {
+    wave->SetDevices(WaveDirection::Playback, {"Out A", "Out B"});
+    source.Pin().Connect(audioOut->InputPin());
+    audioOut->SetOnError(reports.ErrorHandler());
+    audioOut->SetOnWarning(reports.WarningHandler());
+  }
+
+  // Starts the stream and writes `buffers` buffers of 1024 stereo samples at 44100 Hz.
+  void Play(int buffers) {
+    source.Start(44100);
+    Write(buffers);
+  }
+  void Write(int buffers) {
+    for (int i = 0; i < buffers; ++i) source.Submit(1024, i);
+  }
+  // Waits until the wave thread has handled `count` buffers played.
+  bool WaitPlayedAndFreed(std::size_t count) {
+    return Eventually([&] { return wave->Count(VirtualCall::Unprepare) >= count; });
+  }
+
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScopedVirtualWave wave;
+  AudioSource source;
+  Reports reports;
+  runtime::ComponentPtr<TALAudioOut> audioOut{runtime::NewComponent<TALAudioOut>(nullptr)};
+};
+
+TEST_F(AudioOut, EnablingWithoutAStartOpensNothingAndTheFirstStartOpensPaused) {
+  audioOut->SetEnabled(false);
+  audioOut->SetEnabled(true);
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
+  source.Start(44100);
+  EXPECT_EQ(Calls(*wave), (Names{"Open", "Pause"}));
+  EXPECT_THAT(wave->LogText(), ::testing::HasSubstr("Open Playback -1 0x30002 44100 2 16/16"));
+  EXPECT_TRUE(wave->IsHeld(WaveDirection::Playback));
+}
+
+TEST_F(AudioOut, ANamedDeviceOpensWithTheMappedFlag) {
+  audioOut->Device().SetDeviceName("Out B");
+  source.Start(44100);
+  EXPECT_THAT(wave->LogText(), ::testing::HasSubstr("Open Playback 1 0x30006 44100 2 16/16"));
+}
+
+TEST_F(AudioOut, PlaybackStartsOnTheFourteenthBufferOf23Milliseconds) {
+  Play(13);
+  EXPECT_EQ(wave->Count(VirtualCall::Write), 13u);
+  EXPECT_EQ(wave->Count(VirtualCall::Restart), 0u);
+  EXPECT_TRUE(wave->IsHeld(WaveDirection::Playback));
+  Write(1);
+  EXPECT_EQ(wave->Count(VirtualCall::Restart), 1u);
+  EXPECT_FALSE(wave->IsHeld(WaveDirection::Playback));
+  EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(AudioOut, WithoutPrefillTheFirstBufferStartsPlaybackButOneWithoutARateCountsNothing) {
+  audioOut->SetPrefillInterval(0);
+  source.Start(44100);
+  source.Pin().SubmitBuffer(TALAudioBuffer::CreateSize(0, 16, 2, 1024));
+  EXPECT_EQ(wave->Count(VirtualCall::Restart), 0u);
+  Write(1);
+  EXPECT_EQ(wave->Count(VirtualCall::Restart), 1u);
+}
+
+TEST_F(AudioOut, AStopDuringThePrefillPlaysWhatWasWritten) {
+  Play(3);
+  source.Stop();
+  EXPECT_EQ(wave->Count(VirtualCall::Restart), 1u);
+  EXPECT_EQ(wave->Complete(WaveDirection::Playback, 5), 3u);
+}
+
+TEST_F(AudioOut, OperationsWaitWhileTheDeviceHoldsTwoBuffersAndMoveWithEachOneDone) {
+  audioOut->SetPrefillInterval(0);
+  Play(4);
+  EXPECT_EQ(wave->Count(VirtualCall::Write), 2u);  // then two in hand: the rest waits
+  EXPECT_EQ(wave->Queued(WaveDirection::Playback), 2u);
+  ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
+  ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Write) == 4; }));
+}
+
+TEST_F(AudioOut, OnQueueEmptyIsRaisedOnTheUserInterfaceThreadEachTimeTheLastBufferHasPlayed) {
+  std::atomic<int> raised{0};
+  audioOut->SetOnQueueEmpty([&](runtime::TComponent& sender) {
+    EXPECT_EQ(&sender, audioOut.get());
+    EXPECT_TRUE(runtime::IsMainThread());
+    ++raised;
+  });
+  audioOut->SetPrefillInterval(0);
+  Play(2);
+  ASSERT_EQ(wave->Complete(WaveDirection::Playback, 2), 2u);
+  ASSERT_TRUE(WaitPlayedAndFreed(2));
+  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() == 1; }));
+  EXPECT_EQ(raised, 0);
+  executor.Drain();
+  EXPECT_EQ(raised, 1);
+}
+
+TEST_F(AudioOut, TheClockOutputReportsTheSamplesOfEachBufferPlayedEvenWithoutAFormat) {
+  std::vector<std::int32_t> ticks;
+  std::mutex mutex;
+  runtime::ComponentPtr<runtime::TLockComponent> clockOwner{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TOWClockMultiSinkPin> clock = NewPin<TOWClockMultiSinkPin>(
+      clockOwner.get(), clockOwner->LockPtr(),
+      [&](TOWClockMultiSinkPin&, const TOWClockOperation& tick) {
+        const std::lock_guard guard(mutex);
+        ticks.push_back(tick.Samples);
+      },
+      nullptr);
+  audioOut->ClockOutputPin().Connect(*clock);
+  audioOut->SetPrefillInterval(0);
+  Play(2);
+  // Disabled, the stop clears the stored format; played buffers still count.
+  audioOut->SetEnabled(false);
+  source.Stop();
+  ASSERT_EQ(wave->Complete(WaveDirection::Playback, 2), 2u);
+  ASSERT_TRUE(WaitPlayedAndFreed(2));
+  const std::lock_guard guard(mutex);
+  EXPECT_EQ(ticks, (std::vector<std::int32_t>{1024, 1024}));
+}
+
+TEST_F(AudioOut, PumpRequestsAreClaimedOnlyWithMasterPumpingAfterATrialOpen) {
+  source.Start(44100);
+  wave->ClearLog();
+  const auto request = [&](TOWPumpType type, std::uint32_t priority) {
+    IPtr<TOWPumpRequestOperation> r =
+        Make<TOWPumpRequestOperation>(source.PumpId(), type, priority, 1.0);
+    source.Pin().Notify(r);
+    return r;
+  };
+  EXPECT_EQ(request(TOWPumpType::ptMaster, 0)->Pump, source.PumpId());
+  audioOut->MasterPumping().SetEnabled(true);
+  audioOut->MasterPumping().SetPriority(5);
+  EXPECT_EQ(request(TOWPumpType::ptHardware, 5)->Pump, source.PumpId());
+  EXPECT_EQ(Calls(*wave), Names{});
+  wave->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED);
+  EXPECT_EQ(request(TOWPumpType::ptMaster, 9)->Pump, source.PumpId());
+  const IPtr<TOWPumpRequestOperation> claimed = request(TOWPumpType::ptHardware, 4);
+  EXPECT_EQ(claimed->Pump, static_cast<TOWPump>(audioOut.get()));
+  EXPECT_EQ(claimed->PumpType, TOWPumpType::ptHardware);
+  EXPECT_EQ(claimed->PumpPriority, 5u);
+  EXPECT_THAT(wave->LogText(), ::testing::HasSubstr("Open Playback -1 0x30002 11025 1 16/16 -> 0\n"
+                                                    "Close Playback -1 0x0 11025 1 16/16 -> 0\n"));
+}
+
+TEST_F(AudioOut, AsThePumpEachPlayedBufferAsksUpstreamForTheNext) {
+  audioOut->MasterPumping().SetEnabled(true);
+  audioOut->SetPrefillInterval(0);
+  source.Start(44100);
+  IPtr<TOWPumpRequestOperation> r =
+      Make<TOWPumpRequestOperation>(source.PumpId(), TOWPumpType::ptMaster, 0, 1.0);
+  source.Pin().Notify(r);
+  ASSERT_EQ(r->Pump, static_cast<TOWPump>(audioOut.get()));
+  Write(1);
+  ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
+  ASSERT_TRUE(Eventually([&] {
+    return std::count(source.upstream.begin(), source.upstream.end(), "TOWMasterPumpOperation") >=
+           1;
+  }));
+}
+
+TEST_F(AudioOut, OpenCloseAndFlush) {
+  EXPECT_FALSE(audioOut->Open());  // no format known
+  audioOut->SetEnabled(false);
+  source.Start(44100);  // kept for later
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
+  EXPECT_TRUE(audioOut->Open());
+  EXPECT_EQ(Calls(*wave), Names{"Open"});  // not paused
+  EXPECT_FALSE(audioOut->Open());          // open already
+  wave->ClearLog();
+  audioOut->Flush();
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Pause"}));
+  wave->ClearLog();
+  audioOut->Close();
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close"}));
+  audioOut->Close();
+  EXPECT_EQ(wave->Count(VirtualCall::Close), 1u);
+}
+
+TEST_F(AudioOut, EnablingAgainReopensWithTheStoredFormatAndAStopWhileDisabledForgetsIt) {
+  source.Start(44100);
+  audioOut->SetEnabled(false);
+  Write(2);  // dropped
+  EXPECT_EQ(wave->Count(VirtualCall::Write), 0u);
+  wave->ClearLog();
+  audioOut->SetEnabled(true);
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close", "Open", "Pause"}));
+  audioOut->SetEnabled(false);
+  source.Stop();
+  wave->ClearLog();
+  audioOut->SetEnabled(true);
+  EXPECT_EQ(Calls(*wave), Names{"Pause"});  // the device as it was, paused
+}
+
+TEST_F(AudioOut, AFailedOpenIsReportedAndTheNextStartOpensClean) {
+  wave->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED);
+  source.Start(44100);
+  EXPECT_EQ(reports.Errors(), Names{"Can't open audio device. 4"});
+  source.Stop();
+  wave->ClearLog();
+  source.Start(44100);
+  EXPECT_EQ(Calls(*wave), (Names{"Open", "Pause"}));  // nothing left to reset
+  EXPECT_EQ(reports.Errors().size(), 1u);
+}
+
+TEST_F(AudioOut, PauseAndRestartFailuresAreReported) {
+  wave->FailNext(VirtualCall::Pause, wave::MMSYSERR_ERROR);
+  source.Start(44100);
+  EXPECT_EQ(reports.Errors(), Names{"Can't pause audio device. 1"});
+  wave->FailNext(VirtualCall::Restart, wave::MMSYSERR_ERROR);
+  source.Stop();  // during the prefill: restarts
+  EXPECT_EQ(reports.Errors(),
+            (Names{"Can't pause audio device. 1", "Can't restart audio device. 1"}));
+}
+
+TEST_F(AudioOut, AnUnhandledErrorIsRaisedWithTextAndCode) {
+  audioOut->SetOnError(nullptr);
+  source.Start(44100);
+  audioOut->SetEnabled(false);
+  wave->FailNext(VirtualCall::Reset, wave::MMSYSERR_INVALHANDLE);
+  try {
+    audioOut->SetEnabled(true);
+    ADD_FAILURE() << "no exception";
+  } catch (const ESLException& e) {
+    EXPECT_STREQ(e.what(), "Can't restart audio device. - 5 - 5");
+  }
+}
+
+TEST_F(AudioOut, ALostDeviceIsReportedOnceOnTheUserInterfaceThreadAndKeepsNoBuffer) {
+  audioOut->SetPrefillInterval(0);
+  Play(2);
+  wave->LoseDevice(WaveDirection::Playback);
+  ASSERT_TRUE(WaitPlayedAndFreed(2));
+  for (int i = 0; i < 5; ++i) {
+    Write(1);
+    ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Write) == 3u + i; }));
+  }
+  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+  EXPECT_TRUE(reports.Errors().empty());
+  executor.Drain();
+  EXPECT_EQ(reports.Errors(), Names{"Can't restart audio device. 6"});
+  wave->ClearLog();
+  audioOut->Close();
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close"}));  // nothing left to unprepare
+}
+
+}  // namespace
+}  // namespace vx

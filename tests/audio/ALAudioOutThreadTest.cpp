@@ -1,0 +1,126 @@
+// The output component with its wave thread, a sender thread and the test's
+// thread as the user-interface thread: a reopening never waits for the old
+// wave thread while holding the component lock that thread waits for, and a
+// start met on the wave thread reopens the device on the user-interface
+// thread. A watchdog fails a test that hangs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "DeviceTesting.h"
+#include "audio/ALAudioOut.h"
+#include "support/HeldStop.h"
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSource;
+using testing_audio::Eventually;
+using namespace testing_devices;
+
+// Ends the process when the test has not finished within a minute.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock guard(mutex_);
+          if (!done_cv_.wait_for(guard, std::chrono::minutes(1), [&] { return done_; })) {
+            std::fprintf(stderr, "watchdog: the test hangs\n");
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard guard(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+class AudioOutThread : public ::testing::Test {
+ protected:
+  AudioOutThread() {
+    source.Pin().Connect(audioOut->InputPin());
+    audioOut->SetOnError(reports.ErrorHandler());
+    audioOut->SetOnQueueEmpty([](runtime::TComponent&) {});
+    audioOut->SetPrefillInterval(0);
+  }
+
+  // Waits until something new is queued for the user-interface thread.
+  bool WaitPosted() {
+    const bool posted = Eventually([&] { return executor.WakeUpsPosted() > posted_; });
+    posted_ = executor.WakeUpsPosted();
+    return posted;
+  }
+
+  Watchdog watchdog;
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScopedVirtualWave wave;
+  AudioSource source;
+  Reports reports;
+  runtime::ComponentPtr<TALAudioOut> audioOut{runtime::NewComponent<TALAudioOut>(nullptr)};
+  int posted_ = 0;
+};
+
+TEST_F(AudioOutThread, AReopeningEndsTheOldWaveThreadOnlyOnceTheComponentLockIsGivenUp) {
+  source.Start(44100);
+  for (int round = 0; round < 20; ++round) {
+    source.Submit(1024, round);
+    runtime::LockSection held = audioOut->Lock().WriteLock();
+    // The played buffer is freed; the wave thread then waits for the component lock.
+    ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
+    ASSERT_TRUE(WaitPosted());  // OnQueueEmpty, just before the wave thread takes the lock
+    std::thread reopen([&] {
+      audioOut->SetEnabled(false);
+      audioOut->SetEnabled(true);  // closes and opens the device: a new wave thread
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    held.Release();
+    reopen.join();
+    executor.Drain();
+  }
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 21u);
+  EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(AudioOutThread, AStartMetOnTheWaveThreadReopensOnTheUserInterfaceThread) {
+  source.Start(44100);
+  source.Submit(1024, 1);
+  source.Submit(1024, 2);
+  {
+    // The sender's thread cannot move the queue: the stop and the start wait.
+    const testing_support::HeldStop stop(audioOut->Lock());
+    std::thread sender([&] {
+      source.Stop();
+      source.Start(22050);
+    });
+    sender.join();
+  }
+  wave->ClearLog();
+  ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
+  ASSERT_TRUE(WaitPosted());
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
+  executor.Drain();
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 1u);
+  EXPECT_THAT(wave->LogText(), ::testing::HasSubstr("Open Playback -1 0x30002 22050 2 16/16"));
+  EXPECT_TRUE(reports.Errors().empty());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,314 @@
+// The ALSA backend through ALSA's own plugins, without sound hardware: the
+// test runs with ALSA_CONFIG_PATH set to asound.conf.in as configured into the
+// build (see tests/CMakeLists.txt): `default` is the null plugin, and the
+// file plugin plays a known raw file into capture and records what is played.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/ALAudioIn.h"
+#include "audio/ALAudioOut.h"
+#include "audio/StreamTesting.h"
+#include "platform/runtime/MainThread.h"
+#include "platform/wave/AlsaWaveBackend.h"
+#include "platform/wave/WaveDevices.h"
+
+namespace vx::wave {
+namespace {
+
+const std::string kDir = VX_ALSA_TEST_DIR;
+constexpr std::uint32_t kFlags = CALLBACK_FUNCTION | WAVE_ALLOWSYNC;
+constexpr std::uint32_t kBufferBytes = 4096;  // 1024 stereo 16-bit frames
+constexpr int kBuffers = 8;
+
+struct PlainRecord {
+  std::uint16_t tag = 1, channels = 2;
+  std::uint32_t rate = 44100, bytesPerSecond = 176400;
+  std::uint16_t blockAlign = 4, bits = 16, extraSize = 0;
+} __attribute__((packed));
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes no two buffers share, so order and losses show.
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = seed;
+  for (std::uint8_t& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+// The buffers handed back by the device, from the device's thread.
+class HandedBack {
+ public:
+  static void Callback(WaveHandle, std::uint32_t message, std::uintptr_t instance,
+                       std::uintptr_t param1, std::uintptr_t) {
+    if (message != MM_WIM_DATA && message != MM_WOM_DONE) return;
+    auto& self = *reinterpret_cast<HandedBack*>(instance);
+    const std::lock_guard guard(self.mutex_);
+    self.headers_.push_back(reinterpret_cast<WaveHeader*>(param1));
+    self.changed_.notify_all();
+  }
+  std::uintptr_t Instance() { return reinterpret_cast<std::uintptr_t>(this); }
+  // Waits (5 s at most) until `count` buffers are back; answers them.
+  std::vector<WaveHeader*> Wait(std::size_t count) {
+    std::unique_lock guard(mutex_);
+    changed_.wait_for(guard, std::chrono::seconds(5), [&] { return headers_.size() >= count; });
+    return headers_;
+  }
+  std::size_t Count() {
+    const std::lock_guard guard(mutex_);
+    return headers_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<WaveHeader*> headers_;
+};
+
+struct Buffers {
+  Buffers() {
+    for (int i = 0; i < kBuffers; ++i) {
+      headers[i].lpData = memory[i].data();
+      headers[i].dwBufferLength = kBufferBytes;
+    }
+  }
+  std::vector<std::vector<std::uint8_t>> memory{kBuffers, std::vector<std::uint8_t>(kBufferBytes)};
+  std::vector<WaveHeader> headers{kBuffers};
+};
+
+class AlsaWaveBackendTest : public ::testing::Test {
+ protected:
+  // ALSA's own messages would go to stderr: it is caught for the whole test.
+  AlsaWaveBackendTest() {
+    std::fflush(stderr);
+    saved_stderr_ = dup(STDERR_FILENO);
+    std::FILE* sink = std::fopen(stderr_path_.c_str(), "w");
+    dup2(fileno(sink), STDERR_FILENO);
+    std::fclose(sink);
+    InstallWaveBackend(backend);
+  }
+  ~AlsaWaveBackendTest() override {
+    InstallWaveBackend(nullptr);
+    std::fflush(stderr);
+    dup2(saved_stderr_, STDERR_FILENO);
+    close(saved_stderr_);
+    EXPECT_EQ(ReadFile(stderr_path_).size(), 0u) << "ALSA wrote to stderr";
+  }
+
+  // The number of the device named `name` in a fresh list of `capture`'s direction.
+  static std::uint32_t DeviceNamed(bool capture, const std::string& name) {
+    const std::uint32_t count = capture ? waveInGetNumDevs() : waveOutGetNumDevs();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      WaveCaps caps;
+      const MMRESULT result = capture ? waveInGetDevCaps(i, caps) : waveOutGetDevCaps(i, caps);
+      if (result == MMSYSERR_NOERROR && caps.szPname == name) return i;
+    }
+    ADD_FAILURE() << name << " not listed";
+    return WAVE_MAPPER;
+  }
+
+  const std::shared_ptr<AlsaWaveBackend> backend = CreateAlsaWaveBackend();
+  const PlainRecord record;
+  HandedBack handedBack;
+
+ private:
+  const std::string stderr_path_ = kDir + "/stderr.txt";
+  int saved_stderr_ = -1;
+};
+
+TEST_F(AlsaWaveBackendTest, ListsDevicesByTheirDescriptionsOnOneLineEachNameUnique) {
+  for (const bool capture : {true, false}) {
+    std::vector<std::string> names;
+    const std::uint32_t count = capture ? waveInGetNumDevs() : waveOutGetNumDevs();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      WaveCaps caps;
+      ASSERT_EQ(capture ? waveInGetDevCaps(i, caps) : waveOutGetDevCaps(i, caps), MMSYSERR_NOERROR);
+      names.push_back(caps.szPname);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Test card, Test capture", "Test card, Test playback",
+                                        "Missing card", "Twin (vxtwinA)", "Twin (vxtwinB)"}));
+  }
+  WaveCaps caps;
+  EXPECT_EQ(waveInGetDevCaps(5, caps), MMSYSERR_BADDEVICEID);
+}
+
+TEST_F(AlsaWaveBackendTest, CaptureReadsTheInputByteForByte) {
+  const std::vector<std::uint8_t> input = Pattern(kBuffers * kBufferBytes, 7);
+  WriteFile(kDir + "/input.raw", input);
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  Buffers buffers;
+  for (WaveHeader& header : buffers.headers) {
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers});
+  std::vector<std::uint8_t> captured;
+  for (int i = 0; i < kBuffers; ++i) {
+    EXPECT_EQ(back[i], &buffers.headers[i]);  // in queue order
+    EXPECT_EQ(back[i]->dwBytesRecorded, kBufferBytes);
+    captured.insert(captured.end(), back[i]->lpData, back[i]->lpData + kBufferBytes);
+  }
+  EXPECT_TRUE(captured == input);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : buffers.headers) {
+    EXPECT_EQ(waveInUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaWaveBackendTest, PlaybackWritesWhatWasPlayed) {
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveOutOpen(&handle, DeviceNamed(false, "Test card, Test playback"),
+                        RecordBytes(record), HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  Buffers buffers;
+  std::vector<std::uint8_t> written;
+  for (int i = 0; i < kBuffers; ++i) {
+    buffers.memory[i] = Pattern(kBufferBytes, 100 + i);
+    buffers.headers[i].lpData = buffers.memory[i].data();
+    written.insert(written.end(), buffers.memory[i].begin(), buffers.memory[i].end());
+    WaveHeader& header = buffers.headers[i];
+    ASSERT_EQ(waveOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(handedBack.Wait(kBuffers).size(), std::size_t{kBuffers});
+  for (WaveHeader& header : buffers.headers) {
+    EXPECT_EQ(waveOutUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+  EXPECT_TRUE(ReadFile(kDir + "/played.raw") == written);
+}
+
+TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
+  const std::vector<std::uint8_t> input = Pattern(kBuffers * kBufferBytes, 11);
+  WriteFile(kDir + "/input.raw", input);
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  Buffers buffers;
+  for (WaveHeader& header : buffers.headers) {
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  backend->FailNextTransfer(-EPIPE);
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers});
+  std::vector<std::uint8_t> captured;
+  for (const WaveHeader* header : back) {
+    captured.insert(captured.end(), header->lpData, header->lpData + header->dwBytesRecorded);
+  }
+  EXPECT_TRUE(captured == input);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : buffers.headers) waveInUnprepareHeader(handle, &header, sizeof header);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsTheOpenError) {
+  runtime::ManualMainThreadExecutor executor;
+  std::vector<std::string> errors;
+  const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
+                                    std::uint32_t code, bool& handled) {
+    errors.push_back(text + " " + std::to_string(code));
+    handled = true;
+  };
+  WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 13));
+  {
+    const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+    audioIn->SetOnError(onError);
+    audioIn->AudioFormat().SetSampleRate(44100);
+    audioIn->Device().SetDeviceName("Test card, Test capture");
+    backend->FailNextTransfer(-ENODEV);
+    audioIn->SetEnabled(true);
+    ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+    executor.Drain();
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't restart audio device. 6"});
+    audioIn->SetEnabled(false);
+    EXPECT_FALSE(audioIn->Enabled());
+  }
+  errors.clear();
+  const runtime::ComponentPtr<TALAudioOut> audioOut{runtime::NewComponent<TALAudioOut>(nullptr)};
+  audioOut->SetOnError(onError);
+  audioOut->Device().SetDeviceName("Missing card");
+  testing_audio::AudioSource source;
+  source.Pin().Connect(audioOut->InputPin());
+  source.Start(44100);
+  EXPECT_EQ(errors, std::vector<std::string>{"Can't open audio device. 2"});
+}
+
+TEST_F(AlsaWaveBackendTest, ADeviceOnAMissingCardGivesTheOpenError) {
+  const std::uint32_t missing = DeviceNamed(false, "Missing card");
+  WaveHandle handle = 5;
+  EXPECT_NE(waveOutOpen(&handle, missing, RecordBytes(record), HandedBack::Callback,
+                        handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(handle, 0u);
+}
+
+TEST_F(AlsaWaveBackendTest, TheRingBufferHoldsTwentyToFortyMilliseconds) {
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveOutOpen(&handle, WAVE_MAPPER, RecordBytes(record), HandedBack::Callback,
+                        handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  EXPECT_GE(backend->LastBufferTime(), 20000u);
+  EXPECT_LE(backend->LastBufferTime(), 40000u);
+  EXPECT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaWaveBackendTest, ALostDeviceHandsEveryBufferBackOnceAndAnswersNoDriver) {
+  WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 9));
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  Buffers buffers;
+  for (WaveHeader& header : buffers.headers) {
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  backend->FailNextTransfer(-ENODEV);  // the next read finds the device gone
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers});
+  for (const WaveHeader* header : back) EXPECT_EQ(header->dwBytesRecorded, 0u);
+  EXPECT_EQ(waveInAddBuffer(handle, &buffers.headers[0], sizeof(WaveHeader)), MMSYSERR_NODRIVER);
+  EXPECT_EQ(waveInStart(handle), MMSYSERR_NODRIVER);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : buffers.headers) {
+    EXPECT_EQ(waveInUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(handedBack.Count(), std::size_t{kBuffers});  // each once
+}
+
+}  // namespace
+}  // namespace vx::wave
