@@ -1,5 +1,7 @@
 #include "waterfall/SLWaterfall.h"
 
+#include <cmath>
+
 #include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLRealBufferArray.h"
 #include "dataflow/SLStreamOperations.h"
@@ -40,10 +42,22 @@ void TSLBasicWaterfall::ForceFullRedraw() {
 
 bool TSLBasicWaterfall::TakeForcedFullRedraw() { return FForcedFullRedraw.exchange(false); }
 
+void TSLBasicWaterfall::NoteLevelsScrolled(bool forceInvalidate) {
+  if (forceInvalidate) FLevelsScrollForced = true;
+  FLevelsScrollNoted = true;
+  Invalidate();
+}
+
+void TSLBasicWaterfall::ApplyNotedLevelsScrolled() {
+  if (!FLevelsScrollNoted.exchange(false)) return;
+  LevelsScrolled(FLevelsScrollForced.exchange(false));
+}
+
 void TSLBasicWaterfall::RefreshView() {
   if (IsDestroying()) return;
   const runtime::LockSection section = FLock->WriteLock();
   if (!section || IsDestroying()) return;
+  ApplyNotedLevelsScrolled();
   chart::TSLDataDisplay::RefreshView();
   const bool added = FBuffersAdded.exchange(false);
   const bool changed = FBuffersChanged.exchange(false);
@@ -70,6 +84,7 @@ void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::T
       DrawData(bitmap);
     }
     if (FBuffersChanged.exchange(false)) BuffersChanged();
+    ApplyNotedLevelsScrolled();
     canvas.ResetClipRect();
     if (ShowFocus() && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
   } catch (...) {
@@ -257,6 +272,12 @@ std::int32_t TSLWaterfall::GetNewBuffersCount() { return FBuffers->GetNewBuffers
 void TSLWaterfall::ResetNewBuffersCount() { FBuffers->ResetNewBuffersCount(); }
 
 void TSLWaterfall::LevelsScrolled(bool forceInvalidate) {
+  // The delivering thread (a start clears and moves the queued lines) leaves
+  // the level scale, the layout and the pointer state to the user-interface thread.
+  if (!OnUserInterfaceThread()) {
+    NoteLevelsScrolled(forceInvalidate);
+    return;
+  }
   FLevels->MainViewScrolled(forceInvalidate);
 }
 
@@ -268,8 +289,10 @@ void TSLWaterfall::SetStoredSampleRate(double value) {
 }
 
 double TSLWaterfall::GetSampleRate() {
+  // A rate that is no positive number would leave the frequency axis without
+  // a range: such streams are shown like those without a rate.
   const double rate = FSampleRate;
-  return rate != 0 ? rate : kSLDefaultWaterfallRate;
+  return std::isfinite(rate) && rate > 0 ? rate : kSLDefaultWaterfallRate;
 }
 
 // ---- painting ----

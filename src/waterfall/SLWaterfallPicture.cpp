@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/chart/ChartScale.h"
 #include "vectormath/memory/ScopeRows.h"
@@ -62,7 +63,7 @@ std::uint32_t TSLWaterfallPicture::PixelAt(std::int32_t line, std::int32_t value
 }
 
 void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, bool logarithmic,
-                                      double min, double max, const TSLPixelFunc& pixelFunc,
+                                      double min, double max, const TSLLinePixelFunc& linePixels,
                                       std::uint32_t background) {
   if (!HasBuffer()) return;
   const double lo = logarithmic ? chart::SignedLog(min) : min;
@@ -70,6 +71,8 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
   const double span = hi - lo == 0 ? 1 : hi - lo;
   const std::int32_t lineSize = geometry_.LineSize();
   const std::int64_t step = geometry_.ValueStep();
+  std::vector<double> offsets(static_cast<std::size_t>(lineSize));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(lineSize), background);
   // Lines beyond S have no place until the history has shrunk to the picture.
   const auto last = std::min<std::int64_t>(static_cast<std::int64_t>(lines.size()),
                                            geometry_.Samples());
@@ -78,20 +81,33 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
     const double* values = line.Read();
     const auto count = static_cast<std::int32_t>(
         std::min<std::uint32_t>(line.GetSize(), static_cast<std::uint32_t>(lineSize)));
-    std::int64_t offset = geometry_.Offset(static_cast<std::int32_t>(i), 0);
-    for (std::int32_t j = 0; j < lineSize; ++j, offset += step) {
-      std::uint8_t* const at = FScreenBufferPtr + offset;
-      if (j >= count) {
-        StorePixel(at, background);
-        continue;
-      }
+    for (std::int32_t j = 0; j < count; ++j) {
       double t = logarithmic ? chart::SignedLog(values[j]) : values[j];
       // NaN counts as below the range: the colour function gets offsets within it only.
       if (!(t >= lo)) t = lo;
       if (t > hi) t = hi;
-      StorePixel(at, pixelFunc(t - lo, span));
+      offsets[static_cast<std::size_t>(j)] = t - lo;
     }
+    linePixels(std::span<const double>(offsets.data(), static_cast<std::size_t>(count)), span,
+               pixels.data());
+    std::fill(pixels.begin() + count, pixels.end(), background);
+    std::uint8_t* at = FScreenBufferPtr + geometry_.Offset(static_cast<std::int32_t>(i), 0);
+    for (std::int32_t j = 0; j < lineSize; ++j, at += step) {
+      StorePixel(at, pixels[static_cast<std::size_t>(j)]);
+    }
+    ++FRenderedLines;
   }
+}
+
+void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, bool logarithmic,
+                                      double min, double max, const TSLPixelFunc& pixelFunc,
+                                      std::uint32_t background) {
+  RenderLines(
+      first, lines, logarithmic, min, max,
+      [&pixelFunc](std::span<const double> offsets, double span, std::uint32_t* pixels) {
+        for (const double offset : offsets) *pixels++ = pixelFunc(offset, span);
+      },
+      background);
 }
 
 void TSLWaterfallPicture::Scroll(std::int32_t shift) {

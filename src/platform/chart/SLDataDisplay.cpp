@@ -36,6 +36,11 @@ TSLDataDisplay::~TSLDataDisplay() { delete widget_.data(); }
 
 QWidget* TSLDataDisplay::Widget() const { return widget_.data(); }
 
+bool TSLDataDisplay::OnUserInterfaceThread() const {
+  const QWidget* widget = widget_.data();
+  return widget != nullptr && QThread::currentThread() == widget->thread();
+}
+
 void TSLDataDisplay::SetColor(TColor value) { runtime::Setter(*FLock, FColor, value); }
 
 void TSLDataDisplay::SetRefreshInterval(std::uint32_t value) {
@@ -153,7 +158,7 @@ void TSLDataDisplay::InvalidateRect(const TRect& rect) {
       widget->update(r);
     }
   };
-  if (QThread::currentThread() == widget->thread()) {
+  if (OnUserInterfaceThread()) {
     update();
   } else {
     QMetaObject::invokeMethod(widget, update, Qt::QueuedConnection);

@@ -52,6 +52,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
 
   // The widget that shows the display; null once Qt deleted it.
   QWidget* Widget() const;
+  // True on the thread of the widget (the user-interface thread).
+  bool OnUserInterfaceThread() const;
 
   TSLDisplayTitle& Title() { return FTitle; }
   // Background colour of the display (default black).
