@@ -21,6 +21,7 @@
 #include "platform/runtime/Component.h"
 #include "vectormath/binding/StartUp.h"
 #include "waterfall/SLWaterfall.h"
+#include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
 
 namespace {
@@ -81,10 +82,14 @@ class PaintedWaterfall {
     }
   }
 
-  void Paint() {
+  void Paint() { Paint(region_); }
+  // A paint of `region` only, as the widget gets it.
+  void Paint(const QRegion& region) {
     QPainter painter(&image_);
-    waterfall_->PaintWindow(painter, region_);
+    waterfall_->PaintWindow(painter, region);
   }
+  // What the refresh tick asks to repaint when only new lines arrived.
+  QRegion DataRegion() { return QRegion(waterfall_->DataView().DrawRect().ToQRect()); }
 
   TSLWaterfall& Waterfall() { return *waterfall_; }
 
@@ -97,17 +102,19 @@ class PaintedWaterfall {
   std::size_t next_ = 0;
 };
 
-// A full history, painted once; each timed paint then brings 17 new lines.
+// A full history, painted once; each timed paint then brings 17 new lines,
+// painting the region the refresh tick asks for (the data view).
 void PaintNewLines(benchmark::State& state) {
   PaintedWaterfall display(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                            vx::chart::TSLScaleMode::smLinear);
   display.Queue(kHistory);
   display.Paint();
+  const QRegion region = display.DataRegion();
   for (auto _ : state) {
     state.PauseTiming();
     display.Queue(kNewLines);
     state.ResumeTiming();
-    display.Paint();
+    display.Paint(region);
   }
 }
 BENCHMARK(PaintNewLines)->Args({654, 298})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
@@ -130,7 +137,9 @@ BENCHMARK(PaintFullRender)
     ->Unit(benchmark::kMillisecond);
 
 // A new display whose 4096 queued lines all enter the picture in its first paint.
+// Reported with it: how often each line was coloured (1 when the first paint renders once).
 void FirstPaint(benchmark::State& state) {
+  double renders = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -139,9 +148,12 @@ void FirstPaint(benchmark::State& state) {
       state.ResumeTiming();
       display.Paint();
       state.PauseTiming();
+      renders =
+          static_cast<double>(display.Waterfall().DataView().Picture().RenderedLines()) / kHistory;
     }
     state.ResumeTiming();
   }
+  state.counters["renders_per_line"] = renders;
 }
 BENCHMARK(FirstPaint)->Unit(benchmark::kMillisecond);
 

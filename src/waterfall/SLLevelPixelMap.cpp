@@ -1,5 +1,7 @@
 #include "waterfall/SLLevelPixelMap.h"
 
+#include <emmintrin.h>
+
 #include <array>
 
 #include "waterfall/SLLevelColorMap.h"
@@ -42,7 +44,6 @@ TSLLevelPixelMap TSLLevelPixelMap::Gray() {
 }
 
 TSLLevelPixelMap TSLLevelPixelMap::Palette() {
-  PalettePixels();  // the table is made before the first render needs it
   return TSLLevelPixelMap(Kind::Palette);
 }
 
@@ -54,7 +55,7 @@ TSLLevelPixelMap TSLLevelPixelMap::Stops(std::span<const chart::TColor> stops) {
   return map;
 }
 
-inline std::uint32_t TSLLevelPixelMap::GrayPixel(double value, double span) const {
+inline std::uint32_t TSLLevelPixelMap::GrayPixel(double value, double span) {
   const double x = value / span * 255;
   if (!(x >= 0 && x < kRoundingLimit))
     return static_cast<std::uint32_t>(LevelGrayColor(value, span));
@@ -62,7 +63,8 @@ inline std::uint32_t TSLLevelPixelMap::GrayPixel(double value, double span) cons
   return g * 0x010101u;
 }
 
-inline std::uint32_t TSLLevelPixelMap::PalettePixel(double value, double span) const {
+inline std::uint32_t TSLLevelPixelMap::PalettePixel(double value, double span,
+                                                    const std::uint32_t* table) {
   const double x = value / span * kPaletteTop;
   // Below the range (and NaN) the bottom, above it the top.
   int index = 0;
@@ -71,7 +73,7 @@ inline std::uint32_t TSLLevelPixelMap::PalettePixel(double value, double span) c
   } else if (x >= 0) {
     index = static_cast<int>(RoundHalfEven(x));
   }
-  return PalettePixels()[static_cast<std::size_t>(index)];
+  return table[index];
 }
 
 // LevelStopColor step by step, with the same conversions to single precision.
@@ -102,12 +104,31 @@ inline std::uint32_t TSLLevelPixelMap::StopPixel(double value, double span) cons
   return pixel;
 }
 
+// Two values at a time: the index clamped before it is rounded (NaN, which
+// the maximum turns into 0, included) is the index rounded and then clamped.
+void TSLLevelPixelMap::MapPalette(std::span<const double> values, double span,
+                                  std::uint32_t* pixels) {
+  const std::uint32_t* table = PalettePixels().data();
+  const __m128d spans = _mm_set1_pd(span);
+  const __m128d top = _mm_set1_pd(kPaletteTop);
+  const __m128d shift = _mm_set1_pd(kRoundingShift);
+  std::size_t j = 0;
+  for (; j + 2 <= values.size(); j += 2) {
+    __m128d x = _mm_mul_pd(_mm_div_pd(_mm_loadu_pd(values.data() + j), spans), top);
+    x = _mm_min_pd(_mm_max_pd(x, _mm_setzero_pd()), top);
+    const __m128i index = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(x, shift), shift));
+    pixels[j] = table[_mm_cvtsi128_si32(index)];
+    pixels[j + 1] = table[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
+  }
+  for (; j < values.size(); ++j) pixels[j] = PalettePixel(values[j], span, table);
+}
+
 std::uint32_t TSLLevelPixelMap::Pixel(double value, double span) const {
   switch (kind_) {
     case Kind::Gray:
       return GrayPixel(value, span);
     case Kind::Palette:
-      return PalettePixel(value, span);
+      return PalettePixel(value, span, PalettePixels().data());
     case Kind::Stops:
       break;
   }
@@ -122,7 +143,7 @@ void TSLLevelPixelMap::Map(std::span<const double> values, double span,
       for (const double value : values) *pixels++ = GrayPixel(value, span);
       return;
     case Kind::Palette:
-      for (const double value : values) *pixels++ = PalettePixel(value, span);
+      MapPalette(values, span, pixels);
       return;
     case Kind::Stops:
       break;

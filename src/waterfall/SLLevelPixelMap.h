@@ -34,8 +34,10 @@ class TSLLevelPixelMap {
   enum class Kind { Gray, Palette, Stops };
   explicit TSLLevelPixelMap(Kind kind) : kind_(kind) {}
 
-  std::uint32_t GrayPixel(double value, double span) const;
-  std::uint32_t PalettePixel(double value, double span) const;
+  static std::uint32_t GrayPixel(double value, double span);
+  // `table`: the palette's pixels by index.
+  static std::uint32_t PalettePixel(double value, double span, const std::uint32_t* table);
+  static void MapPalette(std::span<const double> values, double span, std::uint32_t* pixels);
   std::uint32_t StopPixel(double value, double span) const;
 
   Kind kind_;

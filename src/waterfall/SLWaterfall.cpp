@@ -1,6 +1,8 @@
 #include "waterfall/SLWaterfall.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLRealBufferArray.h"
@@ -42,6 +44,12 @@ void TSLBasicWaterfall::ForceFullRedraw() {
 
 bool TSLBasicWaterfall::TakeForcedFullRedraw() { return FForcedFullRedraw.exchange(false); }
 
+bool TSLBasicWaterfall::FrameCurrent() {
+  return chart::TSLDataDisplay::FrameCurrent() &&
+         std::bit_cast<std::uint64_t>(TrackedValue()) ==
+             std::bit_cast<std::uint64_t>(FFrameTrackedValue);
+}
+
 void TSLBasicWaterfall::NoteLevelsScrolled(bool forceInvalidate) {
   if (forceInvalidate) FLevelsScrollForced = true;
   FLevelsScrollNoted = true;
@@ -61,24 +69,34 @@ void TSLBasicWaterfall::RefreshView() {
   chart::TSLDataDisplay::RefreshView();
   const bool added = FBuffersAdded.exchange(false);
   const bool changed = FBuffersChanged.exchange(false);
-  if (added || changed) Invalidate();
+  if (added || changed) InvalidateData();
 }
 
 void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::TLPCanvas& canvas,
                                          bool printing, const QRegion& updateRegion) {
   try {
-    RecalcLayout();
+    // New lines alone leave the views around the picture as they stand in
+    // the back buffer: only the picture is drawn again.
+    const bool frameKept = !printing && FrameKept(updateRegion);
+    if (!frameKept) RecalcLayout();
     canvas.SetBrushColor(Color());
     canvas.SetBrushStyle(chart::TBrushStyle::bsSolid);
     canvas.SetPenStyle(chart::TPenStyle::psSolid);
     canvas.SetPenColor(chart::clWhite);
     canvas.SetFontColor(chart::clWhite);
     canvas.SelectClipRgn(updateRegion);
-    canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
-    DrawViews(canvas, printing, FVertical, updateRegion);
+    if (!frameKept) {
+      if (!printing) {
+        FramePainted();
+        FFrameTrackedValue = TrackedValue();
+      }
+      canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
+      DrawViews(canvas, printing, FVertical, updateRegion);
+    }
     // Queued lines enter the history now, on the user-interface thread.
     TransferInputBuffers();
     chart::TSLDisplayView* dataView = GetDataView();
+    if (frameKept && GetLineCount() <= 0) canvas.FillRect(dataView->DrawRect());
     if (GetLineCount() > 0 && dataView != nullptr && !dataView->DrawRect().IsEmpty() &&
         updateRegion.intersects(dataView->DrawRect().ToQRect())) {
       DrawData(bitmap);
@@ -280,6 +298,8 @@ void TSLWaterfall::LevelsScrolled(bool forceInvalidate) {
   }
   FLevels->MainViewScrolled(forceInvalidate);
 }
+
+double TSLWaterfall::TrackedValue() { return FLevels->CurrentLevelValue(); }
 
 // ---- the stream's rate ----
 

@@ -97,6 +97,10 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   // asks for a paint; the user-interface thread carries it out.
   void NoteLevelsScrolled(bool forceInvalidate);
   void ApplyNotedLevelsScrolled();
+  // The value the views mark for the pointer: the views are drawn again
+  // when it changed since they were last drawn.
+  virtual double TrackedValue() { return 0; }
+  bool FrameCurrent() override;
 
   // Declared first: the history lock outlives everything that takes it.
   IPtr<runtime::ICriticalSection> FBufferSection;
@@ -107,6 +111,8 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   // A LevelsScrolled noted by another thread, and whether it asked to repaint.
   std::atomic<bool> FLevelsScrollNoted{false};
   std::atomic<bool> FLevelsScrollForced{false};
+  // TrackedValue when the views were last drawn.
+  double FFrameTrackedValue = 0;
   TSLWaterfallXAxis FXAxis;
   TSLWaterfallYAxis FYAxis;
 
@@ -171,6 +177,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   std::int32_t GetNewBuffersCount() override;
   void ResetNewBuffersCount() override;
   void LevelsScrolled(bool forceInvalidate) override;
+  double TrackedValue() override;
   void ResetScreenBuffer() override;
   chart::TSLDisplayView* GetDataView() override;
   void InvalidateRecalc() override;

@@ -98,6 +98,12 @@ class TSLWaterfallPicture {
   std::int64_t RenderedLines() const { return FRenderedLines; }
 
  private:
+  // Lines coloured before they are stored together.
+  static constexpr std::int64_t kRenderBlock = 16;
+  // Stores `count` coloured lines (`block`, one line's pixels after another)
+  // at the places of lines `first` ….
+  void StoreBlock(std::int32_t first, std::size_t count, const std::uint32_t* block);
+
   IPtr<TSLBlockBuffer> FScreenBuffer;
   std::uint8_t* FScreenBufferPtr = nullptr;
   std::int32_t FBufferSize = 0;

@@ -45,6 +45,8 @@ class LevelPixelMap : public testing::Test {
           5e-324, std::nextafter(span, kInf), std::nextafter(span, 0.0), 4e38, -4e38}) {
       offsets.push_back(v);
     }
+    // An odd count, so that a map working in pairs also meets a last single value.
+    if (offsets.size() % 2 == 0) offsets.push_back(span / 7);
     return offsets;
   }
 

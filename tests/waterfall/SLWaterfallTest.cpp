@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 #include <limits>
 #include <vector>
@@ -352,6 +356,99 @@ TEST_F(Waterfall, InVerticalLayoutTheLowestLevelLabelIsWhole) {
   bool shown = false;
   for (int y = image.height() - 20; y < image.height(); ++y) shown = shown || labelInRow(y);
   EXPECT_TRUE(shown) << "the lowest label is drawn";
+}
+
+// What the widget shows as its paints go: the widget is shown and Qt's paint
+// events, with the regions Qt gathered from the display's requests, paint a
+// screen of the test's own, clipped to the region as the widget would be.
+// Paints of the data view alone, when only lines arrived, keep what was
+// painted around it; whatever else changed repaints it. Either way the screen
+// shows what a full paint shows.
+class ShownWaterfall : public Waterfall, public QObject {
+ protected:
+  ShownWaterfall() {
+    waterfall->XAxis().SetSamples(16);
+    waterfall->Widget()->installEventFilter(this);
+    waterfall->Widget()->show();
+    screen = QImage(waterfall->Widget()->size(), QImage::Format_RGB32);
+    screen.fill(Qt::magenta);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    regions.push_back(region);
+    QPainter painter(&screen);
+    painter.setClipRegion(region);
+    waterfall->PaintWindow(painter, region);
+    return true;
+  }
+
+  // The refresh tick and the paints it asks for.
+  void Refresh() {
+    waterfall->RefreshView();
+    QCoreApplication::processEvents();
+  }
+
+  // A full paint now, on an image of its own; the screen follows it.
+  QImage FullPaint() {
+    QImage image(screen.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    waterfall->Invalidate();
+    waterfall->PaintWindow(painter, QRegion(image.rect()));
+    QCoreApplication::processEvents();  // the request just made
+    return image;
+  }
+
+  QRegion DataRegion() { return QRegion(waterfall->DataView().DrawRect().ToQRect()); }
+
+  QImage screen;
+  std::vector<QRegion> regions;
+};
+
+TEST_F(ShownWaterfall, NewLinesRepaintTheDataViewAloneAndTheScreenShowsAFullPaint) {
+  Real().SubmitBuffer(Numbered(100, 8));
+  Refresh();
+  FullPaint();  // the first line set the count of values: everything again
+  for (double n : {900, 500, 700}) {
+    Real().SubmitBuffer(Numbered(n, 8));
+    regions.clear();
+    Refresh();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], DataRegion()) << n;
+    const QImage shown = screen;
+    EXPECT_EQ(shown, FullPaint()) << n;
+  }
+  waterfall->Levels().Axis().SetMax(600);  // the level scale changes around the picture
+  regions.clear();
+  Refresh();
+  ASSERT_FALSE(regions.empty());
+  EXPECT_EQ(regions.back(), QRegion(waterfall->Widget()->rect()));
+  const QImage shown = screen;
+  EXPECT_EQ(shown, FullPaint());
+}
+
+TEST_F(ShownWaterfall, WithThePointerOverThePictureTheLevelScaleFollowsTheLines) {
+  // Line 0 holds the extremes, so that no later line moves them; the pointer
+  // rests on the place of line 15, not there yet.
+  waterfall->XAxis().SetSamples(17);
+  Real().SubmitBuffer(Line({0, 1000, 500, 500, 500, 500, 500, 500}));
+  for (int i = 1; i < 15; ++i) Real().SubmitBuffer(Numbered(300, 8));
+  Refresh();
+  FullPaint();
+  const chart::TRect data = waterfall->DataView().DrawRect();
+  waterfall->MouseMove(Qt::NoModifier, data.Left + data.Width() * 15 / 16, data.Top + 2);
+  FullPaint();
+  // Line 15 arrives under the pointer: the value it marks changes while the
+  // picture is drawn, and shows from the paint of the next line on, as with
+  // full paints.
+  Real().SubmitBuffer(Numbered(700, 8));
+  Refresh();
+  EXPECT_EQ(waterfall->Levels().CurrentLevelValue(), 700);
+  Real().SubmitBuffer(Numbered(300, 8));
+  Refresh();
+  const QImage shown = screen;
+  EXPECT_EQ(shown, FullPaint());
 }
 
 }  // namespace

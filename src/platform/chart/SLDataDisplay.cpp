@@ -148,6 +148,20 @@ void TSLDataDisplay::RecalcLayout() {
 void TSLDataDisplay::Invalidate() { InvalidateRect({}); }
 
 void TSLDataDisplay::InvalidateRect(const TRect& rect) {
+  frame_valid_ = false;
+  Update(rect);
+}
+
+void TSLDataDisplay::InvalidateData() {
+  const TRect data = DataRect();
+  if (data.IsEmpty() || !FrameCurrent()) {
+    Invalidate();
+  } else {
+    Update(data);
+  }
+}
+
+void TSLDataDisplay::Update(const TRect& rect) {
   QWidget* widget = widget_.data();
   if (widget == nullptr) return;
   const QRect r = rect.ToQRect();
@@ -222,8 +236,28 @@ void TSLDataDisplay::MouseLeave() {
 
 bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
 
+bool TSLDataDisplay::FrameCurrent() {
+  return frame_valid_ && !FNeedsRecalc && mouse_in_ == frame_mouse_in_ &&
+         mouse_pos_ == frame_mouse_pos_;
+}
+
+bool TSLDataDisplay::FrameKept(const QRegion& updateRegion) {
+  if (!FrameCurrent()) return false;
+  const TRect data = DataRect();
+  return !data.IsEmpty() && updateRegion.subtracted(QRegion(data.ToQRect())).isEmpty();
+}
+
+void TSLDataDisplay::FramePainted() {
+  frame_valid_ = true;
+  frame_mouse_in_ = mouse_in_;
+  frame_mouse_pos_ = mouse_pos_;
+}
+
 void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
   if (PlotWidth() <= 0 || PlotHeight() <= 0) return;
+  if (back_buffer_.Width() != PlotWidth() || back_buffer_.Height() != PlotHeight()) {
+    frame_valid_ = false;
+  }
   back_buffer_.SetSize(PlotWidth(), PlotHeight());
   bool painted = false;
   {
