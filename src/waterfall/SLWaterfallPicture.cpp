@@ -22,7 +22,7 @@ void StorePixel(std::uint8_t* at, std::uint32_t pixel) {
 
 // offsets[j] = t[j] held within [lo, hi], minus lo. NaN counts as below the
 // range, so that the colour function gets offsets within it only. Two values
-// at a time, without branches; `offsets` may be `t`.
+// at a time, without branches.
 void OffsetsInRange(const double* t, std::size_t count, double lo, double hi, double* offsets) {
   const __m128d low = _mm_set1_pd(lo);
   const __m128d high = _mm_set1_pd(hi);
@@ -88,6 +88,11 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
                                       double min, double max, const TSLLinePixelFunc& linePixels,
                                       std::uint32_t background) {
   if (!HasBuffer()) return;
+  if (logarithmic) {
+    FLogs.Trim(lines);
+  } else {
+    FLogs.Clear();
+  }
   const double lo = logarithmic ? chart::SignedLog(min) : min;
   const double hi = logarithmic ? chart::SignedLog(max) : max;
   const double span = hi - lo == 0 ? 1 : hi - lo;
@@ -107,10 +112,7 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
       const std::span<const double> values(
           line.Read(), std::min<std::size_t>(line.GetSize(), lineSize));
       const double* t = values.data();
-      if (logarithmic) {
-        for (std::size_t j = 0; j < values.size(); ++j) offsets[j] = chart::SignedLog(values[j]);
-        t = offsets.data();
-      }
+      if (logarithmic) t = FLogs.Logs(lines[static_cast<std::size_t>(start) + b], values.size()).data();
       OffsetsInRange(t, values.size(), lo, hi, offsets.data());
       std::uint32_t* pixels = block.data() + b * lineSize;
       linePixels(std::span<const double>(offsets.data(), values.size()), span, pixels);

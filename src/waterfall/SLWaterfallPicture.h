@@ -23,6 +23,7 @@
 
 #include "dataflow/SLBlockBuffer.h"
 #include "dataflow/SLRealBuffer.h"
+#include "waterfall/SLWaterfallLogCache.h"
 
 namespace vx {
 
@@ -109,6 +110,8 @@ class TSLWaterfallPicture {
   std::int32_t FBufferSize = 0;
   TSLWaterfallGeometry geometry_;
   std::int64_t FRenderedLines = 0;
+  // The lines' signed logarithms while the scale is logarithmic.
+  TSLWaterfallLogCache FLogs;
 };
 
 }  // namespace vx
