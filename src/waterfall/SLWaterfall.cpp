@@ -96,7 +96,9 @@ void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::T
     // Queued lines enter the history now, on the user-interface thread.
     TransferInputBuffers();
     chart::TSLDisplayView* dataView = GetDataView();
-    if (frameKept && GetLineCount() <= 0) canvas.FillRect(dataView->DrawRect());
+    if (frameKept && GetLineCount() <= 0 && dataView != nullptr) {
+      canvas.FillRect(dataView->DrawRect());
+    }
     if (GetLineCount() > 0 && dataView != nullptr && !dataView->DrawRect().IsEmpty() &&
         updateRegion.intersects(dataView->DrawRect().ToQRect())) {
       DrawData(bitmap);
