@@ -136,6 +136,24 @@ BENCHMARK(PaintFullRender)
     ->ArgNames({"mode(0 linear, 1 log)"})
     ->Unit(benchmark::kMillisecond);
 
+// The first logarithmic render after a linear one: the lines' logarithms are
+// taken again.
+void PaintSwitchToLogarithmic(benchmark::State& state) {
+  PaintedWaterfall display(654, 298, vx::chart::TSLScaleMode::smLinear);
+  display.Queue(kHistory);
+  display.Paint();
+  vx::TSLLevelAxis& axis = display.Waterfall().Levels().Axis();
+  for (auto _ : state) {
+    state.PauseTiming();
+    axis.SetScaleMode(vx::chart::TSLScaleMode::smLinear);
+    display.Paint();
+    axis.SetScaleMode(vx::chart::TSLScaleMode::smLogarithmic);
+    state.ResumeTiming();
+    display.Paint();
+  }
+}
+BENCHMARK(PaintSwitchToLogarithmic)->Unit(benchmark::kMillisecond);
+
 // A new display whose 4096 queued lines all enter the picture in its first paint.
 // Reported with it: how often each line was coloured (1 when the first paint renders once).
 void FirstPaint(benchmark::State& state) {

@@ -1,5 +1,3 @@
-#include "waterfall/SLWaterfallLogCache.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -7,6 +5,7 @@
 
 #include "StoreTesting.h"
 #include "platform/chart/ChartScale.h"
+#include "waterfall/SLWaterfallLogCache.h"
 
 namespace vx {
 namespace {
