@@ -61,7 +61,11 @@ TColor LevelStopColor(double value, double maxValue, std::span<const TColor> sto
   k = std::clamp(k, 0, n - 2);
   const float s0 = static_cast<float>(k * maxValue / (n - 1));
   const double w = maxValue / (n - 1);
-  const float f = static_cast<float>(static_cast<float>(t - s0) / w);
+  float f = static_cast<float>(static_cast<float>(t - s0) / w);
+  // Offsets beyond single precision make the fraction infinite or NaN; the
+  // blend stays between the segment's two stops.
+  if (!(f >= 0)) f = 0;
+  if (f > 1) f = 1;
   const TColor from = stops[static_cast<std::size_t>(k)];
   const TColor to = stops[static_cast<std::size_t>(k + 1)];
   auto blend = [&](int shift) {

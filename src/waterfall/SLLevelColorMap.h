@@ -28,7 +28,8 @@ TColor LevelPaletteColor(int index);
 
 // The colour between evenly spread stops (at least two): segment k of the n − 1
 // and the fraction f within it, reckoned in single precision, each byte
-// c[k] + Round((c[k+1] − c[k]) × f). 0 gives the first stop, maxValue the last.
+// c[k] + Round((c[k+1] − c[k]) × f), f held within 0 … 1. 0 gives the first
+// stop, maxValue the last.
 TColor LevelStopColor(double value, double maxValue, std::span<const TColor> stops);
 
 // A shade of one stop: each byte Round(byte × value / maxValue), the fraction

@@ -58,6 +58,14 @@ TColor TSLBasicLevelDisplayLevelView::ValueToColorGBR(double value, double maxVa
   return SwapRedBlue(LevelPaletteColor(LevelPaletteIndex(value, maxValue)));
 }
 
+TSLLevelPixelMap TSLBasicLevelDisplayLevelView::PixelMap() const {
+  if (FGrayScale) return TSLLevelPixelMap::Gray();
+  if (FColors.Count() >= 2 && FCachedColors.size() >= 2) {
+    return TSLLevelPixelMap::Stops(FCachedColors);
+  }
+  return TSLLevelPixelMap::Palette();
+}
+
 TColor TSLBasicLevelDisplayLevelView::ValueToPaletteColor(double value, double maxValue) {
   return LevelPaletteColor(maxValue == 0 ? kPaletteMiddle : LevelPaletteIndex(value, maxValue));
 }
@@ -252,12 +260,17 @@ void TSLBasicLevelDisplayLevelView::DrawLevelAxis(chart::TLPCanvas& canvas, bool
     }
   }
   const bool logarithmic = IsLogarithmic(ScaleMode());
+  // The labels stay within the strip: in vertical layout the data view
+  // reaches the bottom of the display, and the lowest label would be cut off.
+  const TRect& own = DrawRect();
   chart::TSLTickDrawing ticks{.Min = RangeMin(logarithmic),
                               .Max = RangeMax(logarithmic),
                               .LabelExtent = LabelExtent(),
                               .Line = withLine,
                               .Base = base,
-                              .Direction = Outward()};
+                              .Direction = Outward(),
+                              .LabelFrom = vertical ? own.Top : own.Left,
+                              .LabelTo = vertical ? own.Bottom : own.Right};
   const double range = ticks.Max - ticks.Min;
   if (range != 0) {
     if (vertical) {

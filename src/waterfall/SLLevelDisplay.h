@@ -22,6 +22,7 @@
 #include "waterfall/SLLevelAxis.h"
 #include "waterfall/SLLevelDisplayColors.h"
 #include "waterfall/SLLevelDisplayLabel.h"
+#include "waterfall/SLLevelPixelMap.h"
 
 namespace vx {
 
@@ -42,6 +43,8 @@ class TSLBasicLevelDisplayLevelView : public chart::TSLTrackingOptionalAxis {
   virtual chart::TColor ValueToColorGBR(double value, double maxValue);
   // The built-in palette; a `maxValue` of 0 gives the middle of it.
   virtual chart::TColor ValueToPaletteColor(double value, double maxValue);
+  // ValueToColorGBR for whole lines: the colouring as it stands now.
+  TSLLevelPixelMap PixelMap() const;
 
   bool GrayScale() const { return FGrayScale; }
   void SetGrayScale(bool value);

@@ -1,5 +1,9 @@
 #include "waterfall/SLWaterfall.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "dataflow/SLIntegerBuffer.h"
 #include "dataflow/SLRealBufferArray.h"
 #include "dataflow/SLStreamOperations.h"
@@ -40,36 +44,67 @@ void TSLBasicWaterfall::ForceFullRedraw() {
 
 bool TSLBasicWaterfall::TakeForcedFullRedraw() { return FForcedFullRedraw.exchange(false); }
 
+bool TSLBasicWaterfall::FrameCurrent() {
+  return chart::TSLDataDisplay::FrameCurrent() &&
+         std::bit_cast<std::uint64_t>(TrackedValue()) ==
+             std::bit_cast<std::uint64_t>(FFrameTrackedValue);
+}
+
+void TSLBasicWaterfall::NoteLevelsScrolled(bool forceInvalidate) {
+  if (forceInvalidate) FLevelsScrollForced = true;
+  FLevelsScrollNoted = true;
+  Invalidate();
+}
+
+void TSLBasicWaterfall::ApplyNotedLevelsScrolled() {
+  if (!FLevelsScrollNoted.exchange(false)) return;
+  LevelsScrolled(FLevelsScrollForced.exchange(false));
+}
+
 void TSLBasicWaterfall::RefreshView() {
   if (IsDestroying()) return;
   const runtime::LockSection section = FLock->WriteLock();
   if (!section || IsDestroying()) return;
+  ApplyNotedLevelsScrolled();
   chart::TSLDataDisplay::RefreshView();
   const bool added = FBuffersAdded.exchange(false);
   const bool changed = FBuffersChanged.exchange(false);
-  if (added || changed) Invalidate();
+  if (added || changed) InvalidateData();
 }
 
 void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::TLPCanvas& canvas,
                                          bool printing, const QRegion& updateRegion) {
   try {
-    RecalcLayout();
+    // New lines alone leave the views around the picture as they stand in
+    // the back buffer: only the picture is drawn again.
+    const bool frameKept = !printing && FrameKept(updateRegion);
+    if (!frameKept) RecalcLayout();
     canvas.SetBrushColor(Color());
     canvas.SetBrushStyle(chart::TBrushStyle::bsSolid);
     canvas.SetPenStyle(chart::TPenStyle::psSolid);
     canvas.SetPenColor(chart::clWhite);
     canvas.SetFontColor(chart::clWhite);
     canvas.SelectClipRgn(updateRegion);
-    canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
-    DrawViews(canvas, printing, FVertical, updateRegion);
+    if (!frameKept) {
+      if (!printing) {
+        FramePainted();
+        FFrameTrackedValue = TrackedValue();
+      }
+      canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
+      DrawViews(canvas, printing, FVertical, updateRegion);
+    }
     // Queued lines enter the history now, on the user-interface thread.
     TransferInputBuffers();
     chart::TSLDisplayView* dataView = GetDataView();
+    if (frameKept && GetLineCount() <= 0 && dataView != nullptr) {
+      canvas.FillRect(dataView->DrawRect());
+    }
     if (GetLineCount() > 0 && dataView != nullptr && !dataView->DrawRect().IsEmpty() &&
         updateRegion.intersects(dataView->DrawRect().ToQRect())) {
       DrawData(bitmap);
     }
     if (FBuffersChanged.exchange(false)) BuffersChanged();
+    ApplyNotedLevelsScrolled();
     canvas.ResetClipRect();
     if (ShowFocus() && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
   } catch (...) {
@@ -257,8 +292,16 @@ std::int32_t TSLWaterfall::GetNewBuffersCount() { return FBuffers->GetNewBuffers
 void TSLWaterfall::ResetNewBuffersCount() { FBuffers->ResetNewBuffersCount(); }
 
 void TSLWaterfall::LevelsScrolled(bool forceInvalidate) {
+  // The delivering thread (a start clears and moves the queued lines) leaves
+  // the level scale, the layout and the pointer state to the user-interface thread.
+  if (!OnUserInterfaceThread()) {
+    NoteLevelsScrolled(forceInvalidate);
+    return;
+  }
   FLevels->MainViewScrolled(forceInvalidate);
 }
+
+double TSLWaterfall::TrackedValue() { return FLevels->CurrentLevelValue(); }
 
 // ---- the stream's rate ----
 
@@ -268,8 +311,10 @@ void TSLWaterfall::SetStoredSampleRate(double value) {
 }
 
 double TSLWaterfall::GetSampleRate() {
+  // A rate that is no positive number would leave the frequency axis without
+  // a range: such streams are shown like those without a rate.
   const double rate = FSampleRate;
-  return rate != 0 ? rate : kSLDefaultWaterfallRate;
+  return std::isfinite(rate) && rate > 0 ? rate : kSLDefaultWaterfallRate;
 }
 
 // ---- painting ----

@@ -64,6 +64,9 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   virtual std::int32_t GetLineCount() = 0;
   virtual std::int32_t GetNewBuffersCount() = 0;
   virtual void ResetNewBuffersCount() = 0;
+  // The level scale reads the value under the pointer again (with
+  // `forceInvalidate` also repainting). Any thread: off the user-interface
+  // thread it is only noted, and done by the next refresh tick or paint.
   virtual void LevelsScrolled(bool forceInvalidate) = 0;
   // The data view makes its screen buffer again for the current layout.
   virtual void ResetScreenBuffer() = 0;
@@ -90,6 +93,14 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
                         const QRegion& updateRegion) override;
   void PaintOverlay(const QRegion& updateRegion, bool printing) override;
   virtual void UpdateCursors() {}
+  // For LevelsScrolled off the user-interface thread: notes the request and
+  // asks for a paint; the user-interface thread carries it out.
+  void NoteLevelsScrolled(bool forceInvalidate);
+  void ApplyNotedLevelsScrolled();
+  // The value the views mark for the pointer: the views are drawn again
+  // when it changed since they were last drawn.
+  virtual double TrackedValue() { return 0; }
+  bool FrameCurrent() override;
 
   // Declared first: the history lock outlives everything that takes it.
   IPtr<runtime::ICriticalSection> FBufferSection;
@@ -97,6 +108,11 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   std::atomic<bool> FBuffersAdded{false};
   std::atomic<bool> FBuffersChanged{false};
   std::atomic<bool> FForcedFullRedraw{false};
+  // A LevelsScrolled noted by another thread, and whether it asked to repaint.
+  std::atomic<bool> FLevelsScrollNoted{false};
+  std::atomic<bool> FLevelsScrollForced{false};
+  // TrackedValue when the views were last drawn.
+  double FFrameTrackedValue = 0;
   TSLWaterfallXAxis FXAxis;
   TSLWaterfallYAxis FYAxis;
 
@@ -133,8 +149,8 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   void SetLine(std::uint32_t index, const IPtr<TSLRealBuffer>& buffer);
   std::vector<IPtr<TSLRealBuffer>> GetData();
   std::vector<IPtr<TSLRealBuffer>> GetDrawData();
-  // The level range: the lines' running extremes with Levels.Axis.Autoscale
-  // once a line is kept, else Levels.Axis.Min and Max.
+  // The level range: with Levels.Axis.Autoscale the running extremes of the
+  // lines' finite values once there is one, else Levels.Axis.Min and Max.
   double GetLevelMin();
   double GetLevelMax();
   // The history, index 0 oldest; the caller holds the history lock.
@@ -143,6 +159,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   // The stream's sample rate as stored (0 stays 0); setting it relabels the frequencies.
   double StoredSampleRate() const { return FSampleRate; }
   void SetStoredSampleRate(double value);
+  // The stored rate; 10000 when it is 0, negative, infinite or NaN.
   double GetSampleRate() override;
   bool GetFrequencyDomain() override { return FFrequencyDomain; }
   bool GetIntensityDomain() override { return FIntensityDomain; }
@@ -160,6 +177,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   std::int32_t GetNewBuffersCount() override;
   void ResetNewBuffersCount() override;
   void LevelsScrolled(bool forceInvalidate) override;
+  double TrackedValue() override;
   void ResetScreenBuffer() override;
   chart::TSLDisplayView* GetDataView() override;
   void InvalidateRecalc() override;

@@ -102,7 +102,8 @@ void TSLWaterfallAxis::DrawAxis(chart::TLPCanvas& canvas, bool line) {
   ticks.Min = shown.Min;
   ticks.Max = shown.Max;
   ticks.PixelsPerUnit = ascending ? -perUnit : perUnit;
-  ticks.Offset = ascending ? start + shown.Min * perUnit : start + length + shown.Min * perUnit;
+  // The shown range's low end lies at the start (ascending) or at the end.
+  ticks.Offset = ascending ? start - shown.Min * perUnit : start + length + shown.Min * perUnit;
   ticks.LabelExtent = LabelExtent();
   ticks.Line = line;
   const chart::TSLViewAlign side = *LayoutAlign();

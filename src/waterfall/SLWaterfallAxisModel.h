@@ -8,6 +8,7 @@
 // indices by default); the frequency axis counts the values of a line and, in
 // frequency mode, labels them 0 … half the sample rate in units of 10^(3k) Hz.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -101,9 +102,10 @@ class TSLWaterfallTimeAxisModel : public TSLWaterfallAxisModel {
  public:
   TSLWaterfallTimeAxisModel() { Max.Value = 1024; }
 
-  // The history depth; 0 is stored as 1024. Read on any thread (the input queue's cap).
+  // The history depth; 0 is stored as 1024, a negative depth as 1 (the line
+  // store keeps at least one line). Read on any thread (the input queue's cap).
   std::int32_t Samples() const { return FSamples; }
-  void SetSamples(std::int32_t value) { FSamples = value == 0 ? 1024 : value; }
+  void SetSamples(std::int32_t value) { FSamples = value == 0 ? 1024 : std::max(value, 1); }
 
   double GetDataMax() const override;
   // The visible lines.
@@ -155,7 +157,8 @@ class TSLWaterfallFrequencyAxisModel : public TSLWaterfallAxisModel {
     Max.Tick.Value = 500;
   }
 
-  // Values per line; 512 until the first line; 0 is stored as 512.
+  // Values per line; 512 until the first line; 0 is stored as 512. Set by the
+  // line store on the thread that moves lines, read while painting.
   std::int32_t Samples() const { return FSamples; }
   // True when the value changed.
   bool SetSamples(std::int32_t value);
@@ -184,7 +187,7 @@ class TSLWaterfallFrequencyAxisModel : public TSLWaterfallAxisModel {
 
  private:
   ISLWaterfallFrequencySource& source_;
-  std::int32_t FSamples = 512;
+  std::atomic<std::int32_t> FSamples{512};
 };
 
 }  // namespace vx

@@ -1,6 +1,8 @@
 #include "waterfall/SLWaterfallBuffers.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -29,6 +31,28 @@ double ExtremeAfterFirst(const TSLRealQueue& queue, Better better) {
     if (better(value, extreme)) extreme = value;
   }
   return extreme;
+}
+
+struct TLineExtremes {
+  double min;
+  double max;
+};
+
+// The extremes of a line's finite values: infinities and NaN take no part in
+// the level range. A line without a finite value gives +inf and -inf, which
+// widen nothing.
+TLineExtremes FiniteExtremes(TSLRealBuffer& line) {
+  TLineExtremes extremes{std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()};
+  const double* values = line.Read();
+  const std::uint32_t count = line.GetSize();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const double v = values[i];
+    if (!std::isfinite(v)) continue;
+    if (v < extremes.min) extremes.min = v;
+    if (v > extremes.max) extremes.max = v;
+  }
+  return extremes;
 }
 
 }  // namespace
@@ -79,8 +103,7 @@ void TSLWaterfallBuffers::TransferInputBuffers() {
 
 void TSLWaterfallBuffers::AppendLine(TLine line) {
   owner_.SetBuffersChanged();
-  const double max = line->GetMaxValue();
-  const double min = line->GetMinValue();
+  const auto [min, max] = FiniteExtremes(*line);
   FHoldBufferList.push_back(std::move(line));
   FMaxValuesList.Add(max);
   FMinValuesList.Add(min);
@@ -127,8 +150,7 @@ void TSLWaterfallBuffers::ReplaceLine(std::size_t index, TLine line) {
   const auto i = static_cast<std::int32_t>(index);
   const bool rescan =
       FMinValuesList.GetItem(i) == FCurrentMin || FMaxValuesList.GetItem(i) == FCurrentMax;
-  const double max = line->GetMaxValue();
-  const double min = line->GetMinValue();
+  const auto [min, max] = FiniteExtremes(*line);
   FHoldBufferList[index] = std::move(line);
   FMaxValuesList.SetItem(i, max);
   FMinValuesList.SetItem(i, min);
@@ -254,12 +276,16 @@ TSLWaterfallBuffers::TLines TSLWaterfallBuffers::GetDrawData() {
   return lines;
 }
 
+bool TSLWaterfallBuffers::HasFiniteExtremes() const {
+  return FMinValuesList.GetCount() > 0 && FCurrentMin.load() <= FCurrentMax.load();
+}
+
 double TSLWaterfallBuffers::GetLevelMin(bool autoscale, double axisMin) const {
-  return autoscale && FMinValuesList.GetCount() > 0 ? FCurrentMin.load() : axisMin;
+  return autoscale && HasFiniteExtremes() ? FCurrentMin.load() : axisMin;
 }
 
 double TSLWaterfallBuffers::GetLevelMax(bool autoscale, double axisMax) const {
-  return autoscale && FMaxValuesList.GetCount() > 0 ? FCurrentMax.load() : axisMax;
+  return autoscale && HasFiniteExtremes() ? FCurrentMax.load() : axisMax;
 }
 
 std::int32_t TSLWaterfallBuffers::GetLineCount() {

@@ -10,7 +10,8 @@
 // - replacement list: while held, entry i (or nothing) replaces history line i
 //   when the hold ends.
 // - history: the lines shown, index 0 oldest, at most HistoryDepth; beside it
-//   the maximum and the minimum of every line in two value queues, so that the
+//   the maximum and the minimum of the finite values of every line in two
+//   value queues (+inf and -inf for a line without one), so that the
 //   running extremes survive the oldest line leaving without a rescan (only
 //   when the line that leaves held an extreme are the queues scanned).
 //
@@ -109,8 +110,8 @@ class TSLWaterfallBuffers {
   // Copies of the history lines as shown.
   TLines GetDrawData();
 
-  // The level range: the running extremes with autoscale once a line is
-  // kept, else the axis's ends. Any thread.
+  // The level range: with autoscale the running extremes of the finite
+  // values once the history holds one, else the axis's ends. Any thread.
   double GetLevelMin(bool autoscale, double axisMin) const;
   double GetLevelMax(bool autoscale, double axisMax) const;
 
@@ -133,6 +134,8 @@ class TSLWaterfallBuffers {
   void WidenExtremes(double min, double max);
   void RescanExtremes();
   void ResetHistory();
+  // The history holds a finite value (the running extremes are numbers).
+  bool HasFiniteExtremes() const;
 
   ISLWaterfallBuffersOwner& owner_;
 

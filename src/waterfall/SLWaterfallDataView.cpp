@@ -34,11 +34,12 @@ void TSLWaterfallDataView::RenderFrom(std::int32_t first) {
   const runtime::CriticalSectionGuard guard(FWaterfall.BufferSection());
   if (FWaterfall.GetLineCount() <= 0) return;
   TSLWaterfallDisplayLevelView& levels = FWaterfall.Levels();
+  const TSLLevelPixelMap colors = levels.PixelMap();
   FPicture.RenderLines(
       first, FWaterfall.History(), chart::IsLogarithmic(levels.Axis().ScaleMode()),
       FWaterfall.GetLevelMin(), FWaterfall.GetLevelMax(),
-      [&levels](double value, double span) {
-        return static_cast<std::uint32_t>(levels.ValueToColorGBR(value, span));
+      [&colors](std::span<const double> offsets, double span, std::uint32_t* pixels) {
+        colors.Map(offsets, span, pixels);
       },
       chart::ColorToPixel(FWaterfall.Color()));
 }
@@ -86,7 +87,8 @@ void TSLWaterfallDataView::DirectDraw(chart::TVLBasicBitmap& bitmap) {
     }
     FWaterfall.ResetNewBuffersCount();
     FOldBufferFill = count;
-    RenderFrom(first);
+    // A new buffer was rendered whole as it was made.
+    if (!reallocated) RenderFrom(first);
     FPicture.FillEmpty(count, chart::ColorToPixel(FWaterfall.Color()));
   }
   // The resize reads only the screen buffer: the history lock is free again.

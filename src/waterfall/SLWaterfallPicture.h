@@ -19,14 +19,20 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 
 #include "dataflow/SLBlockBuffer.h"
 #include "dataflow/SLRealBuffer.h"
+#include "waterfall/SLWaterfallLogCache.h"
 
 namespace vx {
 
 // The pixel of a value: ColorFunc(offset above the range's low end, range width).
 using TSLPixelFunc = std::function<std::uint32_t(double value, double span)>;
+// The pixels of a line's values at once: pixels[j] of offsets[j], each an
+// offset above the range's low end within a range of width `span`.
+using TSLLinePixelFunc =
+    std::function<void(std::span<const double> offsets, double span, std::uint32_t* pixels)>;
 
 class TSLWaterfallGeometry {
  public:
@@ -74,10 +80,14 @@ class TSLWaterfallPicture {
 
   // Colours lines `first` … of `lines` into their places: each value v (its
   // signed logarithm when `logarithmic`) is held within the range [Lo, Hi]
-  // of `min` and `max` (likewise mapped), and its pixel is
-  // pixelFunc(v − Lo, Hi − Lo, or 1 when that is 0). A line longer than the
-  // picture's line size gives its first values only; values a shorter line
-  // lacks get `background`. Lines beyond the picture's S are not drawn.
+  // of `min` and `max` (likewise mapped; NaN counts as Lo), and its pixel is
+  // that of the offset v − Lo in a span of Hi − Lo, or 1 when that is 0. A
+  // line longer than the picture's line size gives its first values only;
+  // values a shorter line lacks get `background`. Lines beyond the picture's
+  // S are not drawn.
+  void RenderLines(std::int32_t first, const TLines& lines, bool logarithmic, double min,
+                   double max, const TSLLinePixelFunc& linePixels, std::uint32_t background);
+  // The same with a pixel function called once per value.
   void RenderLines(std::int32_t first, const TLines& lines, bool logarithmic, double min,
                    double max, const TSLPixelFunc& pixelFunc, std::uint32_t background);
   // Moves the picture by `shift` lines towards the oldest end (towards the
@@ -85,12 +95,23 @@ class TSLWaterfallPicture {
   void Scroll(std::int32_t shift);
   // Fills the places of lines `lineCount` … S − 1 with `pixel`.
   void FillEmpty(std::int32_t lineCount, std::uint32_t pixel);
+  // The lines coloured by RenderLines over the picture's life.
+  std::int64_t RenderedLines() const { return FRenderedLines; }
 
  private:
+  // Lines coloured before they are stored together.
+  static constexpr std::int64_t kRenderBlock = 16;
+  // Stores `count` coloured lines (`block`, one line's pixels after another)
+  // at the places of lines `first` ….
+  void StoreBlock(std::int32_t first, std::size_t count, const std::uint32_t* block);
+
   IPtr<TSLBlockBuffer> FScreenBuffer;
   std::uint8_t* FScreenBufferPtr = nullptr;
   std::int32_t FBufferSize = 0;
   TSLWaterfallGeometry geometry_;
+  std::int64_t FRenderedLines = 0;
+  // The lines' signed logarithms while the scale is logarithmic.
+  TSLWaterfallLogCache FLogs;
 };
 
 }  // namespace vx

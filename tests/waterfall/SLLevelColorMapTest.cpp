@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace vx {
@@ -57,6 +58,8 @@ TEST(SLLevelColorMap, StopsAreSpreadEvenlyOverTheRange) {
   EXPECT_EQ(LevelStopColor(10, 10, three), clLime);  // the last segment, fraction 1
   EXPECT_EQ(LevelStopColor(2.5, 10, three), 0x808080);
   EXPECT_EQ(LevelStopColor(7.5, 10, three), Rgb(127, 255, 127));
+  // The segment is truncated, not rounded: 0.6 of the first segment.
+  EXPECT_EQ(LevelStopColor(3, 10, three), 0x999999);
   // Only the three low bytes of a stop take part.
   EXPECT_EQ(LevelStopColor(10, 10, std::vector<TColor>{0, 0x7F123456}), 0x123456);
 }
@@ -68,6 +71,14 @@ TEST(SLLevelColorMap, OffsetsOutsideTheRangeReadNoStopBeyondTheList) {
     EXPECT_EQ(color & ~0xFFFFFF, 0) << value;
   }
   EXPECT_EQ(LevelStopColor(0, 0, redBlue) & ~0xFFFFFF, 0);
+}
+
+TEST(SLLevelColorMap, AFractionBeyondSinglePrecisionStaysWithinTheSegment) {
+  // 4e38 is infinite as a float: the fraction is held at 1, or 0 when NaN.
+  const std::vector<TColor> redBlue = {clRed, clBlue};
+  EXPECT_EQ(LevelStopColor(4e38, 1e39, redBlue), clBlue);
+  EXPECT_EQ(LevelStopColor(-4e38, 1e39, redBlue), clRed);
+  EXPECT_EQ(LevelStopColor(std::numeric_limits<double>::quiet_NaN(), 1000, redBlue), clRed);
 }
 
 TEST(SLLevelColorMap, OneStopIsShadedFromBlack) {

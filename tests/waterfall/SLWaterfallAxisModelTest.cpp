@@ -12,6 +12,11 @@ TEST(WaterfallTimeAxis, SamplesGiveTheDataRangeAndTheTicksInLineIndices) {
   EXPECT_EQ(axis.Samples(), 512);
   axis.SetSamples(0);
   EXPECT_EQ(axis.Samples(), 1024);
+  // A negative depth keeps one line, as the line store does: a picture and ticks.
+  axis.SetSamples(-5);
+  EXPECT_EQ(axis.Samples(), 1);
+  EXPECT_EQ(axis.GetViewMax(), 0);
+  EXPECT_EQ(axis.ScaleFull().Max, 0);
   axis.SetSamples(4096);
   EXPECT_EQ(axis.GetViewMin(), 0);
   EXPECT_EQ(axis.GetViewMax(), 4095);
@@ -41,6 +46,8 @@ TEST(WaterfallTimeAxis, AZoomShowsItsLinesAndStopsZoomingInAtTwoLines) {
   EXPECT_FALSE(axis.CanZoomOut());  // every line is visible
 
   axis.ZoomTo(10, 11.5);  // 1.5 lines
+  EXPECT_FALSE(axis.CanZoomIn());
+  axis.ZoomTo(10, 12);  // exactly 2 lines: no further in
   EXPECT_FALSE(axis.CanZoomIn());
   axis.ZoomTo(10, 13);
   EXPECT_TRUE(axis.CanZoomIn());

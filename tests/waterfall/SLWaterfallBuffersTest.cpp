@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "StoreTesting.h"
@@ -114,6 +115,31 @@ TEST_F(LineStore, WhenTheLineThatLeavesHeldAnExtremeTheRemainingLinesGiveIt) {
   store.TransferInputBuffers();
   EXPECT_EQ(Min(), 1);
   EXPECT_EQ(Max(), 6);
+}
+
+TEST_F(LineStore, ValuesThatAreNoFiniteNumbersTakeNoPartInTheLevelRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  owner.depth = 3;
+  // Only non-finite values so far: the axis's ends.
+  store.AddInputBuffer(Line({inf, nan, -inf}));
+  store.TransferInputBuffers();
+  EXPECT_EQ(Min(), -1);
+  EXPECT_EQ(Max(), -1);
+  store.AddInputBuffer(Line({nan, 1, inf, 5}));
+  store.AddInputBuffer(Line({-inf, 2, nan}));
+  store.TransferInputBuffers();
+  EXPECT_EQ(Min(), 1);
+  EXPECT_EQ(Max(), 5);
+  // The line without a finite value leaves, then the line of both extremes.
+  store.AddInputBuffer(Line({3, inf}));
+  store.AddInputBuffer(Line({nan, 4}));
+  store.TransferInputBuffers();
+  EXPECT_EQ(Min(), 2);
+  EXPECT_EQ(Max(), 4);
+  store.SetLine(0, Line({inf, 7, -inf}));  // the line of the minimum is replaced
+  EXPECT_EQ(Min(), 3);
+  EXPECT_EQ(Max(), 7);
 }
 
 TEST_F(LineStore, ReplacingTheLineOfTheMaximumRescansEveryLineTheNewOneIncluded) {

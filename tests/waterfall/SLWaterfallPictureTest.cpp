@@ -88,6 +88,16 @@ TEST_F(Rendering, ValuesAreHeldWithinTheLevelRangeAndGivenAsOffsetsOfIt) {
       EXPECT_EQ(Pixels(1), (std::vector<std::uint32_t>{0, 1000, 0}));  // NaN as the low end
     }
   }
+  // What the colour function is handed: offsets within the span, never NaN.
+  std::vector<double> offsets;
+  picture.RenderLines(0, lines, false, 10, 20,
+                      [&](double v, double span) {
+                        offsets.push_back(v);
+                        EXPECT_EQ(span, 10);
+                        return 0u;
+                      },
+                      0);
+  EXPECT_EQ(offsets, (std::vector<double>{0, 5, 10, 0, 10, 0}));
 }
 
 TEST_F(Rendering, EqualEndsGiveASpanOfOneAndEveryValueTheLowEnd) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
+#include <limits>
 #include <vector>
 
 #include "StoreTesting.h"
@@ -13,6 +18,7 @@
 #include "platform/chart/ChartColors.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/QtTestApplication.h"
+#include "waterfall/SLWaterfallAxes.h"
 #include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
 
@@ -87,6 +93,18 @@ TEST_F(Waterfall, StartsSetTheRateAndWhetherTheLinesAreSpectra) {
   waterfall->Data().SetSampleRate(0);
   EXPECT_EQ(waterfall->Data().SampleRate(), 0);
   EXPECT_EQ(waterfall->GetSampleRate(), 10000);
+}
+
+TEST_F(Waterfall, ARateThatIsNoPositiveNumberShowsFrequenciesForTheDefaultRate) {
+  for (const double rate : {-44100.0, -0.0, std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()}) {
+    Real().Notify(Make<TOWStartSpectrumOperation>(rate));
+    EXPECT_EQ(waterfall->GetSampleRate(), 10000) << rate;
+    EXPECT_EQ(waterfall->GetMaxFrequency(), 5.0) << rate;
+    EXPECT_EQ(waterfall->YAxis().GetAxisLabelText(), "kHz") << rate;
+    EXPECT_EQ(waterfall->YAxis().Model().ScaleFull().Max, 5.0) << rate;
+  }
 }
 
 TEST_F(Waterfall, AStartClearsTheLines) {
@@ -227,6 +245,210 @@ TEST_F(Waterfall, TheLayoutAndTheDirectionOfTimeRebuildThePicture) {
   EXPECT_TRUE(waterfall->DataView().Picture().Geometry().Reversed());
   Paint();
   EXPECT_EQ(waterfall->DataView().Picture().PixelAt(0, 1), Colour(2, 1000));
+}
+
+TEST_F(Waterfall, APaintThatMakesTheBufferRendersEveryLineOnce) {
+  for (double n : {1, 2, 3}) Real().SubmitBuffer(Numbered(n));
+  Paint();
+  const TSLWaterfallPicture& picture = waterfall->DataView().Picture();
+  EXPECT_EQ(picture.RenderedLines(), 3);
+  waterfall->XAxis().SetSamples(100);  // a new geometry: the next paint makes the buffer again
+  Paint();
+  EXPECT_EQ(picture.RenderedLines(), 6);
+  Real().SubmitBuffer(Numbered(4));
+  Paint();
+  EXPECT_EQ(picture.RenderedLines(), 7);  // only the new line
+}
+
+TEST_F(Waterfall, ANegativeDepthKeepsOneLineThatIsShownWithItsTicks) {
+  waterfall->XAxis().SetSamples(-3);
+  EXPECT_EQ(waterfall->XAxis().Samples(), 1);
+  Real().SubmitBuffer(Numbered(1000, 2));
+  Real().SubmitBuffer(Numbered(1000, 2));
+  Paint();
+  EXPECT_EQ(waterfall->GetLineCount(), 1);
+  const TSLWaterfallPicture& picture = waterfall->DataView().Picture();
+  ASSERT_TRUE(picture.HasBuffer());
+  EXPECT_EQ(picture.Geometry().Samples(), 1);
+  EXPECT_EQ(picture.PixelAt(0, 1), Colour(1000, 1000));
+  EXPECT_EQ(waterfall->XAxis().Model().ScaleFull().Max, 0);  // one tick, at line 0
+}
+
+// Tick marks of the axes at both ends of a zoom. A tick mark runs 4 pixels
+// outwards from the axis line; the test looks 2 pixels out, where only tick
+// marks are drawn, within 3 pixels of each end of the data view. (A zoom
+// whose ticks are placed from the wrong end shows none there, or none at all.)
+class ZoomedTicks : public Waterfall {
+ protected:
+  static constexpr int kReach = 3;
+
+  // The pixels along `axis`'s tick marks, from the start of the data view to its end.
+  std::vector<bool> TickPixels(const QImage& image, TSLWaterfallAxis& axis) {
+    const chart::TRect own = axis.DrawRect();
+    const chart::TRect data = waterfall->DataView().DrawRect();
+    const chart::TSLViewAlign side = *axis.LayoutAlign();
+    const int direction =
+        side == chart::TSLViewAlign::vaBottom || side == chart::TSLViewAlign::vaRight ? 1 : -1;
+    const bool vertical = axis.IsVertical();
+    const int base = vertical ? (direction > 0 ? own.Left : own.Right - 1)
+                              : (direction > 0 ? own.Top : own.Bottom - 1);
+    const int across = base + 2 * direction;
+    const int start = vertical ? data.Top : data.Left;
+    const int end = vertical ? data.Bottom : data.Right;
+    std::vector<bool> marks;
+    for (int p = start; p <= end; ++p) {
+      const QPoint at = vertical ? QPoint(across, p) : QPoint(p, across);
+      marks.push_back(image.valid(at) && (image.pixel(at) & 0xFFFFFF) == 0xFFFFFF);
+    }
+    return marks;
+  }
+
+  static bool MarkWithin(const std::vector<bool>& marks, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i <= to && i < marks.size(); ++i) {
+      if (marks[i]) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(ZoomedTicks, BothAxesShowTicksAtBothEndsOfAZoomInEveryLayout) {
+  waterfall->Widget()->resize(400, 300);
+  Real().SubmitBuffer(Numbered(500, 128));
+  for (const bool vertical : {false, true}) {
+    for (const bool reversed : {false, true}) {
+      waterfall->SetVertical(vertical);
+      waterfall->XAxis().SetReversed(reversed);
+      // Ticks fall on the lines 100 … 260 (time) and the values 20 … 100; the
+      // time zoom reaches one line beyond them, so that its end ticks lie
+      // inside the picture also where the data view reaches the widget's bottom.
+      waterfall->ZoomTo(99, 261, 20, 100);
+      const QImage image = Paint();
+      for (TSLWaterfallAxis* axis : {static_cast<TSLWaterfallAxis*>(&waterfall->XAxis()),
+                                     static_cast<TSLWaterfallAxis*>(&waterfall->YAxis())}) {
+        const std::vector<bool> marks = TickPixels(image, *axis);
+        ASSERT_GT(marks.size(), 2u * kReach);
+        EXPECT_TRUE(MarkWithin(marks, 0, kReach))
+            << "vertical " << vertical << " reversed " << reversed << " axis "
+            << axis->GetAxisLabelText() << " at the start";
+        EXPECT_TRUE(MarkWithin(marks, marks.size() - 1 - kReach, marks.size() - 1))
+            << "vertical " << vertical << " reversed " << reversed << " axis "
+            << axis->GetAxisLabelText() << " at the end";
+      }
+    }
+  }
+}
+
+TEST_F(Waterfall, InVerticalLayoutTheLowestLevelLabelIsWhole) {
+  waterfall->Widget()->resize(400, 300);
+  waterfall->SetVertical(true);
+  const QImage image = Paint();
+  // The labels' column beside the bar's tick marks; the data view, and with it
+  // the bar and its lowest tick, reaches the bottom row.
+  const chart::TRect own = waterfall->Levels().DrawRect();
+  ASSERT_EQ(waterfall->DataView().DrawRect().Bottom, image.height());
+  auto labelInRow = [&](int y) {
+    for (int x = own.Left + waterfall->Levels().BarWidth() + 8; x < own.Right; ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(labelInRow(image.height() - 1));
+  bool shown = false;
+  for (int y = image.height() - 20; y < image.height(); ++y) shown = shown || labelInRow(y);
+  EXPECT_TRUE(shown) << "the lowest label is drawn";
+}
+
+// What the widget shows as its paints go: the widget is shown and Qt's paint
+// events, with the regions Qt gathered from the display's requests, paint a
+// screen of the test's own, clipped to the region as the widget would be.
+// Paints of the data view alone, when only lines arrived, keep what was
+// painted around it; whatever else changed repaints it. Either way the screen
+// shows what a full paint shows.
+class ShownWaterfall : public Waterfall, public QObject {
+ protected:
+  ShownWaterfall() {
+    waterfall->XAxis().SetSamples(16);
+    waterfall->Widget()->installEventFilter(this);
+    waterfall->Widget()->show();
+    screen = QImage(waterfall->Widget()->size(), QImage::Format_RGB32);
+    screen.fill(Qt::magenta);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    regions.push_back(region);
+    QPainter painter(&screen);
+    painter.setClipRegion(region);
+    waterfall->PaintWindow(painter, region);
+    return true;
+  }
+
+  // The refresh tick and the paints it asks for.
+  void Refresh() {
+    waterfall->RefreshView();
+    QCoreApplication::processEvents();
+  }
+
+  // A full paint now, on an image of its own; the screen follows it.
+  QImage FullPaint() {
+    QImage image(screen.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    waterfall->Invalidate();
+    waterfall->PaintWindow(painter, QRegion(image.rect()));
+    QCoreApplication::processEvents();  // the request just made
+    return image;
+  }
+
+  QRegion DataRegion() { return QRegion(waterfall->DataView().DrawRect().ToQRect()); }
+
+  QImage screen;
+  std::vector<QRegion> regions;
+};
+
+TEST_F(ShownWaterfall, NewLinesRepaintTheDataViewAloneAndTheScreenShowsAFullPaint) {
+  Real().SubmitBuffer(Numbered(100, 8));
+  Refresh();
+  FullPaint();  // the first line set the count of values: everything again
+  for (double n : {900, 500, 700}) {
+    Real().SubmitBuffer(Numbered(n, 8));
+    regions.clear();
+    Refresh();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], DataRegion()) << n;
+    const QImage shown = screen;
+    EXPECT_EQ(shown, FullPaint()) << n;
+  }
+  waterfall->Levels().Axis().SetMax(600);  // the level scale changes around the picture
+  regions.clear();
+  Refresh();
+  ASSERT_FALSE(regions.empty());
+  EXPECT_EQ(regions.back(), QRegion(waterfall->Widget()->rect()));
+  const QImage shown = screen;
+  EXPECT_EQ(shown, FullPaint());
+}
+
+TEST_F(ShownWaterfall, WithThePointerOverThePictureTheLevelScaleFollowsTheLines) {
+  // Line 0 holds the extremes, so that no later line moves them; the pointer
+  // rests on the place of line 15, not there yet.
+  waterfall->XAxis().SetSamples(17);
+  Real().SubmitBuffer(Line({0, 1000, 500, 500, 500, 500, 500, 500}));
+  for (int i = 1; i < 15; ++i) Real().SubmitBuffer(Numbered(300, 8));
+  Refresh();
+  FullPaint();
+  const chart::TRect data = waterfall->DataView().DrawRect();
+  waterfall->MouseMove(Qt::NoModifier, data.Left + data.Width() * 15 / 16, data.Top + 2);
+  FullPaint();
+  // Line 15 arrives under the pointer: the value it marks changes while the
+  // picture is drawn, and shows from the paint of the next line on, as with
+  // full paints.
+  Real().SubmitBuffer(Numbered(700, 8));
+  Refresh();
+  EXPECT_EQ(waterfall->Levels().CurrentLevelValue(), 700);
+  Real().SubmitBuffer(Numbered(300, 8));
+  Refresh();
+  const QImage shown = screen;
+  EXPECT_EQ(shown, FullPaint());
 }
 
 }  // namespace

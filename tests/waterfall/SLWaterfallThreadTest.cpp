@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "support/QtTestApplication.h"
 #include "waterfall/SLWaterfall.h"
 #include "waterfall/SLWaterfallDataView.h"
+#include "waterfall/SLWaterfallDisplayLevelView.h"
 
 namespace vx {
 namespace {
@@ -57,6 +60,51 @@ TEST(WaterfallThread, LinesAndStartsFromTheDeliveringThreadWhileThePictureIsRend
   EXPECT_EQ(history.back(), kLines);
   EXPECT_TRUE(std::is_sorted(history.begin(), history.end()));
   EXPECT_EQ(waterfall->GetSampleRate(), 44100);
+}
+
+// The pointer rests over the data view while the delivering thread starts the
+// stream anew now and then and queues lines whose values keep widening the
+// level range, and the user-interface thread paints the widget. A start clears
+// the waterfall and moves the queued lines on the delivering thread; the level
+// scale's tracking (which lays the views out and looks up the value under the
+// pointer) is left to the user-interface thread, and the frequency axis's count
+// of values is read while painting.
+TEST(WaterfallThread, StartsAndLinesWhileThePointerRestsOverThePaintedDisplay) {
+  test::EnsureQtApplication();
+  const runtime::ComponentPtr<TSLWaterfall> waterfall{runtime::NewComponent<TSLWaterfall>(nullptr)};
+  const runtime::ComponentPtr<runtime::TLockComponent> producer{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  const PinPtr<TSLOWRealSourcePin> pin =
+      NewPin<TSLOWRealSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr);
+  pin->Connect(waterfall->InputPin());
+  waterfall->XAxis().SetSamples(64);
+  waterfall->Widget()->resize(320, 240);
+  waterfall->Widget()->grab();  // lays the views out
+  const chart::TRect data = waterfall->DataView().DrawRect();
+  ASSERT_FALSE(data.IsEmpty());
+  waterfall->MouseMove(Qt::NoModifier, data.Left + data.Width() / 2, data.Top + data.Height() / 2);
+
+  constexpr int kLines = 3000;
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    for (int i = 1; i <= kLines; ++i) {
+      pin->SubmitBuffer(Numbered(i, 16 + i % 3));  // the line size changes too
+      if (i % 50 == 0) pin->Notify(Make<TOWStartSpectrumOperation>(44100 + i));
+    }
+    for (int i = kLines + 1; i <= kLines + 10; ++i) pin->SubmitBuffer(Numbered(i, 16));
+    done = true;
+  });
+  // A generous watchdog instead of a hang.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!done && std::chrono::steady_clock::now() < deadline) waterfall->Widget()->grab();
+  sender.join();
+  ASSERT_TRUE(done) << "the delivering thread did not finish";
+  waterfall->Widget()->grab();
+  waterfall->RefreshView();
+  // The noted tracking was carried out: the value under the pointer is a line's.
+  const double value = waterfall->Levels().CurrentLevelValue();
+  EXPECT_GE(value, kLines + 1);
+  EXPECT_LE(value, kLines + 10);
 }
 
 }  // namespace

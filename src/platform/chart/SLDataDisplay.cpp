@@ -36,6 +36,11 @@ TSLDataDisplay::~TSLDataDisplay() { delete widget_.data(); }
 
 QWidget* TSLDataDisplay::Widget() const { return widget_.data(); }
 
+bool TSLDataDisplay::OnUserInterfaceThread() const {
+  const QWidget* widget = widget_.data();
+  return widget != nullptr && QThread::currentThread() == widget->thread();
+}
+
 void TSLDataDisplay::SetColor(TColor value) { runtime::Setter(*FLock, FColor, value); }
 
 void TSLDataDisplay::SetRefreshInterval(std::uint32_t value) {
@@ -143,6 +148,20 @@ void TSLDataDisplay::RecalcLayout() {
 void TSLDataDisplay::Invalidate() { InvalidateRect({}); }
 
 void TSLDataDisplay::InvalidateRect(const TRect& rect) {
+  frame_valid_ = false;
+  Update(rect);
+}
+
+void TSLDataDisplay::InvalidateData() {
+  const TRect data = DataRect();
+  if (data.IsEmpty() || !FrameCurrent()) {
+    Invalidate();
+  } else {
+    Update(data);
+  }
+}
+
+void TSLDataDisplay::Update(const TRect& rect) {
   QWidget* widget = widget_.data();
   if (widget == nullptr) return;
   const QRect r = rect.ToQRect();
@@ -153,7 +172,7 @@ void TSLDataDisplay::InvalidateRect(const TRect& rect) {
       widget->update(r);
     }
   };
-  if (QThread::currentThread() == widget->thread()) {
+  if (OnUserInterfaceThread()) {
     update();
   } else {
     QMetaObject::invokeMethod(widget, update, Qt::QueuedConnection);
@@ -217,8 +236,28 @@ void TSLDataDisplay::MouseLeave() {
 
 bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
 
+bool TSLDataDisplay::FrameCurrent() {
+  return frame_valid_ && !FNeedsRecalc && mouse_in_ == frame_mouse_in_ &&
+         mouse_pos_ == frame_mouse_pos_;
+}
+
+bool TSLDataDisplay::FrameKept(const QRegion& updateRegion) {
+  if (!FrameCurrent()) return false;
+  const TRect data = DataRect();
+  return !data.IsEmpty() && updateRegion.subtracted(QRegion(data.ToQRect())).isEmpty();
+}
+
+void TSLDataDisplay::FramePainted() {
+  frame_valid_ = true;
+  frame_mouse_in_ = mouse_in_;
+  frame_mouse_pos_ = mouse_pos_;
+}
+
 void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
   if (PlotWidth() <= 0 || PlotHeight() <= 0) return;
+  if (back_buffer_.Width() != PlotWidth() || back_buffer_.Height() != PlotHeight()) {
+    frame_valid_ = false;
+  }
   back_buffer_.SetSize(PlotWidth(), PlotHeight());
   bool painted = false;
   {

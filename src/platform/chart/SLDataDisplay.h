@@ -52,6 +52,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
 
   // The widget that shows the display; null once Qt deleted it.
   QWidget* Widget() const;
+  // True on the thread of the widget (the user-interface thread).
+  bool OnUserInterfaceThread() const;
 
   TSLDisplayTitle& Title() { return FTitle; }
   // Background colour of the display (default black).
@@ -85,6 +87,9 @@ class TSLDataDisplay : public runtime::TLockComponent {
 
   void Invalidate();
   void InvalidateRect(const TRect& rect);
+  // Repaints the data view alone when what lies around it still stands as
+  // last painted (see FrameKept); otherwise everything.
+  void InvalidateData();
   void InvalidateRefresh();
   virtual void InvalidateRecalc();
   // Asks for a repaint at the next refresh tick.
@@ -148,6 +153,14 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void DrawViewOverlays(TLPCanvas& canvas, const QRegion& updateRegion);
   // Copies the painted part of the back buffer to the widget.
   void CopyBackBuffer(QPainter& dc);
+  // The back buffer keeps what was painted around the data view. True when
+  // that is still current: nothing was invalidated outside the data view, and
+  // the layout, the size and the pointer stand as at the last full paint,
+  // which FramePainted marks. A paint of a region within the data view then
+  // draws the data view alone.
+  virtual bool FrameCurrent();
+  bool FrameKept(const QRegion& updateRegion);
+  void FramePainted();
   TVLBasicBitmap& BackBuffer() { return back_buffer_; }
   bool HasFocus() const;
 
@@ -158,6 +171,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
  private:
   friend class TSLDisplayWidget;
   void SetMouseIn(bool in) { mouse_in_ = in; }
+  // Asks the widget to repaint `rect` (all of it when empty), posted from other threads.
+  void Update(const TRect& rect);
 
   std::vector<TSLDisplayView*> views_;  // declared before the views the display owns
   TSLDisplayTitle FTitle;
@@ -171,6 +186,11 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TPoint mouse_pos_{-1, -1};
   TRect data_rect_;
   TVLBasicBitmap back_buffer_;
+  // What the back buffer shows outside the data view is still current;
+  // cleared from any thread by every invalidation except InvalidateData.
+  std::atomic<bool> frame_valid_ = false;
+  bool frame_mouse_in_ = false;
+  TPoint frame_mouse_pos_;
   QPointer<QWidget> widget_;
   QTimer* timer_ = nullptr;  // a child of the widget
 };

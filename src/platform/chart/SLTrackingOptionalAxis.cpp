@@ -93,12 +93,16 @@ void TSLTrackingOptionalAxis::DrawTicks(TLPCanvas& canvas, const TSLTickDrawing&
     const QString text = QString::fromStdString(GetTickText(logarithmic ? SignedExp(v) : v));
     const int width = canvas.TextWidth(text);
     const int gap = ticks.Direction * (kTickLength + kLabelGap);
+    // The label's start along the axis, moved inside the label limits.
+    auto along = [&ticks](int start, int size) {
+      return std::max(std::min(start, ticks.LabelTo - size), ticks.LabelFrom);
+    };
     if (vertical) {
       const int x = ticks.Direction > 0 ? ticks.Base + gap : ticks.Base + gap - width;
-      canvas.TextOut(x, pos - textHeight / 2, text);
+      canvas.TextOut(x, along(pos - textHeight / 2, textHeight), text);
     } else {
       const int y = ticks.Direction > 0 ? ticks.Base + gap : ticks.Base + gap - textHeight;
-      canvas.TextOut(pos - width / 2, y, text);
+      canvas.TextOut(along(pos - width / 2, width), y, text);
     }
   }
 }

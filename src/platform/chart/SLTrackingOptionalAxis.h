@@ -5,6 +5,7 @@
 // font, label measures and tick texts; the base chooses the tick step, caches
 // it, and draws the ticks of a vertical or a horizontal axis.
 
+#include <limits>
 #include <string>
 
 #include "platform/chart/ChartScale.h"
@@ -31,6 +32,10 @@ struct TSLTickDrawing {
   // labels go to (+1 right or down, -1 left or up).
   int Base = 0;
   int Direction = 1;
+  // Along the axis, labels are moved to lie wholly within LabelFrom …
+  // LabelTo − 1 (display pixels), so that a label at an end is not cut off.
+  int LabelFrom = std::numeric_limits<int>::min();
+  int LabelTo = std::numeric_limits<int>::max();
 };
 
 class TSLTrackingOptionalAxis : public TSLDisplayView {

@@ -23,9 +23,11 @@ Extended Sum(const double* p, std::int32_t len) {
   return sums.a + sums.b;
 }
 
-// n Q - S^2 keeps fewer than 64 - 10 significant bits once it falls below this
-// fraction of n Q.
-constexpr Extended kCancellationLimit = 0x1p-10L;
+// Once n Q - S^2 is at most this fraction of n Q, it has kept no more than
+// about 64 - 38 significant bits (none at all when it is 0 or below): about
+// half of a double's, so the deviation is taken from a second pass. Above it
+// the one-pass result is accurate and stands as it is.
+constexpr Extended kCancellationLimit = 0x1p-38L;
 
 // Sum of the squared deviations from the mean, for data whose one-pass
 // variance has cancelled.
@@ -154,7 +156,7 @@ VectorStatus ippsStdDev_64f(const double* pSrc, std::int32_t len, double* pStdDe
   const Extended n = len;
   const Extended v = n * q - s * s;
   Extended deviation = 0;
-  if (v < n * q * kCancellationLimit) {
+  if (v <= n * q * kCancellationLimit) {
     deviation = std::sqrt(SquaredDeviations(pSrc, len, s / n) / (n - 1));
   } else if (!(v <= 0)) {
     deviation = std::sqrt(v / (n * (n - 1)));

@@ -22,7 +22,7 @@ VectorStatus ippsMean_64f(const double* pSrc, std::int32_t len, double* pMean);
 VectorStatus ippsMean_32f(const float* pSrc, std::int32_t len, float* pMean, std::int32_t hint);
 // Sample standard deviation sqrt((n Q - S^2) / (n (n - 1))) from one pass of
 // running sums, or from a second pass over the deviations from the mean where
-// n Q - S^2 cancels too far; len < 2 gives -6.
+// n Q - S^2 has cancelled to n Q 2^-38 or below; len < 2 gives -6.
 VectorStatus ippsStdDev_64f(const double* pSrc, std::int32_t len, double* pStdDev);
 
 // The first extreme element in index order.

@@ -97,13 +97,20 @@ TEST(StatisticsKernels, StandardDeviation) {
       {{3, 3, 3}, 0},
       {{0, 0}, 0},
       {{1, 2}, 0.70710678118654757},
-      // Well conditioned (n Q - S^2 just above n Q / 1024): the one-pass
-      // formula's bits, which a second pass would give as ...f3.
+      // Well conditioned (n Q - S^2 near n Q / 1024): the one-pass formula's
+      // bits, which a second pass would give as ...f3 and ...7b.
       {{0x1.0f60a4fa197c5p+5, 0x1.0ca0e9ab3b9dfp+5, 0x1.f69b3812254a8p+4, 0x1.0f11415ca021cp+5},
        0x1.3366ee59a19f4p+0},
-      // Just below: the second pass, whose bits differ from the one-pass ...7c.
       {{0x1.88236e2b36e84p+4, 0x1.a6d72043d6f5dp+4, 0x1.9d5749ea2972p+4, 0x1.a88c3f3bba516p+4},
-       0x1.dc8ba856f297bp-1},
+       0x1.dc8ba856f297cp-1},
+      // n Q - S^2 just above n Q 2^-38 (1.016 times it): still the one-pass
+      // bits (a second pass gives ...f184644p-19).
+      {{0x1.000016e8ac6d4p+0, 0x1.ffffa63c6e45dp-1, 0x1.000029d022727p+0, 0x1.0000095109453p+0},
+       0x1.29f7f5de82a6cp-19},
+      // Just below (0.974 times it): half the bits have cancelled, the second
+      // pass gives the deviation (the one-pass formula gives ...6450289p-19).
+      {{0x1.00002179443cbp+0, 0x1.00001eed5f418p+0, 0x1.ffffd1c8d963dp-1, 0x1.ffffb5a2b57a5p-1},
+       0x1.23b9bd88ddc8ap-19},
       // A large offset cancels n Q - S^2 to 0; the deviation is sqrt(5 / 3).
       {{1e12 + 1, 1e12 + 2, 1e12 + 3, 1e12 + 4}, 1.2909944487358056},
       {{1e15 + 2, 1e15 - 2, 1e15 + 2, 1e15 - 2, 1e15}, 2},
