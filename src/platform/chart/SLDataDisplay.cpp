@@ -184,6 +184,8 @@ int TSLDataDisplay::GetColorChannelIndex(const TSLDisplayView& view) const {
 }
 
 void TSLDataDisplay::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  if (!mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar shows
+  FToolBar.MouseMoved();
   mouse_in_ = true;
   mouse_pos_ = {x, y};
   const std::vector<TSLDisplayView*> views = views_;
@@ -193,6 +195,7 @@ void TSLDataDisplay::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 }
 
 void TSLDataDisplay::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  if (button == Qt::LeftButton && ToolBarMouseDown(x, y)) return;
   bool handled = false;
   const std::vector<TSLDisplayView*> views = views_;
   for (TSLDisplayView* view : views) {
@@ -208,6 +211,7 @@ void TSLDataDisplay::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
 }
 
 void TSLDataDisplay::MouseLeave() {
+  if (mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar hides
   mouse_in_ = false;
   const std::vector<TSLDisplayView*> views = views_;
   for (TSLDisplayView* view : views) {
@@ -218,7 +222,7 @@ void TSLDataDisplay::MouseLeave() {
 bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
 
 void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
-  if (PlotWidth() <= 0 || PlotHeight() <= 0) return;
+  if (printing_ || PlotWidth() <= 0 || PlotHeight() <= 0) return;
   back_buffer_.SetSize(PlotWidth(), PlotHeight());
   bool painted = false;
   {
@@ -252,6 +256,7 @@ void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool p
   canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
   DrawViews(canvas, printing, GetIsVertical(), updateRegion);
   canvas.ResetClipRect();
+  if (!printing && FToolBar.Shown()) FToolBar.Draw(canvas);
   if (FShowFocus && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
 }
 
@@ -294,6 +299,9 @@ void TSLDataDisplay::Publish(runtime::PropertyTable& table) {
   table.Add("RefreshInterval", this, &TSLDataDisplay::RefreshInterval,
             &TSLDataDisplay::SetRefreshInterval);
   table.Add("ShowFocus", this, &TSLDataDisplay::ShowFocus, &TSLDataDisplay::SetShowFocus);
+  table.AddObject("Zooming", FZooming);
+  table.Add("NavigateMode", this, &TSLDataDisplay::NavigateMode, &TSLDataDisplay::SetNavigateMode);
+  table.AddObject("ToolBar", FToolBar);
 }
 
 }  // namespace vx::chart

@@ -13,6 +13,10 @@ PropertyTable::Entry FindEntry(TPersistent& object, std::string_view path) {
   const std::size_t dot = path.find('.');
   const std::string_view name = path.substr(0, dot);
   const PropertyTable table = object.PublishedProperties();
+  // A value entry may itself carry a dotted name ("AxisLabel.Text").
+  if (const PropertyTable::Entry* whole = table.Find(path); whole != nullptr && !whole->object) {
+    return *whole;
+  }
   const PropertyTable::Entry* entry = table.Find(name);
   if (entry == nullptr || (dot != std::string_view::npos) != (entry->object != nullptr)) {
     throw EConvertError(
