@@ -215,7 +215,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
                             const std::string& defaultFormat, double time, double frequency);
 
   void DrawData(chart::TVLBasicBitmap& bitmap) override;
-  void BuffersChanged() override {}
+  void BuffersChanged() override;
   void TransferInputBuffers() override;
   std::int32_t GetLineSize() override;
   std::int32_t GetLineCount() override;
