@@ -98,7 +98,8 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   double GetZoomYMin() override;
   double GetZoomYMax() override;
   chart::TSLAxisZoomList CreateZoomList() override;
-  void ApplyZoomList(const chart::TSLAxisZoomList& list, chart::TSLZoomOperation operation) override;
+  void ApplyZoomList(const chart::TSLAxisZoomList& list,
+                     chart::TSLZoomOperation operation) override;
   // Between display pixels and (time, frequency) in shown units.
   TSLWaterfallPixelMapping PixelMapping();
   chart::TPoint ValueToPixel(chart::TSLRealPoint value) override;
@@ -154,8 +155,7 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   TSLWaterfallYAxis FYAxis;
 
  private:
-  void ZoomAxes(bool asScale, double xMin, double xMax, double yMin, double yMax,
-                bool saveHistory);
+  void ZoomAxes(bool asScale, double xMin, double xMax, double yMin, double yMax, bool saveHistory);
 
   bool FVertical = false;
   chart::TSLDisplayHighlighting FHighlighting{this, LockPtr()};

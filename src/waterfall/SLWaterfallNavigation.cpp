@@ -204,7 +204,9 @@ void TSLBasicWaterfall::DrawMarkerGroups(chart::TLPCanvas& canvas, bool) {
 
 // ---- TSLWaterfall ----
 
-void TSLWaterfall::BuffersChanged() { FDataView->UpdateHighlight(); }
+void TSLWaterfall::BuffersChanged() {
+  FDataView->UpdateHighlight();
+}
 
 void TSLWaterfall::UpdateCursors() {
   for (int i = 0; i < FCursors.Count(); ++i) FCursors[i].UpdateOutputs();

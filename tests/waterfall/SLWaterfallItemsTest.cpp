@@ -46,11 +46,11 @@ TEST_F(Items, NewGroupsTakeTheLeastUsedColourOfTheList) {
   TSLWaterfallMarkerGroups& groups = waterfall->MarkerGroups();
   std::vector<TColor> pens;
   for (int i = 0; i < 15; ++i) pens.push_back(groups.Add().PenColor());
-  const std::vector<TColor> expected = {
-      0xFFFFFF, 0xC0C0C0, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00,
-      0xF0FBFF, 0x008080, 0x800080, 0xFF00FF, 0x808000,  // the list's second $FFFF00 is in use
-                                                         // already
-      0x800000, 0x0000FF, 0xFFFFFF, 0xC0C0C0};
+  const std::vector<TColor> expected = {0xFFFFFF, 0xC0C0C0, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00,
+                                        0xF0FBFF, 0x008080, 0x800080, 0xFF00FF,
+                                        0x808000,  // the list's second $FFFF00 is in use
+                                                   // already
+                                        0x800000, 0x0000FF, 0xFFFFFF, 0xC0C0C0};
   EXPECT_EQ(pens, expected);
   EXPECT_EQ(groups[2].BrushColor(), 0x00FF00);
   EXPECT_EQ(groups.GetCountChannelsOfColor(0xFFFFFF), 2);

@@ -27,8 +27,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/chart/ChartColors.h"
