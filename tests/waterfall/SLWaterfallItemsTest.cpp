@@ -241,5 +241,80 @@ TEST_F(Items, ItemCollectionsAreStoredByName) {
   EXPECT_EQ(waterfall->Cursors()[1].X(), 12.5);
 }
 
+TEST_F(Items, ZonesEllipsesAndLabelsHighlightUnderThePointerWithTheirPointerShape) {
+  waterfall->XAxis().SetSamples(100);
+  Feed(5);
+  Paint();
+  chart::TSLDataDisplayZone& zone = waterfall->Zones().Add();
+  zone.SetFrom(10);
+  zone.SetTo(20);
+  const chart::TPoint inside = waterfall->ValueToPixel({15, 5});
+  Move(inside);
+  chart::TSLHighlightInfo& info = *waterfall->GetHighlightInfo();
+  EXPECT_EQ(info.HighlightedItem, &zone);
+  EXPECT_EQ(waterfall->CurrentCursor(), zone.MouseCursor());
+  waterfall->Highlighting().SetMouseHighlight(chart::TSLHighlightKind::hkZones, false);
+  Move({inside.X + 1, inside.Y});
+  EXPECT_EQ(info.HighlightedItem, nullptr);                   // no highlight …
+  EXPECT_EQ(waterfall->CurrentCursor(), zone.MouseCursor());  // … but its pointer shape
+  const chart::TPoint outside = waterfall->ValueToPixel({60, 5});
+  Move(outside);
+  EXPECT_EQ(waterfall->CurrentCursor(), waterfall->Cursor());
+  waterfall->MouseLeave();
+  EXPECT_EQ(waterfall->DataView().CurrentMousePoint().X, -10000);
+}
+
+TEST_F(Items, AMarkerClickHandledByTheGroupsStartsNoDrag) {
+  waterfall->XAxis().SetSamples(100);
+  Feed(5);
+  Paint();
+  TSLWaterfallMarkerGroups& groups = waterfall->MarkerGroups();
+  TSLWaterfallMarkerGroup& group = groups.Add();
+  group.SetCanDrag(true);
+  chart::TSLDisplayMarker& marker = group.Markers().Add();
+  marker.SetX(50);
+  marker.SetY(5);
+  std::vector<int> clicks;
+  groups.OnClick = [&](chart::TSLDataDisplay&, int groupIndex, int markerIndex, chart::TSLRealPoint,
+                       bool& handled) {
+    clicks = {groupIndex, markerIndex};
+    handled = true;
+  };
+  const chart::TPoint p = waterfall->ValueToPixel(marker.Position());
+  Press(p);
+  EXPECT_EQ(clicks, (std::vector<int>{0, 0}));
+  EXPECT_EQ(waterfall->GetHighlightInfo()->DraggedMarker, nullptr);
+  EXPECT_TRUE(waterfall->DataView().LeftMouseDown());  // the view took the press instead
+  Release(p);
+}
+
+TEST_F(Items, ADraggedMarkerShowsWhereItWouldGo) {
+  waterfall->XAxis().SetSamples(100);
+  Feed(5);
+  Paint();
+  TSLWaterfallMarkerGroup& group = waterfall->MarkerGroups().Add();
+  group.SetCanDrag(true);
+  chart::TSLDisplayMarker& marker = group.Markers().Add();
+  marker.SetX(50);
+  marker.SetY(5);
+  const chart::TPoint p = waterfall->ValueToPixel(marker.Position());
+  const chart::TPoint q{p.X + 40, p.Y - 30};
+  Press(p);
+  Move(q);
+  // The dotted outline around the point where it would go.
+  auto outlinePixels = [&](const QImage& picture) {
+    const int h = group.Size() / 2;
+    int count = 0;
+    for (int x = q.X - h; x <= q.X + h; ++x) {
+      count += picture.pixel(x, q.Y - h) == chart::ToQColor(group.PenColor()).rgb();
+    }
+    return count;
+  };
+  EXPECT_GT(outlinePixels(Paint()), 0);
+  Release(q);
+  Move({q.X + 60, q.Y});  // the marker itself is drawn at q now: no outline above it
+  EXPECT_EQ(marker.X(), waterfall->PixelToValue(q).X);
+}
+
 }  // namespace
 }  // namespace vx

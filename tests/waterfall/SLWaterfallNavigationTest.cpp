@@ -234,5 +234,68 @@ TEST_F(Navigation, TheAxesDrawTrackingMarksAtThePointer) {
   EXPECT_EQ(after.pixel(y.Right - 2, c.Y), red);
 }
 
+TEST_F(Navigation, TheZoomModeChoosesTheAxesAMouseZoomChanges) {
+  struct Case {
+    chart::TSLZoomMode mode;
+    bool vertical;
+    bool timeZoomed, frequencyZoomed;
+  };
+  const Case cases[] = {
+      {chart::TSLZoomMode::zmXAxis, false, true, false},
+      {chart::TSLZoomMode::zmYAxis, false, false, true},
+      {chart::TSLZoomMode::zmBoth, true, true, true},
+      {chart::TSLZoomMode::zmXAxis, true, true, false},
+  };
+  for (const Case& c : cases) {
+    waterfall->ResetZoom();
+    waterfall->SetVertical(c.vertical);
+    waterfall->Zooming().SetMode(c.mode);
+    Paint();
+    const TPoint from = Centre();
+    const TPoint to{from.X + 30, from.Y + 20};
+    const TSLWaterfallPixelMapping before = waterfall->PixelMapping();
+    const TSLRealPoint a = before.ToValue(from);
+    const TSLRealPoint b = before.ToValue(to);
+    Drag(from, to);
+    const bool timeChanged = TimeShown().Span() != 99;
+    const bool frequencyChanged = FrequencyShown().Span() != 10;
+    EXPECT_EQ(timeChanged, c.timeZoomed);
+    EXPECT_EQ(frequencyChanged, c.frequencyZoomed);
+    if (c.timeZoomed) {
+      EXPECT_DOUBLE_EQ(TimeShown().Min, std::min(a.X, b.X));
+      EXPECT_DOUBLE_EQ(TimeShown().Max, std::max(a.X, b.X));
+    }
+  }
+}
+
+TEST_F(Navigation, WithoutMouseZoomADragChangesNothing) {
+  waterfall->Zooming().SetMouseZoom(false);
+  const TPoint c = Centre();
+  Press(c);
+  EXPECT_FALSE(waterfall->GetIsHolding());
+  Move({c.X + 30, c.Y + 30});
+  Release({c.X + 30, c.Y + 30});
+  EXPECT_FALSE(waterfall->XAxis().Model().Zoomed());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(Navigation, TheToolBarZoomsOutAndUndoes) {
+  waterfall->ZoomTo(20, 40, 2, 6);
+  Move(Centre());
+  chart::TSLDisplayToolBar& bar = waterfall->ToolBar();
+  ASSERT_TRUE(bar.Shown());
+  const chart::TRect out = bar.ButtonRect(chart::TSLToolButton::tbZoomOut);
+  const chart::TRect undo = bar.ButtonRect(chart::TSLToolButton::tbUndo);
+  EXPECT_TRUE(View().Contains(out.Left, out.Top));
+  const QImage picture = Paint();
+  EXPECT_EQ(picture.pixel(out.Left, out.Top), chart::ToQColor(chart::clBtnFace).rgb());
+  Press({out.Left + 3, out.Top + 3});
+  Release({out.Left + 3, out.Top + 3});
+  EXPECT_FALSE(waterfall->XAxis().Model().Zoomed());
+  Press({undo.Left + 3, undo.Top + 3});
+  Release({undo.Left + 3, undo.Top + 3});
+  EXPECT_DOUBLE_EQ(TimeShown().Min, 20);
+}
+
 }  // namespace
 }  // namespace vx
