@@ -92,9 +92,8 @@ void TSLWaterfallDataView::NavigateMouseMove(chart::TPoint previous, int x, int 
     (vertical ? static_cast<chart::TSLDisplayView&>(time) : frequency).Invalidate();
 
   chart::TSLHighlightInfo* info = FWaterfall.GetHighlightInfo();
-  const bool draggingItem = info != nullptr && info->DraggedItem != nullptr;
   if (FLeftMouseDown && FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmPan &&
-      !draggingItem) {
+      !FLeftMouseItemDown) {
     if (!FViewMouseMoved) {
       FWaterfall.PushZoom();
       if (FWaterfall.Zooming().HoldOnPan()) FWaterfall.SetHold(true);

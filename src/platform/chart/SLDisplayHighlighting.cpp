@@ -62,6 +62,20 @@ void TSLDisplayHighlighting::Publish(runtime::PropertyTable& table) {
   TLockPersistent::Publish(table);
   table.AddObject("MouseHitPoint", FMouseHitPoint);
   table.AddObject("Markers", FMarkers);
+  using K = TSLHighlightKind;
+  using H = TSLDisplayHighlighting;
+  table.Add("Cursors.MouseHighlight", this, &H::KindHighlight<K::hkCursors>,
+            &H::SetKindHighlight<K::hkCursors>);
+  table.Add("CursorLinks.MouseHighlight", this, &H::KindHighlight<K::hkCursorLinks>,
+            &H::SetKindHighlight<K::hkCursorLinks>);
+  table.Add("Markers.MouseHighlight", this, &H::KindHighlight<K::hkMarkers>,
+            &H::SetKindHighlight<K::hkMarkers>);
+  table.Add("Zones.MouseHighlight", this, &H::KindHighlight<K::hkZones>,
+            &H::SetKindHighlight<K::hkZones>);
+  table.Add("Ellipses.MouseHighlight", this, &H::KindHighlight<K::hkEllipses>,
+            &H::SetKindHighlight<K::hkEllipses>);
+  table.Add("Labels.MouseHighlight", this, &H::KindHighlight<K::hkLabels>,
+            &H::SetKindHighlight<K::hkLabels>);
 }
 
 void TSLHighlightInfo::MouseLeave() {

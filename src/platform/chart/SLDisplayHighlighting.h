@@ -80,6 +80,15 @@ class TSLDisplayHighlighting : public runtime::TLockPersistent {
   // Whether items of `kind` light up under the pointer (all do by default).
   bool MouseHighlight(TSLHighlightKind kind) const;
   void SetMouseHighlight(TSLHighlightKind kind, bool value);
+  // The same per kind, for the property table.
+  template <TSLHighlightKind Kind>
+  bool KindHighlight() const {
+    return MouseHighlight(Kind);
+  }
+  template <TSLHighlightKind Kind>
+  void SetKindHighlight(bool value) {
+    SetMouseHighlight(Kind, value);
+  }
 
   void Publish(runtime::PropertyTable& table) override;
 
