@@ -61,9 +61,15 @@ TSLWaterfallPropertiesForm::TSLWaterfallPropertiesForm(TSLWaterfall& waterfall, 
   pages_->addTab(TitlePage(), QStringLiteral("Title"));
   pages_->addTab(DisplayPage(), QStringLiteral("Display"));
   pages_->addTab(ZoomingPage(), QStringLiteral("Zooming"));
-  pages_->addTab(ItemsPage(pgMarkers), QStringLiteral("Markers"));
-  pages_->addTab(ItemsPage(pgCursors), QStringLiteral("Cursors"));
-  pages_->addTab(ItemsPage(pgZones), QStringLiteral("Zones and labels"));
+  pages_->addTab(ItemsPage({{"markerGroups", &waterfall_.MarkerGroups()}}),
+                 QStringLiteral("Markers"));
+  pages_->addTab(
+      ItemsPage({{"cursors", &waterfall_.Cursors()}, {"cursorLinks", &waterfall_.CursorLinks()}}),
+      QStringLiteral("Cursors"));
+  pages_->addTab(ItemsPage({{"zones", &waterfall_.Zones()},
+                            {"ellipses", &waterfall_.Ellipses()},
+                            {"labels", &waterfall_.Labels()}}),
+                 QStringLiteral("Zones and labels"));
   pages_->addTab(AxesPage(page == pgAxes ? itemIndex : 0), QStringLiteral("Axes"));
   pages_->addTab(LevelsPage(page == pgLevels ? itemIndex : 0), QStringLiteral("Levels"));
   if (page >= 0 && page < pages_->count()) pages_->setCurrentIndex(page);
@@ -116,28 +122,12 @@ QWidget* TSLWaterfallPropertiesForm::ZoomingPage() {
   return page;
 }
 
-QWidget* TSLWaterfallPropertiesForm::ItemsPage(Page kind) {
-  std::vector<runtime::TLockCollection*> collections;
-  switch (kind) {
-    case pgMarkers:
-      collections = {&waterfall_.MarkerGroups()};
-      break;
-    case pgCursors:
-      collections = {&waterfall_.Cursors(), &waterfall_.CursorLinks()};
-      break;
-    default:
-      collections = {&waterfall_.Zones(), &waterfall_.Ellipses(), &waterfall_.Labels()};
-      break;
-  }
-  static const char* const kCaptions[][3] = {
-      {"Marker groups", "", ""}, {"Cursors", "Cursor links", ""}, {"Zones", "Ellipses", "Labels"}};
-  const int row = kind == pgMarkers ? 0 : kind == pgCursors ? 1 : 2;
+QWidget* TSLWaterfallPropertiesForm::ItemsPage(const std::vector<TItemList>& lists) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  for (std::size_t c = 0; c < collections.size(); ++c) {
-    runtime::TLockCollection* collection = collections[c];
+  for (const auto& [name, collection] : lists) {
     auto* list = new QListWidget;
-    list->setObjectName(QString::fromLatin1(kCaptions[row][c]));
+    list->setObjectName(QLatin1String(name));
     auto refill = [list, collection] {
       list->clear();
       for (int i = 0; i < collection->Count(); ++i) {
@@ -146,7 +136,9 @@ QWidget* TSLWaterfallPropertiesForm::ItemsPage(Page kind) {
     };
     refill();
     auto* add = new QPushButton(QStringLiteral("Add"));
+    add->setObjectName(QLatin1String(name) + QStringLiteral("Add"));
     auto* remove = new QPushButton(QStringLiteral("Delete"));
+    remove->setObjectName(QLatin1String(name) + QStringLiteral("Delete"));
     connect(add, &QPushButton::clicked, list, [this, collection, refill] {
       if (collection == &waterfall_.MarkerGroups()) {
         waterfall_.MarkerGroups().Add();

@@ -6,6 +6,10 @@
 // other change reaches the waterfall when the dialog is accepted.
 
 #include <QDialog>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/LockCollection.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +37,9 @@ class TSLWaterfallPropertiesForm : public QDialog {
   QWidget* TitlePage();
   QWidget* DisplayPage();
   QWidget* ZoomingPage();
-  QWidget* ItemsPage(Page page);
+  // A list with Add and Delete buttons for each collection, named for tests.
+  using TItemList = std::pair<const char*, runtime::TLockCollection*>;
+  QWidget* ItemsPage(const std::vector<TItemList>& lists);
   QWidget* AxesPage(int axisIndex);
   QWidget* LevelsPage(int colorIndex);
   void Apply();

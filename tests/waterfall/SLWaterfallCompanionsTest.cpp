@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -204,6 +205,27 @@ TEST_F(Companions, AColourChannelClickOpensTheLevelColourAndAChangeReachesTheLev
   EXPECT_TRUE(modal.seen);
   ASSERT_EQ(colours.Count(), 3);
   EXPECT_EQ(colours[1].Color(), 0x0000FF);
+}
+
+TEST_F(Companions, TheItemPagesAddAndDeleteItemsAtOnce) {
+  waterfall->Cursors().Add();
+  waterfall->Cursors().Add();
+  WhenModal modal([](QDialog& dialog) {
+    auto click = [&](const char* name) { dialog.findChild<QPushButton*>(name)->click(); };
+    click("markerGroupsAdd");
+    click("markerGroupsAdd");
+    dialog.findChild<QListWidget*>("cursors")->setCurrentRow(0);
+    click("cursorsDelete");
+    click("labelsAdd");
+    EXPECT_EQ(dialog.findChild<QListWidget*>("markerGroups")->count(), 2);
+    dialog.reject();
+  });
+  waterfall->ShowPropertiesDialog(3, 0);
+  EXPECT_TRUE(modal.seen);
+  ASSERT_EQ(waterfall->MarkerGroups().Count(), 2);
+  EXPECT_EQ(waterfall->MarkerGroups()[1].PenColor(), 0xC0C0C0);  // picked as any new group's
+  EXPECT_EQ(waterfall->Cursors().Count(), 1);
+  EXPECT_EQ(waterfall->Labels().Count(), 1);
 }
 
 TEST_F(Companions, ACancelledDialogChangesNothing) {
