@@ -68,8 +68,8 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis, public chart::IS
   void Pan(const TSLValueRange& from, chart::TPoint press, chart::TPoint current);
   // Whether values grow rightwards (or downwards) along the axis.
   bool Ascending() const;
-  // A left press on the axis is the axis's: a drag pans it, a click on its
-  // caption edits it.
+  // A left press on the axis is the axis's: a drag pans it (an undoable zoom
+  // change), a click on its caption edits it.
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, bool& handled, int x,
                  int y) override;
   void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
@@ -96,6 +96,7 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis, public chart::IS
   std::string FAxisLabelText;
   bool FAxisLabelVisible = true;
   bool FLeftMouseDown = false;
+  bool FPanned = false;  // since the press
   chart::TPoint FMouseDownPoint;
   double FMouseZoomMin = 0;
   double FMouseZoomMax = 0;

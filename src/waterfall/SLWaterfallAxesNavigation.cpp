@@ -101,6 +101,7 @@ void TSLWaterfallAxis::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
   if (handled || button != Qt::LeftButton || !DrawRect().Contains(x, y)) return;
   handled = true;
   FLeftMouseDown = true;
+  FPanned = false;
   FMouseDownPoint = {x, y};
   // Where the zoom stood, for a pan along the axis.
   if (time_axis_) {
@@ -116,13 +117,24 @@ void TSLWaterfallAxis::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
 
 void TSLWaterfallAxis::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   chart::TSLTrackingOptionalAxis::MouseMove(shift, x, y);
-  if (FLeftMouseDown) Pan(MouseZoomStart(), FMouseDownPoint, {x, y});
+  if (!FLeftMouseDown || !model_.Zoomed()) return;
+  if (!FPanned) {
+    waterfall_.PushZoom();
+    FPanned = true;
+  }
+  Pan(MouseZoomStart(), FMouseDownPoint, {x, y});
 }
 
 void TSLWaterfallAxis::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   chart::TSLTrackingOptionalAxis::MouseUp(button, shift, x, y);
   if (button != Qt::LeftButton || !FLeftMouseDown) return;
   FLeftMouseDown = false;
+  if (FPanned) {
+    chart::TSLZoomRanges previous = waterfall_.ZoomRanges();
+    (time_axis_ ? previous.XMin : previous.YMin) = FMouseZoomMin;
+    (time_axis_ ? previous.XMax : previous.YMax) = FMouseZoomMax;
+    waterfall_.ReportZoom(chart::TSLZoomOperation::zoZoom, previous);
+  }
   const bool click = std::abs(x - FMouseDownPoint.X) < kClickDistance &&
                      std::abs(y - FMouseDownPoint.Y) < kClickDistance;
   if (click && CaptionRect().Contains(x, y)) waterfall_.EditAxis(waterfall_.GetAxisIndex(*this));

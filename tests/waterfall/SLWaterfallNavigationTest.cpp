@@ -297,5 +297,22 @@ TEST_F(Navigation, TheToolBarZoomsOutAndUndoes) {
   EXPECT_DOUBLE_EQ(TimeShown().Min, 20);
 }
 
+TEST_F(Navigation, ADragAlongAZoomedAxisPansItAndCanBeUndone) {
+  waterfall->ZoomTo(20, 40, 2, 6);
+  reports.clear();
+  const chart::TRect axis = waterfall->XAxis().DrawRect();
+  const TPoint from{(axis.Left + axis.Right) / 2, axis.Top + 3};
+  const TPoint to{from.X + 25, from.Y};
+  const double grabbed = waterfall->PixelToValue(from).X;
+  Drag(from, to);
+  EXPECT_NEAR(waterfall->PixelToValue(to).X, grabbed, 1e-9);  // the time under the pointer
+  EXPECT_DOUBLE_EQ(FrequencyShown().Min, 2);                  // the other axis stays
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].previous.XMin, 20);
+  waterfall->ZoomUndo();
+  EXPECT_DOUBLE_EQ(TimeShown().Min, 20);
+  EXPECT_DOUBLE_EQ(TimeShown().Max, 40);
+}
+
 }  // namespace
 }  // namespace vx
