@@ -411,6 +411,7 @@ void TSLBasicLevelDisplayLevelView::Publish(runtime::PropertyTable& table) {
             &TSLBasicLevelDisplayLevelView::SetBarWidth);
   table.Add("GrayScale", this, &TSLBasicLevelDisplayLevelView::GrayScale,
             &TSLBasicLevelDisplayLevelView::SetGrayScale);
+  table.AddObject("Colors", FColors);
 }
 
 // The view with its level axis.

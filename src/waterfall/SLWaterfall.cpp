@@ -14,6 +14,7 @@
 #include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
 #include "waterfall/SLWaterfallFrequency.h"
+#include "waterfall/SLWaterfallLegendView.h"
 #include "waterfall/SLWaterfallToolTip.h"
 
 namespace vx {
@@ -26,6 +27,13 @@ TSLBasicWaterfall::TSLBasicWaterfall(runtime::TComponent* owner)
       FXAxis(*this),
       FYAxis(*this) {
   Title().SetText("Waterfall");
+  FLegend = std::make_unique<TSLWaterfallLegendView>(*this);
+}
+
+TSLBasicWaterfall::~TSLBasicWaterfall() {
+  const runtime::LockSection section = FLock->WriteLock();
+  FHighlightInfo.reset();
+  FLegend.reset();
 }
 
 void TSLBasicWaterfall::SetVertical(bool value) {
@@ -103,9 +111,12 @@ void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::T
         updateRegion.intersects(dataView->DrawRect().ToQRect())) {
       DrawData(bitmap);
     }
+    PaintItems(canvas);
     if (FBuffersChanged.exchange(false)) BuffersChanged();
     ApplyNotedLevelsScrolled();
+    PaintHitPoint(canvas, printing);
     canvas.ResetClipRect();
+    PaintToolBar(canvas, printing);
     if (ShowFocus() && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
   } catch (...) {
     // A failing paint leaves what the back buffer holds.
@@ -115,29 +126,11 @@ void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::T
 
 void TSLBasicWaterfall::PaintOverlay(const QRegion& updateRegion, bool printing) {
   try {
-    chart::TSLDataDisplay::PaintOverlay(updateRegion, printing);
+    PaintItemOverlays(updateRegion, printing);
     UpdateCursors();
   } catch (...) {
     // The picture stays without its overlays.
   }
-}
-
-void TSLBasicWaterfall::ZoomAxesTo(double xMin, double xMax, double yMin, double yMax) {
-  const runtime::LockSection section = FLock->WriteLock();
-  if (!section) return;
-  if (FHoldOnZoom) SetHold(true);
-  FXAxis.Model().ZoomTo(xMin, xMax);
-  FYAxis.Model().ZoomTo(yMin, yMax);
-  FNeedsRecalc = true;
-  Invalidate();
-}
-
-void TSLBasicWaterfall::ZoomTo(double xMin, double xMax, double yMin, double yMax) {
-  ZoomAxesTo(xMin, xMax, yMin, yMax);
-}
-
-void TSLBasicWaterfall::ZoomToData(double xMin, double xMax, double yMin, double yMax) {
-  ZoomAxesTo(xMin, xMax, yMin, yMax);
 }
 
 void TSLBasicWaterfall::ResetZoom() {
@@ -156,15 +149,18 @@ bool TSLBasicWaterfall::CanZoomOut() const {
   return x.CanZoomOut() || y.CanZoomOut();
 }
 
-void TSLBasicWaterfall::SetHoldOnZoom(bool value) { runtime::Setter(*FLock, FHoldOnZoom, value); }
-
 void TSLBasicWaterfall::Publish(runtime::PropertyTable& table) {
   chart::TSLDataDisplay::Publish(table);
   table.AddObject("XAxis", FXAxis);
   table.AddObject("YAxis", FYAxis);
   table.Add("Vertical", this, &TSLBasicWaterfall::Vertical, &TSLBasicWaterfall::SetVertical);
-  table.Add("Zooming.HoldOnZoom", this, &TSLBasicWaterfall::HoldOnZoom,
-            &TSLBasicWaterfall::SetHoldOnZoom);
+  table.AddObject("Highlighting", FHighlighting);
+  table.AddObject("Legend", *FLegend);
+  table.AddObject("MarkerGroups", FMarkerGroups);
+  table.AddObject("Zones", FZones);
+  table.AddObject("Ellipses", FEllipses);
+  table.AddObject("CursorLinks", FCursorLinks);
+  table.AddObject("Labels", FLabels);
 }
 
 // ---- TSLWaterfall ----
@@ -225,6 +221,9 @@ TOWNotifyResult TSLWaterfall::InputPinNotify(TOWBasicPin&, const TOWStreamType& 
     AddMatrix(data);
   } else if (const IPtr<TSLRealBuffer> line = data.As<TSLRealBuffer>()) {
     AddInputBuffer(line);
+  } else if (const IPtr<TSLMemoryBuffer> memory = data.As<TSLMemoryBuffer>()) {
+    // Any other memory buffer: its bytes taken as the doubles of a line.
+    AddInputBuffer(Make<TSLRealBuffer>(kSharedStorage, *memory));
   }
   return {};
 }
@@ -242,7 +241,11 @@ void TSLWaterfall::AddMatrix(const IPtr<ISLData>& data) {
 
 // ---- the line store ----
 
-bool TSLWaterfall::GetIsHolding() { return Hold(); }
+bool TSLWaterfall::GetIsHolding() {
+  // A mouse zoom being dragged holds the picture too.
+  return Hold() || (FDataView && FDataView->LeftMouseDown() && Zooming().MouseZoom() &&
+                    Zooming().HoldWhileZooming());
+}
 
 void TSLWaterfall::AddInputBuffer(const IPtr<TSLRealBuffer>& buffer) {
   FBuffers->AddInputBuffer(buffer);
@@ -350,6 +353,7 @@ void TSLWaterfall::Publish(runtime::PropertyTable& table) {
   TSLBasicWaterfall::Publish(table);
   table.AddObject("InputPin", *FInputPin);
   table.AddObject("Levels", *FLevels);
+  table.AddObject("Cursors", FCursors);
 }
 
 }  // namespace vx

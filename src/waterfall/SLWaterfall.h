@@ -27,15 +27,20 @@
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLRealBuffer.h"
 #include "platform/chart/SLDataDisplay.h"
+#include "platform/chart/SLDisplayItems.h"
 #include "platform/runtime/SyncObjects.h"
 #include "waterfall/SLWaterfallAxes.h"
 #include "waterfall/SLWaterfallBuffers.h"
+#include "waterfall/SLWaterfallCursors.h"
 #include "waterfall/SLWaterfallData.h"
+#include "waterfall/SLWaterfallMarkers.h"
+#include "waterfall/SLWaterfallPixelMapping.h"
 
 namespace vx {
 
 class TSLWaterfallDataView;
 class TSLWaterfallDisplayLevelView;
+class TSLWaterfallLegendView;
 
 class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequencySource {
  public:
@@ -76,19 +81,68 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   bool TakeForcedFullRedraw();
   void RefreshView() override;
 
-  // Zoom: ZoomTo in shown units, ZoomToData likewise (the axes keep no
-  // separate data zoom); holds the picture when HoldOnZoom. ResetZoom shows
-  // everything again. CanZoomOut: false while neither axis is zoomed.
-  void ZoomTo(double xMin, double xMax, double yMin, double yMax);
-  void ZoomToData(double xMin, double xMax, double yMin, double yMax);
-  void ResetZoom();
-  bool CanZoomOut() const;
-  bool HoldOnZoom() const { return FHoldOnZoom; }
-  void SetHoldOnZoom(bool value);
+  // Zoom: ZoomTo in shown units, ZoomToData in index units (lines, values of
+  // a line); with `saveHistory` the zoom before goes onto the undo list; holds
+  // the picture when Zooming.HoldOnZoom and reports the change (zoZoom).
+  // ZoomBy narrows (positive) or widens (negative) both axes by steps of a
+  // tenth of their shown span. ResetZoom shows everything again. CanZoomOut:
+  // false while neither axis is zoomed.
+  void ZoomTo(double xMin, double xMax, double yMin, double yMax, bool saveHistory = true);
+  void ZoomToData(double xMin, double xMax, double yMin, double yMax, bool saveHistory = true);
+  void ZoomBy(double xValue, double yValue, bool saveHistory = true);
+  void ResetZoom() override;
+  bool CanZoomOut() const override;
+  bool HoldOnZoom() const { return Zooming().HoldOnZoom(); }
+  void SetHoldOnZoom(bool value) { Zooming().SetHoldOnZoom(value); }
+
+  // ---- navigation and companions (SLWaterfallNavigation.cpp) ----
+  double GetZoomXMin() override;
+  double GetZoomXMax() override;
+  double GetZoomYMin() override;
+  double GetZoomYMax() override;
+  chart::TSLAxisZoomList CreateZoomList() override;
+  void ApplyZoomList(const chart::TSLAxisZoomList& list,
+                     chart::TSLZoomOperation operation) override;
+  // Between display pixels and (time, frequency) in shown units.
+  TSLWaterfallPixelMapping PixelMapping();
+  chart::TPoint ValueToPixel(chart::TSLRealPoint value) override;
+  chart::TSLRealPoint PixelToValue(chart::TPoint pixel) override;
+  // 0 for XAxis, 1 for any other axis.
+  int GetAxisIndex(const chart::TSLDisplayView& axis) const override;
+  // Printing holds the picture and gives Hold back as it was, also on failure.
+  void Print(QPrinter& printer) override;
+  using chart::TSLDataDisplay::Print;
+  void MouseLeave() override;
+
+  chart::TSLDisplayHighlighting& Highlighting() { return FHighlighting; }
+  void SetHighlighting(chart::TSLDisplayHighlighting& value);
+  virtual void HighlightingChanged() { Invalidate(); }
+  chart::TSLHighlightInfo* GetHighlightInfo() override { return FHighlightInfo.get(); }
+  TSLWaterfallMarkerGroups& MarkerGroups() { return FMarkerGroups; }
+  chart::TSLDisplayCursorLinks& CursorLinks() { return FCursorLinks; }
+  chart::TSLDataDisplayZones& Zones() { return FZones; }
+  chart::TSLDataDisplayEllipticZones& Ellipses() { return FEllipses; }
+  chart::TSLDisplayTextLabels& Labels() { return FLabels; }
+  TSLWaterfallLegendView& Legend() { return *FLegend; }
+  // The mark on the value under the pointer, and the marker groups.
+  virtual void DrawHighlightPoint(chart::TLPCanvas& canvas) { static_cast<void>(canvas); }
+  virtual void DrawMarkerGroups(chart::TLPCanvas& canvas, bool printing);
 
   void Publish(runtime::PropertyTable& table) override;
 
  protected:
+  ~TSLBasicWaterfall() override;
+  // Paint steps after the picture: the items behind the overlays (text
+  // labels, zones, elliptic zones), clipped to the data view.
+  void PaintItems(chart::TLPCanvas& canvas);
+  // Paint steps at the end: the hit point, then (unclipped) the tool bar.
+  void PaintHitPoint(chart::TLPCanvas& canvas, bool printing);
+  void PaintToolBar(chart::TLPCanvas& canvas, bool printing);
+  // The overlays: marker groups, the data view's foreground, the views'
+  // overlays, cursors and cursor links, then the cursors' outputs.
+  void PaintItemOverlays(const QRegion& updateRegion, bool printing);
+  // The data view's rectangle with its bottom one pixel higher.
+  chart::TRect OverlayViewRect();
   void PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::TLPCanvas& canvas, bool printing,
                         const QRegion& updateRegion) override;
   void PaintOverlay(const QRegion& updateRegion, bool printing) override;
@@ -117,10 +171,18 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
   TSLWaterfallYAxis FYAxis;
 
  private:
-  void ZoomAxesTo(double xMin, double xMax, double yMin, double yMax);
+  void ZoomAxes(bool asScale, double xMin, double xMax, double yMin, double yMax, bool saveHistory);
 
   bool FVertical = false;
-  bool FHoldOnZoom = true;
+  chart::TSLDisplayHighlighting FHighlighting{this, LockPtr()};
+  std::unique_ptr<chart::TSLHighlightInfo> FHighlightInfo{
+      std::make_unique<chart::TSLHighlightInfo>()};
+  TSLWaterfallMarkerGroups FMarkerGroups{*this};
+  chart::TSLDataDisplayZones FZones{*this};
+  chart::TSLDataDisplayEllipticZones FEllipses{*this};
+  chart::TSLDisplayCursorLinks FCursorLinks{*this};
+  chart::TSLDisplayTextLabels FLabels{*this};
+  std::unique_ptr<TSLWaterfallLegendView> FLegend;
 };
 
 class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner {
@@ -170,7 +232,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
                             const std::string& defaultFormat, double time, double frequency);
 
   void DrawData(chart::TVLBasicBitmap& bitmap) override;
-  void BuffersChanged() override {}
+  void BuffersChanged() override;
   void TransferInputBuffers() override;
   std::int32_t GetLineSize() override;
   std::int32_t GetLineCount() override;
@@ -184,9 +246,24 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   void BeforeDestruction() override;
   void Publish(runtime::PropertyTable& table) override;
 
+  // ---- companions (SLWaterfallNavigation.cpp) ----
+  TSLWaterfallCursors& Cursors() { return FCursors; }
+  runtime::TLockCollection* GetCursors() override { return &FCursors; }
+  // The text of the hit point: its pattern (MouseHitPoint.PointLabel.Text) or
+  // "%X : %Y : %Z" for the point under the pointer.
+  std::string GetHitPointText();
+  void HighlightingChanged() override;
+  void DrawHighlightPoint(chart::TLPCanvas& canvas) override;
+  void EditAxis(int index) override;
+  void DoColorChannelClick(int index) override;
+  // The editor of the waterfall's settings, opened on `page` (6 the axes,
+  // 7 the level colours) at item `itemIndex`; modal.
+  void ShowPropertiesDialog(int page, int itemIndex) override;
+
  protected:
   ~TSLWaterfall() override;
   bool ProcessPendingData() override;
+  void UpdateCursors() override;
 
  private:
   TOWNotifyResult InputPinNotify(TOWBasicPin& pin, const TOWStreamType& type,
@@ -210,6 +287,7 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   std::atomic<bool> FIntensityDomain{false};
   double FToolTipZValue = 0;
   TSLWaterfallData FData;
+  TSLWaterfallCursors FCursors{*this};
 };
 
 }  // namespace vx

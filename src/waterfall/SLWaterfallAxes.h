@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/chart/SLDisplayFont.h"
+#include "platform/chart/SLDisplayZoom.h"
 #include "platform/chart/SLTrackingOptionalAxis.h"
 #include "waterfall/SLWaterfallAxisModel.h"
 
@@ -18,7 +19,7 @@ namespace vx {
 class TSLBasicWaterfall;
 
 // What both axes share: the look, the labels and the drawing of the ticks.
-class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis {
+class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis, public chart::ISLZoomableAxis {
  public:
   TSLWaterfallAxis(TSLBasicWaterfall& waterfall, TSLWaterfallAxisModel& model, bool timeAxis);
 
@@ -49,6 +50,35 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis {
   virtual std::string GetAxisLabelText() = 0;
   void Publish(runtime::PropertyTable& table) override;
 
+  // ---- zoom, pan and the pointer (SLWaterfallAxesNavigation.cpp) ----
+  // The zoom in shown units, for the zoom history.
+  bool IsZoomed() const override;
+  double ZoomedMin() const override;
+  double ZoomedMax() const override;
+  void ApplyZoom(double min, double max, bool fromHistory) override;
+  void LeaveZoom() override;
+  // Zooms to a range in shown units, or in index units (lines, values of a line).
+  void ZoomTo(double min, double max);
+  void ZoomToData(double min, double max);
+  // Narrows (positive) or widens (negative) the shown range at each end by
+  // `value` steps of a tenth of its span, each step at least 2 indices.
+  void ZoomBy(double value);
+  // While zoomed: the zoom `from` (shown at the press) moved so that the
+  // data follow the pointer from `press` to `current`.
+  void Pan(const TSLValueRange& from, chart::TPoint press, chart::TPoint current);
+  // Whether values grow rightwards (or downwards) along the axis.
+  bool Ascending() const;
+  // A left press on the axis is the axis's: a drag pans it (an undoable zoom
+  // change), a click on its caption edits it.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, bool& handled, int x,
+                 int y) override;
+  void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  // The tracking mark at the pointer while it is over the data view.
+  void DrawOverlay(chart::TLPCanvas& canvas) override;
+  // The shown range when the left button went down on the axis.
+  TSLValueRange MouseZoomStart() const { return {FMouseZoomMin, FMouseZoomMax}; }
+
  protected:
   TSLBasicWaterfall& waterfall_;
 
@@ -65,6 +95,13 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis {
   int FPrecision;
   std::string FAxisLabelText;
   bool FAxisLabelVisible = true;
+  bool FLeftMouseDown = false;
+  bool FPanned = false;  // since the press
+  chart::TPoint FMouseDownPoint;
+  double FMouseZoomMin = 0;
+  double FMouseZoomMax = 0;
+  // The caption's strip at the outer edge of the axis.
+  chart::TRect CaptionRect() const;
 };
 
 class TSLWaterfallXAxis : public TSLWaterfallAxis {

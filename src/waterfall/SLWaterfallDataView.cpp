@@ -77,6 +77,8 @@ void TSLWaterfallDataView::DirectDraw(chart::TVLBasicBitmap& bitmap) {
       first = std::max(count - added, 0);
       const std::int64_t shift = std::int64_t{added} + FOldBufferFill - samples;
       if (shift > 0) {
+        // Relative markers stay on the lines they marked.
+        FWaterfall.MarkerGroups().ScrollMarkers(static_cast<double>(shift));
         FPicture.Scroll(static_cast<std::int32_t>(shift));
         FWaterfall.LevelsScrolled(false);
       }
@@ -158,7 +160,9 @@ bool TSLWaterfallDataView::UpdateMouseValue() {
 
 void TSLWaterfallDataView::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   chart::TSLDisplayView::MouseMove(shift, x, y);
+  const chart::TPoint previous = FCurrentMousePoint;
   FCurrentMousePoint = {x, y};
+  NavigateMouseMove(previous, x, y);
 }
 
 void TSLWaterfallDataView::MouseLeave() {

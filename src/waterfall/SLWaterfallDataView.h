@@ -9,8 +9,10 @@
 // Everything runs on the user-interface thread; the picture and the lookups
 // read the history under the history lock.
 
+#include <atomic>
 #include <cstdint>
 
+#include "platform/chart/SLDisplayHighlighting.h"
 #include "platform/chart/SLDisplayView.h"
 #include "platform/chart/VLBasicBitmap.h"
 #include "waterfall/SLWaterfallPicture.h"
@@ -56,14 +58,55 @@ class TSLWaterfallDataView : public chart::TSLDisplayView {
   void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
   void MouseLeave() override;
 
+  // ---- the pointer (SLWaterfallDataViewMouse.cpp) ----
+  // A left press takes a cursor, a cursor link or a marker under it, or
+  // starts a zoom rectangle or a pan; the release finishes what the press began.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, bool& handled, int x,
+                 int y) override;
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  // The foreground part: the zoom rectangle being dragged and the preview of a dragged marker.
+  void Draw(chart::TSLDrawPart part, chart::TLPCanvas& canvas, bool vertical,
+            bool printing) override;
+  // Finds the item and the value under the pointer again; repaints when they changed.
+  void UpdateHighlight();
+  // The left button went down on the view itself (read on any thread).
+  bool LeftMouseDown() const { return FLeftMouseDown; }
+  chart::TPoint CurrentMousePoint() const { return FCurrentMousePoint; }
+  // The hit point: shown, where, and its time and frequency values.
+  bool IsHighlighted() const { return FIsHighlighted; }
+  chart::TPoint HighlightedPoint() const { return FHighlightedPoint; }
+  chart::TSLRealPoint ValuePoint() const { return FValuePoint; }
+
  private:
   TSLWaterfallGeometry Geometry();
   TSLWaterfallViewRanges Ranges();
   // The lookup at display pixel (x, y), with `defaultValue` beyond the newest line.
   TSLValueLookup Lookup(int x, int y, double defaultValue);
 
+  // The steps of the pointer's handling.
+  void NavigateMouseMove(chart::TPoint previous, int x, int y);
+  bool PressItem(int x, int y);
+  bool PressMarker(int x, int y);
+  void ReleaseItems(Qt::MouseButton button, int x, int y);
+  void RubberBandZoom(int x, int y);
+  void HoverComputation();
+  // Sets the display's pointer shape for this pass of the hover computation.
+  void ClaimCursor(Qt::CursorShape shape);
+
   TSLWaterfall& FWaterfall;
   TSLWaterfallPicture FPicture;
+  std::atomic<bool> FLeftMouseDown{false};
+  chart::TPoint FLeftMouseDownPoint;
+  // The shown ranges when the left button went down.
+  TSLValueRange FTimeZoomAtPress;
+  TSLValueRange FFrequencyZoomAtPress;
+  bool FViewMouseMoved = false;
+  bool FLeftMouseItemDown = false;
+  bool FIsHighlighted = false;
+  chart::TPoint FHighlightedPoint{-1, -1};
+  chart::TSLRealPoint FValuePoint;
+  // The hover computation set the display's pointer shape.
+  bool cursor_claimed_ = false;
   chart::TPoint FCurrentMousePoint{-100, 0};
   double FCurrentMouseValue = 0;
   bool FMouseAfterLastBuffer = false;

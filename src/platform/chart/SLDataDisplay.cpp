@@ -203,6 +203,8 @@ int TSLDataDisplay::GetColorChannelIndex(const TSLDisplayView& view) const {
 }
 
 void TSLDataDisplay::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  if (!mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar shows
+  FToolBar.MouseMoved();
   mouse_in_ = true;
   mouse_pos_ = {x, y};
   const std::vector<TSLDisplayView*> views = views_;
@@ -212,6 +214,7 @@ void TSLDataDisplay::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 }
 
 void TSLDataDisplay::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  if (button == Qt::LeftButton && ToolBarMouseDown(x, y)) return;
   bool handled = false;
   const std::vector<TSLDisplayView*> views = views_;
   for (TSLDisplayView* view : views) {
@@ -227,6 +230,7 @@ void TSLDataDisplay::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
 }
 
 void TSLDataDisplay::MouseLeave() {
+  if (mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar hides
   mouse_in_ = false;
   const std::vector<TSLDisplayView*> views = views_;
   for (TSLDisplayView* view : views) {
@@ -254,7 +258,7 @@ void TSLDataDisplay::FramePainted() {
 }
 
 void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
-  if (PlotWidth() <= 0 || PlotHeight() <= 0) return;
+  if (printing_ || PlotWidth() <= 0 || PlotHeight() <= 0) return;
   if (back_buffer_.Width() != PlotWidth() || back_buffer_.Height() != PlotHeight()) {
     frame_valid_ = false;
   }
@@ -291,6 +295,7 @@ void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool p
   canvas.FillRect({0, 0, PlotWidth(), PlotHeight()});
   DrawViews(canvas, printing, GetIsVertical(), updateRegion);
   canvas.ResetClipRect();
+  if (!printing && FToolBar.Shown()) FToolBar.Draw(canvas);
   if (FShowFocus && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
 }
 
@@ -333,6 +338,9 @@ void TSLDataDisplay::Publish(runtime::PropertyTable& table) {
   table.Add("RefreshInterval", this, &TSLDataDisplay::RefreshInterval,
             &TSLDataDisplay::SetRefreshInterval);
   table.Add("ShowFocus", this, &TSLDataDisplay::ShowFocus, &TSLDataDisplay::SetShowFocus);
+  table.AddObject("Zooming", FZooming);
+  table.Add("NavigateMode", this, &TSLDataDisplay::NavigateMode, &TSLDataDisplay::SetNavigateMode);
+  table.AddObject("ToolBar", FToolBar);
 }
 
 }  // namespace vx::chart

@@ -28,15 +28,22 @@
 #include <QRegion>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/chart/ChartColors.h"
 #include "platform/chart/ChartGeometry.h"
+#include "platform/chart/SLDisplayHighlighting.h"
 #include "platform/chart/SLDisplayTitle.h"
+#include "platform/chart/SLDisplayToolBar.h"
+#include "platform/chart/SLDisplayZoom.h"
 #include "platform/chart/VLBasicBitmap.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/runtime/LockCollection.h"
 #include "platform/runtime/LockComponent.h"
 
 class QPainter;
+class QPrinter;
 class QTimer;
 class QWidget;
 
@@ -45,6 +52,17 @@ namespace vx::chart {
 class TLPCanvas;
 class TSLDisplayFont;
 class TSLDisplayView;
+
+// The shown ranges of the two axes at one moment.
+struct TSLZoomRanges {
+  double XMin = 0;
+  double XMax = 0;
+  double YMin = 0;
+  double YMax = 0;
+};
+// A zoom change, with the ranges shown before it.
+using TSLZoomEvent = std::function<void(TSLDataDisplay& sender, TSLZoomOperation operation,
+                                        const TSLZoomRanges& previous)>;
 
 class TSLDataDisplay : public runtime::TLockComponent {
  public:
@@ -127,6 +145,67 @@ class TSLDataDisplay : public runtime::TLockComponent {
 
   void Publish(runtime::PropertyTable& table) override;
 
+  // ---- navigation: zoom, pan and their history (SLDataDisplayNavigation.cpp) ----
+  TSLDisplayZooming& Zooming() { return FZooming; }
+  const TSLDisplayZooming& Zooming() const { return FZooming; }
+  TSLNavigateMode NavigateMode() const { return FNavigateMode; }
+  void SetNavigateMode(TSLNavigateMode value);
+  TSLZoomEvent OnZoom;
+  // The zoom of the display's axes now, and its application from the history.
+  virtual TSLAxisZoomList CreateZoomList() { return {}; }
+  virtual void ApplyZoomList(const TSLAxisZoomList& list, TSLZoomOperation operation);
+  // The shown ranges (the zoom while zoomed).
+  virtual double GetZoomXMin() { return 0; }
+  virtual double GetZoomXMax() { return 0; }
+  virtual double GetZoomYMin() { return 0; }
+  virtual double GetZoomYMax() { return 0; }
+  TSLZoomRanges ZoomRanges();
+  // Pushes the current zoom onto the undo list (emptying the redo list).
+  void PushZoom();
+  bool CanZoomUndo() const { return FZoomHistory.CanUndo(); }
+  bool CanZoomRedo() const { return FZoomHistory.CanRedo(); }
+  void ZoomUndo();
+  void ZoomRedo();
+  // Shows everything again, with the zoom before on the undo list.
+  void ZoomOut();
+  virtual bool CanZoomOut() const { return false; }
+  virtual void ResetZoom() {}
+  // Reports a zoom change through OnZoom.
+  void ReportZoom(TSLZoomOperation operation, const TSLZoomRanges& previous);
+
+  // ---- items, highlighting and the tool bar ----
+  TSLDisplayToolBar& ToolBar() { return FToolBar; }
+  // A point in shown units as a display pixel and back; the display's axes decide.
+  virtual TPoint ValueToPixel(TSLRealPoint value) {
+    return {static_cast<int>(value.X), static_cast<int>(value.Y)};
+  }
+  virtual TSLRealPoint PixelToValue(TPoint pixel) {
+    return {static_cast<double>(pixel.X), static_cast<double>(pixel.Y)};
+  }
+  virtual TSLHighlightInfo* GetHighlightInfo() { return nullptr; }
+  // The cursors (items of TSLDisplayCursor kinds); null when the display has none.
+  virtual runtime::TLockCollection* GetCursors() { return nullptr; }
+
+  // ---- printing and editing ----
+  // Prints the display, fitted to the page, as it is drawn for printing; an
+  // EPrintError when the printer cannot be drawn on.
+  virtual void Print(QPrinter& printer);
+  // Asks for a printer first.
+  void Print();
+  bool IsPrinting() const { return printing_; }
+  // The axis's index for EditAxis; the editor of the display's settings.
+  virtual int GetAxisIndex(const TSLDisplayView& axis) const {
+    static_cast<void>(axis);
+    return 0;
+  }
+  virtual void EditAxis(int index) { static_cast<void>(index); }
+  virtual void ShowPropertiesDialog(int page, int itemIndex) {
+    static_cast<void>(page);
+    static_cast<void>(itemIndex);
+  }
+  // A click on the tool bar: true when (x, y) was on one of its buttons.
+  bool ToolBarMouseDown(int x, int y);
+
   // Called by the views' constructors and destructors.
   void RegisterView(TSLDisplayView& view);
   void UnregisterView(TSLDisplayView& view);
@@ -193,6 +272,17 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TPoint frame_mouse_pos_;
   QPointer<QWidget> widget_;
   QTimer* timer_ = nullptr;  // a child of the widget
+  TSLDisplayZooming FZooming{this, LockPtr()};
+  TSLNavigateMode FNavigateMode = TSLNavigateMode::nmZoom;
+  TSLZoomHistory FZoomHistory;
+  TSLDisplayToolBar FToolBar{*this};
+  std::atomic<bool> printing_ = false;
+};
+
+// Printing could not start.
+class EPrintError : public Exception {
+ public:
+  using Exception::Exception;
 };
 
 }  // namespace vx::chart

@@ -1,6 +1,7 @@
 #include "platform/runtime/LockCollection.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -43,6 +44,35 @@ int TLockCollection::IndexOf(const TLockCollectionItem& item) const {
   const auto found =
       std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
   return found != items_.end() ? static_cast<int>(found - items_.begin()) : -1;
+}
+
+void TLockCollection::SetCount(int count) {
+  {
+    const LockSection section = Lock().WriteLock();
+    if (!section || count < 0 || count == Count()) return;
+    while (Count() < count) Add();
+    while (Count() > count) Delete(Count() - 1);
+  }
+  RaiseChange();
+}
+
+void TLockCollection::Publish(PropertyTable& table) {
+  TLockPersistent::Publish(table);
+  table.Add("Count", this, &TLockCollection::Count, &TLockCollection::SetCount);
+  for (int i = 0; i < Count(); ++i) {
+    table.AddObject("Items[" + std::to_string(i) + "]", Item(i));
+  }
+}
+
+void TLockCollection::Assign(TPersistent& source) {
+  auto* other = dynamic_cast<TLockCollection*>(&source);
+  if (other == nullptr) {
+    TLockPersistent::Assign(source);
+    return;
+  }
+  if (other == this) return;
+  SetCount(other->Count());
+  for (int i = 0; i < Count(); ++i) Item(i).Assign(other->Item(i));
 }
 
 }  // namespace vx::runtime

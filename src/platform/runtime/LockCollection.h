@@ -43,6 +43,13 @@ class TLockCollection : public TLockPersistent {
   TLockCollectionItem& Item(int index) const;
   // -1 when the item is not in the collection.
   int IndexOf(const TLockCollectionItem& item) const;
+  // Adds or deletes (the last first) items until `count` remain, then notifies a change.
+  void SetCount(int count);
+
+  // Stored descriptions reach the items as "Count" and "Items[i]".
+  void Publish(PropertyTable& table) override;
+  // As many items as `source` has, each assigned from its counterpart.
+  void Assign(TPersistent& source) override;
 
  private:
   ItemFactory factory_;

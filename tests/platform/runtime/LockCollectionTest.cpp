@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/LockCollection.h"
+#include "platform/runtime/Persistent.h"
 
 namespace vx::runtime {
 namespace {
@@ -16,6 +17,15 @@ class TChannelItem final : public TLockCollectionItem {
     if (log != nullptr) log->push_back("freed at " + std::to_string(Index()));
   }
   std::vector<std::string>* log = nullptr;
+  int Gain() const { return gain_; }
+  void SetGain(int value) { gain_ = value; }
+  void Publish(PropertyTable& table) override {
+    TLockCollectionItem::Publish(table);
+    table.Add("Gain", this, &TChannelItem::Gain, &TChannelItem::SetGain);
+  }
+
+ private:
+  int gain_ = 1;
 };
 
 class LockCollectionTest : public testing::Test {
@@ -53,6 +63,30 @@ TEST_F(LockCollectionTest, ItemsAreFreedOutOfTheListTheLastFirst) {
   channels_.Clear();
   EXPECT_EQ(log, (std::vector<std::string>{"freed at -1", "freed at -1", "freed at -1"}));
   EXPECT_EQ(channels_.Count(), 0);
+}
+
+TEST_F(LockCollectionTest, StoredDescriptionsReachTheItemsThroughCountAndItems) {
+  SetPublished(channels_, "Count", "3");
+  ASSERT_EQ(channels_.Count(), 3);
+  SetPublished(channels_, "Items[2].Gain", "7");
+  EXPECT_EQ(channels_[2].Gain(), 7);
+  EXPECT_EQ(GetPublished(channels_, "Items[2].Gain"), "7");
+  SetPublished(channels_, "Count", "1");
+  EXPECT_EQ(channels_.Count(), 1);
+  EXPECT_THROW(SetPublished(channels_, "Items[1].Gain", "2"), EConvertError);
+}
+
+TEST_F(LockCollectionTest, AssignCopiesTheItemsOneByOne) {
+  TLockCollectionOf<TChannelItem> source{owner_.get(), Make<TChangeNotifyLock>()};
+  source.Add().SetGain(4);
+  source.Add().SetGain(5);
+  channels_.Add();
+  channels_.Add();
+  channels_.Add();
+  channels_.Assign(source);
+  ASSERT_EQ(channels_.Count(), 2);
+  EXPECT_EQ(channels_[0].Gain(), 4);
+  EXPECT_EQ(channels_[1].Gain(), 5);
 }
 
 }  // namespace

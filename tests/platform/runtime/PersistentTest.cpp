@@ -72,6 +72,26 @@ TEST(Persistent, SubObjectsAreFoundByTheirPath) {
   }
 }
 
+// A value entry whose own name holds a dot, as settings grouped under one name are published.
+class TCaption final : public TPersistent {
+ public:
+  std::uint32_t Size() const { return size_; }
+  void SetSize(std::uint32_t value) { size_ = value; }
+  void Publish(PropertyTable& table) override {
+    table.Add("Label.Size", this, &TCaption::Size, &TCaption::SetSize);
+  }
+
+ private:
+  std::uint32_t size_ = 8;
+};
+
+TEST(Persistent, AValueEntryMayCarryADottedName) {
+  TCaption caption;
+  SetPublished(caption, "Label.Size", "12");
+  EXPECT_EQ(caption.Size(), 12u);
+  EXPECT_EQ(GetPublished(caption, "label.size"), "12");
+}
+
 TEST(Persistent, UnknownPropertiesAndBadValuesAreErrors) {
   TDisplay display;
   for (const char* path : {"Missing", "XAxis", "Rate.Samples", "XAxis.Missing", ""}) {
