@@ -10,7 +10,15 @@ namespace vx {
 
 namespace {
 
-// Reads `field` inside a section of `lock`.
+// Settings and flags that a stop changes are atomic and read as they stand.
+template <class T>
+T ReadLocked(runtime::IChangeNotifyLock& /*lock*/, const std::atomic<T>& field) {
+  return field.load();
+}
+
+// Reads `field` inside a section of `lock`; no stop changes it, so while
+// another thread stops the player (the section comes back empty) it is read as
+// it stands.
 template <class T>
 T ReadLocked(runtime::IChangeNotifyLock& lock, const T& field) {
   const runtime::LockSection section = lock.ReadLock();
@@ -100,7 +108,7 @@ std::int32_t TALBasicCommonPlayer::BufferSize() const {
 }
 
 void TALBasicCommonPlayer::SetBufferSize(std::int32_t value) {
-  runtime::SetterMin(*FLock, FBufferSize, value, 1);
+  runtime::Setter(*FLock, FBufferSize, std::max(value, 1));
 }
 
 bool TALBasicCommonPlayer::Paused() const {
@@ -128,7 +136,9 @@ void TALBasicCommonPlayer::SetOnStop(TNotifyEvent handler) {
 }
 
 TALWaveFormatExtensible TALBasicCommonPlayer::WaveFormat() const {
-  return ReadLocked(*FLock, FWaveFormat);
+  // While another thread stops the player the file is being closed: no format.
+  const runtime::LockSection section = FLock->ReadLock();
+  return section ? FWaveFormat : TALWaveFormatExtensible{};
 }
 
 bool TALBasicCommonPlayer::Opened() const {
@@ -137,11 +147,13 @@ bool TALBasicCommonPlayer::Opened() const {
 
 std::int64_t TALBasicCommonPlayer::CurrentTime() const {
   const runtime::LockSection section = FLock->ReadLock();
+  if (!section) return 0;  // another thread is closing the file
   return ScaleCount(CurrentSample(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
 }
 
 std::int64_t TALBasicCommonPlayer::DurationTime() const {
   const runtime::LockSection section = FLock->ReadLock();
+  if (!section) return 0;  // another thread is closing the file
   return ScaleCount(SamplesCount(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
 }
 

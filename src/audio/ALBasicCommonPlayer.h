@@ -20,6 +20,7 @@
 // again after a delivery. The clock generator is released with the lock given
 // up (UnlockAll), so that a tick waiting for the lock can end.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -135,20 +136,20 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   void RunForStream(std::uint64_t stream, bool forcePost, std::function<void()> step);
 
   // Settings (user-interface thread; read under the lock by the frame thread).
-  bool FEnabled = true;
+  std::atomic<bool> FEnabled{true};
   std::string FFileName;
-  std::uint32_t FPumpPriority = 0;
-  bool FRestartOnNewFile = true;
-  std::int32_t FBufferSize = 1024;
-  bool FPaused = false;
-  bool FLoop = false;
+  std::atomic<std::uint32_t> FPumpPriority{0};
+  std::atomic<bool> FRestartOnNewFile{true};
+  std::atomic<std::int32_t> FBufferSize{1024};
+  std::atomic<bool> FPaused{false};
+  std::atomic<bool> FLoop{false};
   TLPProgressEvent FOnProgress;
   TNotifyEvent FOnStop;
 
   // The stream, all under the component lock.
   std::int32_t FFrameDelay = 0;  // milliseconds per frame
   TALWaveFormatExtensible FWaveFormat{};
-  bool FOpened = false;
+  std::atomic<bool> FOpened{false};
   bool FRunning = false;  // the stream was announced downstream and not stopped
   IPtr<TSLClockGen> FClockGen;
   bool FIsPump = false;

@@ -16,14 +16,16 @@ void TALCommonPlayer::Publish(runtime::PropertyTable& table) {
   table.AddObject("PlaySegment", FPlaySegment);
 }
 
+// While another thread stops the player (the section comes back empty) the
+// file is being closed: no samples.
 std::int64_t TALCommonPlayer::SamplesCount() const {
   const runtime::LockSection section = FLock->ReadLock();
-  return FLength;
+  return section ? FLength : 0;
 }
 
 std::int64_t TALCommonPlayer::CurrentSample() const {
   const runtime::LockSection section = FLock->ReadLock();
-  return FSample;
+  return section ? FSample : 0;
 }
 
 void TALCommonPlayer::SetCurrentSample(std::int64_t value) {

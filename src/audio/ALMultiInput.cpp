@@ -1,6 +1,7 @@
 #include "audio/ALMultiInput.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
@@ -23,18 +24,20 @@ void TALSamplesQueue::SetMaxSamples(std::uint32_t value) {
   FMaxSamples = value;
 }
 
-void TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
-                           const std::function<void()>& tryProcess) {
-  FSection->Enter();
+bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
+                           const std::function<void()>& tryProcess,
+                           const std::function<bool()>& canWait) {
+  const runtime::CriticalSectionGuard guard(*FSection);
   while (GetCollectedSamples() > FMaxSamples) {
+    // Reset before the test: a wake that comes after it is not lost.
     FPullEvent->Reset();
-    FSection->Leave();
+    if (canWait && !canWait()) return false;
+    const runtime::CriticalSectionRelease waiting(*FSection);
     if (tryProcess) tryProcess();
     FPullEvent->WaitFor(1000);
-    FSection->Enter();
   }
   Append(buffer);
-  FSection->Leave();
+  return true;
 }
 
 bool TALSamplesQueue::Pop(TALAudioBuffer& target) {
@@ -82,6 +85,24 @@ void TALOWQueuedAudioSinkPin::Stop() {
   FEnoughSamples = false;
   FDataAdded = false;
   FBufferQueue->Clear();
+  WakePush();
+}
+
+bool TALOWQueuedAudioSinkPin::WillBeTaken() const {
+  return FOwner.IsRunning() && FRunning && FStreaming && !FIgnored && !FLinkEnding;
+}
+
+void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
+  FLinkEnding = false;
+  TALOWAudioSinkPin::IntConnect(source);
+}
+
+void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
+  // Unlinking waits for the deliveries through the link, one of which may be
+  // a push waiting for room that no pass will make any more.
+  FLinkEnding = true;
+  WakePush();
+  TALOWAudioSinkPin::Unlinking(source);
 }
 
 void TALOWQueuedAudioSinkPin::StopFull() {
@@ -91,7 +112,7 @@ void TALOWQueuedAudioSinkPin::StopFull() {
 
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
-  FBufferQueue->Push(buffer, tryProcess);
+  if (!FBufferQueue->Push(buffer, tryProcess, [this] { return WillBeTaken(); })) return;
   FDataAdded = true;
   if (tryProcess) tryProcess();
 }
@@ -141,9 +162,12 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
     return false;
   }
   FEnoughSamples = true;
-  if (target.GetSize() == needed) return FBufferQueue->Pop(target);
-  if (CollectedSamples() < needed) return false;
   const TALWaveFormatExtensible format = WaveFormat();
+  // A straight copy pairs channels by speaker position, which would put a
+  // mono input on one channel only: a mono input is copied into every channel.
+  const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
+  if (target.GetSize() == needed && !monoIntoMany) return FBufferQueue->Pop(target);
+  if (CollectedSamples() < needed) return false;
   const IPtr<TALAudioBuffer> input = TALAudioBuffer::CreateSizeEx(
       format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
       TALSpeakers::FromBits(format.dwChannelMask));
@@ -202,6 +226,9 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
                     [this] { TriggerProcessing(); });
     }
   } else if (const auto* start = operation->As<TOWStartWaveOperation>()) {
+    // An input that starts or restarts while the output runs must not hold the
+    // others back before its first buffer's worth has arrived.
+    if (FRunning) pin.SetDelayed(true);
     pin.SetIgnored(start->Paused);
     pin.StartRate(start->WaveFormat);
     CalculateRate();
@@ -244,8 +271,12 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
 }
 
 void TALBasicMultiInput::StopWhenAllStopped() {
-  for (int i = 0; i < FAllInputPins.Count(); ++i) {
-    if (InputPin(i).IsRunning()) return;
+  {
+    const runtime::LockSection section = FOutputLock->ReadLock();
+    if (!section) return;
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      if (InputPin(i).IsRunning()) return;
+    }
   }
   StopAll();
 }
@@ -279,7 +310,9 @@ void TALBasicMultiInput::PumpRequest(TOWPumpRequestOperation& request) {
 
 void TALBasicMultiInput::MasterPump(const IOWNotifyOperation& operation) {
   {
-    const runtime::LockSection released = FLock->UnlockAll();
+    // The sources may deliver on this thread meanwhile; the output lock, which
+    // every change of the pin list takes too, keeps the list still.
+    const runtime::LockSection released = FInputLock->UnlockAll();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       InputPin(i).MasterPump(operation, FCalculatedRate);
     }
@@ -362,10 +395,12 @@ void TALBasicMultiInput::UpdateSampleCounts() {
 void TALBasicMultiInput::ProcessInputs() {
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return;
+  std::vector<TALOWQueuedAudioSinkPin*> holdingBack;
   for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
     int running = 0;
     int shortCount = 0;
     bool anyFull = false;
+    holdingBack.clear();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
       if (!pin.IsConnected() || pin.IsIgnored()) continue;
@@ -375,11 +410,19 @@ void TALBasicMultiInput::ProcessInputs() {
           anyFull = anyFull || pin.IsBufferQueueFull();
         } else {
           ++shortCount;
-          if (!pin.AllowUnderfeed()) return;
+          if (!pin.AllowUnderfeed()) holdingBack.push_back(&pin);
         }
       } else if (!pin.IsDelayed() && !pin.Enabled()) {
         return;
       }
+    }
+    if (!holdingBack.empty()) {
+      if (!anyFull) return;
+      // Another input's source is about to wait for room: an input that holds
+      // the passes back this long leaves the mix until it holds an output
+      // buffer's worth again, so that one silent input cannot stall the rest.
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) pin->SetDelayed(true);
+      continue;
     }
     if (!anyFull && shortCount != 0) return;
     if (shortCount == running) return;
@@ -388,8 +431,14 @@ void TALBasicMultiInput::ProcessInputs() {
 }
 
 void TALBasicMultiInput::TriggerProcessing() {
-  if (FFilterThread) {
-    FFilterThread->PushOperation(nullptr);
+  IPtr<ISLFilterThread> filterThread;
+  {
+    const runtime::LockSection section = FInputLock->WriteLock();
+    if (!section) return;
+    filterThread = FFilterThread;
+  }
+  if (filterThread) {
+    filterThread->PushOperation(nullptr);
   } else {
     ProcessInputs();
   }
@@ -401,6 +450,8 @@ void TALBasicMultiInput::StopAll() {
   FRunning = false;
   FRateCalculated = false;
   FMasterPump = nullptr;
+  // Nothing takes from the queues now: pushes waiting for room give up.
+  for (int i = 0; i < FAllInputPins.Count(); ++i) InputPin(i).WakePush();
 }
 
 // ---- TALMultiInput ----
@@ -461,12 +512,21 @@ PinPtr<TALOWQueuedAudioSinkPin> TALMultiInput::QueuedPinCreateFunction() {
              const IOWNotifyOperation& operation) {
         return SinkDispatch(static_cast<TALOWQueuedAudioSinkPin&>(target), operation);
       });
-  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Add(*pin);
+  // The passes walk the list under the output lock alone: changes take both.
+  const runtime::LockSection section = StructureSection();
+  FAllInputPins.Add(*pin);
   return pin;
 }
 
 void TALMultiInput::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
-  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Remove(pin);
+  const runtime::LockSection section = StructureSection();
+  FAllInputPins.Remove(pin);
+}
+
+runtime::LockSection TALBasicMultiInput::StructureSection() {
+  // A change of the pins must happen even while a stop is pending.
+  if (runtime::LockSection section = FLock->WriteLock()) return section;
+  return FLock->StopLock();
 }
 
 void TALMultiInput::FormatChanged() {

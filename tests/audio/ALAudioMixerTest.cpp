@@ -30,10 +30,12 @@ class AudioMixer : public testing::Test {
     source.Pin().Connect(channel.InputPin());
     return channel;
   }
-  // Feeds one buffer of 4 frames of `a` and of `b`: the mix of one pass.
+  // Feeds one buffer of 4 frames of `b` and of `a`: the mix of one pass. The
+  // second input is fed first: when its start reached the running mixer it
+  // joined late, and it takes part once it holds a buffer's worth.
   std::vector<std::int32_t> MixOf(std::int32_t a, std::int32_t b) {
-    first.Submit(4, a);
     second.Submit(4, b);
+    first.Submit(4, a);
     const auto buffers = sink.Buffers();
     if (buffers.empty()) return {};
     return ChannelOf(*buffers.back(), 0);
@@ -47,7 +49,7 @@ class AudioMixer : public testing::Test {
 
 TEST_F(AudioMixer, TheMixIsTheSumOfTheEnabledChannelsScaledByTheirCoefficients) {
   first.Start(44100);
-  second.Start(44100);  // both run when the mixer starts: neither joins late
+  second.Start(44100);
   TALAudioMixerChannelItem& a = Channel(first);
   TALAudioMixerChannelItem& b = Channel(second);
   EXPECT_EQ(a.Coefficient(), 1);

@@ -20,9 +20,9 @@ class ServedClock final : public TSLClockGen {
       : TSLClockGen(std::move(name), 1'000'000'000, [] {}), served_(served) {}
 
  protected:
-  void Tick() override {
+  void Tick(int milliseconds) override {
     served_ += Name();
-    TSLClockGen::Tick();
+    TSLClockGen::Tick(milliseconds);
   }
 
  private:
@@ -35,8 +35,8 @@ TEST(SMediaMasterClock, ServesTheLastRegisteredFirst) {
   const IPtr<ServedClock> a = Make<ServedClock>("a", served);
   IPtr<ServedClock> b = Make<ServedClock>("b", served);
   const IPtr<ServedClock> c = Make<ServedClock>("c", served);
-  source.Advance(2);
-  EXPECT_EQ(served, "cbacba");
+  source.Advance(2);  // none is due after the first millisecond: the timer sleeps
+  EXPECT_EQ(served, "cba");
 
   served.clear();
   b.Reset();
