@@ -34,7 +34,31 @@ TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
           [this](TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
                  const IOWNotifyOperation& operation) {
             return OutputPinNotify(pin, type, state, operation);
+          })),
+      FProgressPin(NewPin<TOWInt64TimeRangedStatePin>(
+          this, FLock, [this](std::int64_t value) { SetCurrentSample(value); })),
+      FClockPin(NewPin<TOWClockMultiSinkPin>(
+          this, FLock,
+          [this](TOWClockMultiSinkPin&, const TOWClockOperation&) {
+            const runtime::LockSection section = FLock->WriteLock();
+            if (section && (FPaused || (FIsPump && IsExternalClock()))) IntPump();
+          },
+          [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
+            NotifyClockNeeded(FEnabled && !FPaused);
+            return TOWNotifyResult();
           })) {}
+
+bool TALBasicCommonPlayer::IsExternalClock() const {
+  return vx::IsExternalClock(FClockSource, FClockPin->IsConnected());
+}
+
+void TALBasicCommonPlayer::SetClockSource(TSLClockSource value) {
+  runtime::Setter(*FLock, FClockSource, value);
+}
+
+void TALBasicCommonPlayer::NotifyClockNeeded(bool needed) {
+  FClockPin->Notify(Make<TOWClockNeededOperation>(needed));
+}
 
 std::int64_t TALBasicCommonPlayer::ScaleCount(std::int64_t value, std::int64_t multiplier,
                                               std::int64_t divisor) {
@@ -170,6 +194,10 @@ void TALBasicCommonPlayer::Publish(runtime::PropertyTable& table) {
             &TALBasicCommonPlayer::SetBufferSize);
   table.Add("Paused", this, &TALBasicCommonPlayer::Paused, &TALBasicCommonPlayer::SetPaused);
   table.Add("Loop", this, &TALBasicCommonPlayer::Loop, &TALBasicCommonPlayer::SetLoop);
+  table.Add("ClockSource", this, &TALBasicCommonPlayer::ClockSource,
+            &TALBasicCommonPlayer::SetClockSource);
+  table.AddObject("ProgressPin", *FProgressPin);
+  table.AddObject("ClockPin", *FClockPin);
 }
 
 // ---- start and stop ----
@@ -191,6 +219,11 @@ void TALBasicCommonPlayer::ElectPump(double desiredRate) {
 void TALBasicCommonPlayer::StartStream(bool restartStream) {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
+  if (IsExternalClock()) {
+    FIsPump = true;
+    StartPlaying(restartStream);
+    return;
+  }
   ElectPump(1.0);
   if (FIsPump) {
     StartPlaying(restartStream);
@@ -217,6 +250,7 @@ void TALBasicCommonPlayer::IntStop(bool sendStop, bool destroyTimer, bool isEndS
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
   FEnabled = false;
+  NotifyClockNeeded(false);
   if (!FOpened) return;
   RunForStream(FStreamId, false, [this, sendStop, destroyTimer, isEndStop] {
     DoStop(sendStop, destroyTimer, isEndStop);
@@ -274,12 +308,25 @@ void TALBasicCommonPlayer::BeforeDestruction() {
 
 void TALBasicCommonPlayer::CreateTimer() {
   FStreamStarted = true;
-  if (!FIsPump || FClockGen) return;
+  if (!FIsPump || IsExternalClock() || FClockGen) return;
   FClockGen = Make<TSLClockGen>(static_cast<const runtime::TComponent&>(*this),
                                 std::int64_t{FFrameDelay} * TSLClockGen::kMillisecond, [this] {
                                   const runtime::LockSection section = FLock->WriteLock();
-                                  if (section && !FPaused) IntPump();
+                                  if (!section || FPaused) return;
+                                  IntPump();
+                                  UpdateFrameInterval();
                                 });
+}
+
+void TALBasicCommonPlayer::UpdateFrameInterval() {
+  if (!FOpened || !FClockGen) return;
+  const std::int32_t delay = FrameDelayFor(FBufferSize);
+  if (delay == FFrameDelay) return;
+  FFrameDelay = delay;
+  // Released on its own thread inside its tick, the old generator ends after
+  // the tick; the new one paces the next frame.
+  FClockGen = nullptr;
+  CreateTimer();
 }
 
 void TALBasicCommonPlayer::ReleaseTimer() {
@@ -297,6 +344,7 @@ void TALBasicCommonPlayer::Pause() {
   FPaused = true;
   if (FEnabled) FOutputPin->Notify(Make<TOWSLPauseOperation>());
   ReleaseTimer();
+  NotifyClockNeeded(false);
 }
 
 void TALBasicCommonPlayer::Resume() {
@@ -307,11 +355,12 @@ void TALBasicCommonPlayer::Resume() {
   IntPump();
   if (FOpened) CreateTimer();
   for (; FPumpCounter > 0; --FPumpCounter) IntPump();
+  NotifyClockNeeded(FEnabled);
 }
 
 void TALBasicCommonPlayer::Pump() {
   FLock->ExecuteWrite([this] {
-    if (FPaused) IntPump();
+    if (FPaused || IsExternalClock()) IntPump();
   });
 }
 

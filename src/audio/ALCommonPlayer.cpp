@@ -105,6 +105,14 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
     got += TakeReadAhead(*frame, got, count - got);
   }
   FSample += got;
+  // Delivering gives the lock up: only when a control listens.
+  if (ProgressPin().IsConnected()) {
+    const double rate = FWaveFormat.nSamplesPerSec;
+    constexpr double kSecondsPerDay = 86400;
+    ProgressPin().SetState(FSample, FStartSample, FStopSample,
+                           rate > 0 ? FStartSample / rate / kSecondsPerDay : 0,
+                           rate > 0 ? FStopSample / rate / kSecondsPerDay : 0);
+  }
   if (FOnProgress) {
     runtime::ExecuteOnMainThread(
         static_cast<runtime::TComponent*>(this), true,

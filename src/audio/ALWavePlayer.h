@@ -50,8 +50,13 @@ class TALWavePlayer : public TALCommonPlayer {
   void ResetPosition() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
   void AfterFrame() override;
+  std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
 
  private:
+  // Milliseconds per frame of `bufferSize` samples as the stream's rates give
+  // them (0 for a short frame of a fast stream).
+  std::int32_t StreamFrameDelay(std::int32_t bufferSize) const;
+
   // OnError, then ESLException unless handled.
   void DoError(const std::string& text, wavefile::TResult code);
   // Converts the next stored blocks into FUncompressedBuffer and copies up to
@@ -67,6 +72,8 @@ class TALWavePlayer : public TALCommonPlayer {
   IPtr<wavefile::IAviStream> FTextStream;                 // none when the file has no text
   std::int64_t FReadPosition = 0;                         // next stream sample (block) to read
   std::int64_t FAudioStart = 0;                           // the stream's first sample
+  std::uint32_t FStreamScale = 0;  // the stored stream's rate is FStreamRate / FStreamScale
+  std::uint32_t FStreamRate = 0;
   std::unique_ptr<wavefile::TPcm16Converter> FConverter;  // none for PCM
   std::int32_t FUncompressedLength = 0;                   // frames in FUncompressedBuffer
   std::int32_t FExtractPosition = 0;  // its next unread frame (none left without it)
