@@ -121,9 +121,12 @@ TEST_F(AudioEngine, StoppingTheMixerWhileTheNoiseRunsLeavesNoSourceBlocked) {
   noise.Output().Connect(mixer->AddChannel().InputPin());
   noise.noise->Start();
   ASSERT_TRUE(OutputFlows());
+  AudioSink tap;  // sees whether the noise path still produces
+  noise.Output().Connect(tap.Pin());
   mixer->Stop();
-  // Long enough for the stopped input's queue to fill far past its limit.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The stopped input's queue fills to its limit within a few buffers; the
+  // noise must go on all the same.
+  EXPECT_TRUE(EventuallyOnUi(executor, [&] { return tap.Buffers().size() >= 20; }));
   EXPECT_LE(mixer->Channels()[0].InputPin().CollectedSamples(), 10000u + 2322u);
   TimedUnderWatchdog("stop of the noise after the mixer's stop", [&] { noise.noise->Stop(); });
 }
@@ -135,6 +138,9 @@ TEST_F(AudioEngine, DeletingTheChannelOfABlockedSourceFreesIt) {
   TALAudioMixerChannelItem& channel = mixer->AddChannel();
   channel.SetMaxSamples(2048);
   capture.Pin().Connect(channel.InputPin());
+  // Nobody claims: the mixer takes one buffer per tick of its own clock.
+  capture.Pin().Notify(
+      Make<TOWPumpRequestOperation>(capture.PumpId(), TOWPumpType::ptMaster, 0, 43.0));
   capture.Start(44100);
   std::atomic<bool> done{false};
   std::atomic<int> pushed{0};
@@ -144,7 +150,8 @@ TEST_F(AudioEngine, DeletingTheChannelOfABlockedSourceFreesIt) {
       ++pushed;
     }
   });
-  ASSERT_TRUE(EventuallyOnUi(executor, [&] { return pushed > 10; }));
+  // The flood waits for room.
+  EXPECT_TRUE(EventuallyOnUi(executor, [&] { return channel.InputPin().CollectedSamples() > 2048; }));
   TimedUnderWatchdog("deletion of a blocked source's channel", [&] { mixer->Channels().Delete(0); });
   const int after = pushed;
   EXPECT_TRUE(EventuallyOnUi(executor, [&] { return pushed > after + 100; }));  // unlinked: no wait
