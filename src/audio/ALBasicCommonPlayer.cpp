@@ -323,9 +323,10 @@ void TALBasicCommonPlayer::UpdateFrameInterval() {
   const std::int32_t delay = FrameDelayFor(FBufferSize);
   if (delay == FFrameDelay) return;
   FFrameDelay = delay;
-  // Released on its own thread inside its tick, the old generator ends after
-  // the tick; the new one paces the next frame.
-  FClockGen = nullptr;
+  // The new generator paces the next frame. Released on its own thread inside
+  // its tick, the old one ends after the tick (and after the new one has
+  // registered, so the master clock's timer goes on).
+  IPtr<TSLClockGen> old = std::move(FClockGen);
   CreateTimer();
 }
 
