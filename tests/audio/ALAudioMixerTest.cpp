@@ -163,3 +163,31 @@ TEST_F(AudioMixer, ChannelsArePublishedWithTheirSettings) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Moving a channel moves its pin in the published InputPins (the stored links
+// follow it); the channels' order changes as the collection's does.
+TEST(AudioMixerChannels, SettingAnIndexMovesTheChannelAndSwapsItsPinInInputPins) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  TALAudioMixerChannelItem& a = mixer->AddChannel();
+  TALAudioMixerChannelItem& b = mixer->AddChannel();
+  TALAudioMixerChannelItem& c = mixer->AddChannel();
+  c.SetIndex(0);
+  EXPECT_EQ(c.Index(), 0);
+  EXPECT_EQ(a.Index(), 1);
+  EXPECT_EQ(b.Index(), 2);
+  TOWPinList& pins = mixer->InputPins();
+  EXPECT_EQ(&pins.Pins(0), &c.InputPin());
+  EXPECT_EQ(&pins.Pins(1), &b.InputPin());
+  EXPECT_EQ(&pins.Pins(2), &a.InputPin());
+  EXPECT_EQ(pins.FindByIdentifier("_Pin0"), &c.InputPin());
+  a.SetIndex(1);  // at that index already, but its pin is not: the pins swap
+  EXPECT_EQ(a.Index(), 1);
+  EXPECT_EQ(&pins.Pins(1), &a.InputPin());
+  EXPECT_EQ(&pins.Pins(2), &b.InputPin());
+}
+
+}  // namespace
+}  // namespace vx
