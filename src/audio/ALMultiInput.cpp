@@ -1,6 +1,7 @@
 #include "audio/ALMultiInput.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "dataflow/OWStartWaveOperation.h"
@@ -172,16 +173,24 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
       format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
       TALSpeakers::FromBits(format.dwChannelMask));
   if (!FBufferQueue->Pop(*input)) return false;
+  // Raw sample values are copied as stored: the input was taken in the
+  // target's sample width, so each sample is the same number of bytes.
   const std::uint32_t n = input->GetSize();
   const std::uint32_t m = target.GetSize();
-  const std::int32_t lastChannel = static_cast<std::int32_t>(input->GetChannels()) - 1;
+  const std::uint32_t width = target.GetSampleBitWidth() / 8;
+  const std::uint32_t lastChannel = input->GetChannels() - 1;
+  const std::uint32_t sourceStep = input->GetDataStep();
+  const std::uint32_t targetStep = target.GetDataStep();
+  const std::uint8_t* const source = input->Read();
+  std::uint8_t* const frames = target.Write();
   const double ratio = static_cast<double>(n) / m;
-  for (std::int32_t c = 0; c < static_cast<std::int32_t>(target.GetChannels()); ++c) {
-    const std::int32_t source = std::min(c, lastChannel);
+  for (std::uint32_t c = 0; c < target.GetChannels(); ++c) {
+    const std::uint8_t* const from = source + std::min(c, lastChannel) * width;
+    std::uint8_t* to = frames + c * width;
     double position = 0.0;
-    for (std::uint32_t i = 0; i < m; ++i) {
-      const auto index = static_cast<std::int32_t>(std::min<std::int64_t>(Round(position), n - 1));
-      target.SetSample(static_cast<std::int32_t>(i), c, input->GetSample(index, source));
+    for (std::uint32_t i = 0; i < m; ++i, to += targetStep) {
+      const auto index = static_cast<std::uint32_t>(std::min<std::int64_t>(Round(position), n - 1));
+      std::memcpy(to, from + std::size_t{index} * sourceStep, width);
       position += ratio;
     }
   }
