@@ -50,10 +50,9 @@ TLockCollectionItem& TLockCollection::Add() {
 void TLockCollection::Delete(int index) {
   std::unique_ptr<TLockCollectionItem> item;  // destroyed after the sections
   const ChangeSections sections = EnterChange();
-  Item(index);  // checks the index
+  Item(index).BeforeRemoval();  // checks the index
   // The item leaves the list before it is destroyed: its destructor may look at the collection.
   item = std::move(items_[static_cast<std::size_t>(index)]);
-  item->BeforeRemoval();
   items_.erase(items_.begin() + index);
 }
 
