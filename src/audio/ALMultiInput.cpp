@@ -483,8 +483,8 @@ void TALMultiInput::Publish(runtime::PropertyTable& table) {
 void TALMultiInput::BeforeDestruction() {
   {
     const runtime::LockSection section = FLock->StopLock();
-    // An emptied queue lets a sender waiting for room finish its delivery
-    // (at its next look, within a second), so the links can end.
+    // Unlinking wakes a sender waiting for room, which then gives up, so the
+    // links can end.
     for (int i = 0; i < InputPinCount(); ++i) {
       InputPin(i).Flush();
       InputPin(i).Disconnect();

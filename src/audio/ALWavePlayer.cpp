@@ -137,8 +137,8 @@ void TALWavePlayer::CloseFile() {
 std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
   if (FConverter) {
     // 999 ms a second, as the converted stream has always been paced.
-    return RoundToInt<std::int32_t>(
-        999.0 / (static_cast<double>(FWaveFormat.nSamplesPerSec) / bufferSize));
+    return RoundToInt<std::int32_t>(999.0 /
+                                    (static_cast<double>(FWaveFormat.nSamplesPerSec) / bufferSize));
   }
   return MulDiv(std::int64_t{bufferSize} * FStreamScale, 1000, FStreamRate);
 }

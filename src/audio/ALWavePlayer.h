@@ -72,8 +72,6 @@ class TALWavePlayer : public TALCommonPlayer {
   IPtr<wavefile::IAviStream> FTextStream;                 // none when the file has no text
   std::int64_t FReadPosition = 0;                         // next stream sample (block) to read
   std::int64_t FAudioStart = 0;                           // the stream's first sample
-  std::uint32_t FStreamScale = 0;  // the stored stream's rate is FStreamRate / FStreamScale
-  std::uint32_t FStreamRate = 0;
   std::unique_ptr<wavefile::TPcm16Converter> FConverter;  // none for PCM
   std::int32_t FUncompressedLength = 0;                   // frames in FUncompressedBuffer
   std::int32_t FExtractPosition = 0;  // its next unread frame (none left without it)
@@ -84,6 +82,10 @@ class TALWavePlayer : public TALCommonPlayer {
   std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;
   TSLErrorEvent FOnError;
+
+  // The stored stream's rate is FStreamRate / FStreamScale samples a second.
+  std::uint32_t FStreamScale = 0;
+  std::uint32_t FStreamRate = 0;
 };
 
 }  // namespace vx

@@ -73,7 +73,8 @@ TEST_F(AudioEngine, AnInputRestartedAndThenSilentDoesNotStallTheNoise) {
 }
 
 TEST_F(AudioEngine, AnInputRestartedAndThenSilentDoesNotStallAPlayingFile) {
-  const auto player = runtime::ComponentPtr<TALWavePlayer>(runtime::NewComponent<TALWavePlayer>(nullptr));
+  const auto player =
+      runtime::ComponentPtr<TALWavePlayer>(runtime::NewComponent<TALWavePlayer>(nullptr));
   mixer->OutputPin().Connect(sink.Pin());
   capture.Pin().Connect(mixer->AddChannel().InputPin());
   player->OutputPin().Connect(mixer->AddChannel().InputPin());
@@ -151,8 +152,10 @@ TEST_F(AudioEngine, DeletingTheChannelOfABlockedSourceFreesIt) {
     }
   });
   // The flood waits for room.
-  EXPECT_TRUE(EventuallyOnUi(executor, [&] { return channel.InputPin().CollectedSamples() > 2048; }));
-  TimedUnderWatchdog("deletion of a blocked source's channel", [&] { mixer->Channels().Delete(0); });
+  EXPECT_TRUE(
+      EventuallyOnUi(executor, [&] { return channel.InputPin().CollectedSamples() > 2048; }));
+  TimedUnderWatchdog("deletion of a blocked source's channel",
+                     [&] { mixer->Channels().Delete(0); });
   const int after = pushed;
   EXPECT_TRUE(EventuallyOnUi(executor, [&] { return pushed > after + 100; }));  // unlinked: no wait
   done = true;
@@ -207,7 +210,8 @@ TEST_F(AudioEngine, ASpectrumLinkedToTheRunningMixerReceivesFrames) {
 // A file that ends with RestartOnNewFile off sends no stop downstream: its
 // input keeps a few samples queued, and the noise must still be heard.
 TEST_F(AudioEngine, AFileEndingWithoutAStopLeavesTheNoiseFlowing) {
-  const auto player = runtime::ComponentPtr<TALWavePlayer>(runtime::NewComponent<TALWavePlayer>(nullptr));
+  const auto player =
+      runtime::ComponentPtr<TALWavePlayer>(runtime::NewComponent<TALWavePlayer>(nullptr));
   runtime::ComponentPtr<TALSpectrum> spectrum{runtime::NewComponent<TALSpectrum>(nullptr)};
   spectrum->SetSynchronize(false);
   std::atomic<int> frames{0};

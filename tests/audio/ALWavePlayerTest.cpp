@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerTesting.h"
@@ -16,11 +16,11 @@ namespace {
 using testing_player::AudioSink;
 using testing_player::PlayerFixture;
 using testing_player::RandomBytes;
-using testing_support::PinRecorder;
 using testing_support::Bytes;
 using testing_support::ExtensibleRecord;
 using testing_support::FormatFields;
 using testing_support::kFloatGuid;
+using testing_support::PinRecorder;
 using testing_support::PlainRecord;
 using testing_support::PutU16;
 using testing_support::ReadWithSndfile;

@@ -106,8 +106,8 @@ inline std::string ToneFile(const testing_support::ScratchFolder& folder, const 
     }
   }
   const testing_support::Bytes record = testing_support::PlainRecord({});
-  return folder.Write(name,
-                      testing_support::RiffWriter().Chunk("fmt ", record).Chunk("data", data).File());
+  return folder.Write(
+      name, testing_support::RiffWriter().Chunk("fmt ", record).Chunk("data", data).File());
 }
 
 }  // namespace vx::testing_engine
