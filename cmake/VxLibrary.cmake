@@ -46,6 +46,7 @@ function(vx_test_program name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vx_test_support ${ARG_DEPS})
+  # A test that hangs fails after two minutes instead of holding the suite.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

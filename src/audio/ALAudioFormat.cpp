@@ -33,8 +33,8 @@ TALAudioFormatBasic::TALAudioFormatBasic(runtime::TComponent* owner,
   UpdateWaveFormat();
 }
 
-template <class T>
-void TALAudioFormatBasic::Change(T& field, T value, bool recompute) {
+template <class Field, class T>
+void TALAudioFormatBasic::Change(Field& field, T value, bool recompute) {
   const bool changed =
       runtime::Setter(Lock(), field, value,
                       recompute ? std::function<void()>([this] { UpdateWaveFormat(); }) : nullptr);

@@ -10,6 +10,7 @@
 // section). A change of format reopens nothing by itself: owners read it again
 // at their next start.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -48,8 +49,8 @@ class TALAudioFormatBasic : public runtime::TLockPersistent {
  protected:
   // The setter rule for the fields of this family; `recompute` refreshes the
   // record's derived fields before the notification.
-  template <class T>
-  void Change(T& field, T value, bool recompute);
+  template <class Field, class T>
+  void Change(Field& field, T value, bool recompute);
 
  private:
   // Tag, container bits, block align, bytes per second, cbSize and sub-format
@@ -65,14 +66,14 @@ class TALAudioFormat : public TALAudioFormatBasic {
   using TALAudioFormatBasic::TALAudioFormatBasic;
 
   // Samples per channel in each buffer the owner makes; raised to at least 1.
-  // Owners read it without a section.
-  std::uint32_t BufferSize() const { return FBufferSize; }
+  // Owners read it without a section, from any thread.
+  std::uint32_t BufferSize() const { return FBufferSize.load(); }
   void SetBufferSize(std::uint32_t value);
 
   void Publish(runtime::PropertyTable& table) override;
 
  private:
-  std::uint32_t FBufferSize = 1024;
+  std::atomic<std::uint32_t> FBufferSize{1024};
 };
 
 class TALOptionalAudioFormat : public TALAudioFormat {

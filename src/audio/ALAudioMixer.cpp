@@ -26,8 +26,21 @@ TALAudioMixerChannelItem::TALAudioMixerChannelItem(runtime::TLockCollection& col
       FInputPin(&FMixer.CreateChannelPin()) {}
 
 TALAudioMixerChannelItem::~TALAudioMixerChannelItem() {
-  const runtime::LockSection section = Lock().StopLock();
+  FMixer.FreeRemovedPins();
+}
+
+void TALAudioMixerChannelItem::BeforeRemoval() {
   FMixer.RemoveInputPin(*FInputPin);
+}
+
+void TALAudioMixerChannelItem::SetIndex(int value) {
+  {
+    const runtime::LockSection section = FMixer.StructureSection();
+    TOWPinList& pins = FMixer.FInputPins;
+    const int at = pins.IndexOf(*FInputPin);
+    if (value >= 0 && value < pins.Count() && at != value) pins.Exchange(at, value);
+  }
+  TLockCollectionItem::SetIndex(value);
 }
 
 void TALAudioMixerChannelItem::Publish(runtime::PropertyTable& table) {
@@ -75,7 +88,7 @@ void TALAudioMixerChannelItem::SetPrefillInterval(std::uint32_t value) {
 // ---- TALAudioMixer ----
 
 TALAudioMixer::TALAudioMixer(runtime::TComponent* owner)
-    : TALMultiInput(owner), FChannels(this, CreateChangeNotifyLock()) {}
+    : TALMultiInput(owner), FChannels(this, CreateChangeNotifyLock(), FLock) {}
 
 TALAudioMixer::~TALAudioMixer() {
   // The channels go while the mixer's pin lists still stand.
@@ -90,7 +103,6 @@ void TALAudioMixer::Publish(runtime::PropertyTable& table) {
 }
 
 TALAudioMixerChannelItem& TALAudioMixer::AddChannel() {
-  const runtime::LockSection section = FInputLock->WriteLock();
   return FChannels.Add();
 }
 
@@ -106,17 +118,23 @@ void TALAudioMixer::SetPumpPriority(std::uint32_t value) {
 TALOWQueuedAudioSinkPin& TALAudioMixer::CreateChannelPin() {
   PinPtr<TALOWQueuedAudioSinkPin> pin = QueuedPinCreateFunction();
   TALOWQueuedAudioSinkPin& created = *pin;
-  const runtime::LockSection section = FInputLock->WriteLock();
+  const runtime::LockSection section = StructureSection();
   FInputPins.Add(PinPtr<TOWBasicPin>(pin.release()));
   return created;
 }
 
 void TALAudioMixer::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
+  const runtime::LockSection section = StructureSection();
   TALMultiInput::RemoveInputPin(pin);
-  // Freed after the section: a delivery under way on the pin may take the lock back first.
-  PinPtr<TOWBasicPin> removed;
-  const runtime::LockSection section = FInputLock->WriteLock();
-  removed = FInputPins.Extract(pin);
+  FRemovedPins.push_back(FInputPins.Extract(pin));
+}
+
+void TALAudioMixer::FreeRemovedPins() {
+  std::vector<PinPtr<TOWBasicPin>> removed;
+  {
+    const runtime::LockSection section = StructureSection();
+    removed.swap(FRemovedPins);
+  }
 }
 
 TALAudioMixerChannelItem* TALAudioMixer::ChannelAt(int index) const {
@@ -180,6 +198,7 @@ void TALAudioMixer::StopAll() {
 bool TALAudioMixer::CanSendOutput() {
   const runtime::LockSection released = FOutputLock->UnlockAll();
   const runtime::LockSection section = FChannels.Lock().WriteLock();
+  if (!section) return false;
   for (int i = 0; i < FChannels.Count(); ++i) {
     const TALAudioMixerChannelItem& channel = FChannels[i];
     if (channel.Enabled() && channel.FWaitForActiveBefore == TSLMixerChannelWaitType::cwStart &&
@@ -191,7 +210,11 @@ bool TALAudioMixer::CanSendOutput() {
 }
 
 bool TALAudioMixer::HoldOutput() {
+  // The pins pair with the channels by position: both lists stay still under
+  // the output lock and the channels' lock.
+  const runtime::LockSection output = FOutputLock->WriteLock();
   const runtime::LockSection section = FChannels.Lock().WriteLock();
+  if (!output || !section) return FDontSendOutput;
   bool hold = false;
   for (int i = 0; i < FChannels.Count() && i < InputPinCount(); ++i) {
     if (FChannels[i].FWaitForActiveBefore == TSLMixerChannelWaitType::cwStart &&
@@ -220,6 +243,7 @@ bool TALAudioMixer::CalculateSendOutput() {
   bool empty = true;
   {
     const runtime::LockSection channels = FChannels.Lock().WriteLock();
+    if (!channels) return false;
     if (FDontSendOutput) {
       mix->Zero();
     } else {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "audio/ALMultiInput.h"
 #include "platform/runtime/LockCollection.h"
@@ -52,8 +53,15 @@ class TALAudioMixerChannelItem : public runtime::TLockCollectionItem {
   void SetAllowUnderfeed(bool value) { FInputPin->SetAllowUnderfeed(value); }
   // Clears the input's queue.
   void Flush() { FInputPin->Flush(); }
+  // Moves the channel; the input pin takes the new position in InputPins (the
+  // engine's own list, which pairs pins with channels while mixing, keeps its order).
+  void SetIndex(int value) override;
 
   void Publish(runtime::PropertyTable& table) override;
+
+ protected:
+  // The pin leaves the mixer's lists together with the channel.
+  void BeforeRemoval() override;
 
  private:
   // The passes read the settings inside the channels' lock they already hold.
@@ -74,7 +82,7 @@ class TALAudioMixer : public TALMultiInput {
 
   TOWPinList& InputPins() { return FInputPins; }
   TALAudioMixerChannels& Channels() { return FChannels; }
-  // Appends a channel (and its input pin) under the input lock.
+  // Appends a channel (and its input pin); safe while the mixer runs.
   TALAudioMixerChannelItem& AddChannel();
   std::uint32_t PumpPriority() const;
   void SetPumpPriority(std::uint32_t value);
@@ -108,7 +116,12 @@ class TALAudioMixer : public TALMultiInput {
   // The channel at position `index` of the engine's pins; null beyond the channels.
   TALAudioMixerChannelItem* ChannelAt(int index) const;
 
-  TOWPinList FInputPins;  // the channels' pins, owned; under the input lock
+  // Frees the pins of removed channels, outside every lock: freeing a pin
+  // waits for the deliveries to it.
+  void FreeRemovedPins();
+
+  TOWPinList FInputPins;  // the channels' pins, owned; changed under both locks
+  std::vector<PinPtr<TOWBasicPin>> FRemovedPins;  // taken out, not yet freed; under both locks
   TALAudioMixerChannels FChannels;
   std::atomic<bool> FDontSendOutput{true};  // a pass sends nothing
   std::uint32_t FPumpPriority = 0;

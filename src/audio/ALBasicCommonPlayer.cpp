@@ -10,7 +10,15 @@ namespace vx {
 
 namespace {
 
-// Reads `field` inside a section of `lock`.
+// Settings and flags that a stop changes are atomic and read as they stand.
+template <class T>
+T ReadLocked(runtime::IChangeNotifyLock& /*lock*/, const std::atomic<T>& field) {
+  return field.load();
+}
+
+// Reads `field` inside a section of `lock`; no stop changes it, so while
+// another thread stops the player (the section comes back empty) it is read as
+// it stands.
 template <class T>
 T ReadLocked(runtime::IChangeNotifyLock& lock, const T& field) {
   const runtime::LockSection section = lock.ReadLock();
@@ -26,7 +34,31 @@ TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
           [this](TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
                  const IOWNotifyOperation& operation) {
             return OutputPinNotify(pin, type, state, operation);
+          })),
+      FProgressPin(NewPin<TOWInt64TimeRangedStatePin>(
+          this, FLock, [this](std::int64_t value) { SetCurrentSample(value); })),
+      FClockPin(NewPin<TOWClockMultiSinkPin>(
+          this, FLock,
+          [this](TOWClockMultiSinkPin&, const TOWClockOperation&) {
+            const runtime::LockSection section = FLock->WriteLock();
+            if (section && (FPaused || (FIsPump && IsExternalClock()))) IntPump();
+          },
+          [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
+            NotifyClockNeeded(FEnabled && !FPaused);
+            return TOWNotifyResult();
           })) {}
+
+bool TALBasicCommonPlayer::IsExternalClock() const {
+  return vx::IsExternalClock(FClockSource, FClockPin->IsConnected());
+}
+
+void TALBasicCommonPlayer::SetClockSource(TSLClockSource value) {
+  runtime::Setter(*FLock, FClockSource, value);
+}
+
+void TALBasicCommonPlayer::NotifyClockNeeded(bool needed) {
+  FClockPin->Notify(Make<TOWClockNeededOperation>(needed));
+}
 
 std::int64_t TALBasicCommonPlayer::ScaleCount(std::int64_t value, std::int64_t multiplier,
                                               std::int64_t divisor) {
@@ -100,7 +132,7 @@ std::int32_t TALBasicCommonPlayer::BufferSize() const {
 }
 
 void TALBasicCommonPlayer::SetBufferSize(std::int32_t value) {
-  runtime::SetterMin(*FLock, FBufferSize, value, 1);
+  runtime::Setter(*FLock, FBufferSize, std::max(value, 1));
 }
 
 bool TALBasicCommonPlayer::Paused() const {
@@ -128,7 +160,9 @@ void TALBasicCommonPlayer::SetOnStop(TNotifyEvent handler) {
 }
 
 TALWaveFormatExtensible TALBasicCommonPlayer::WaveFormat() const {
-  return ReadLocked(*FLock, FWaveFormat);
+  // While another thread stops the player the file is being closed: no format.
+  const runtime::LockSection section = FLock->ReadLock();
+  return section ? FWaveFormat : TALWaveFormatExtensible{};
 }
 
 bool TALBasicCommonPlayer::Opened() const {
@@ -137,11 +171,13 @@ bool TALBasicCommonPlayer::Opened() const {
 
 std::int64_t TALBasicCommonPlayer::CurrentTime() const {
   const runtime::LockSection section = FLock->ReadLock();
+  if (!section) return 0;  // another thread is closing the file
   return ScaleCount(CurrentSample(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
 }
 
 std::int64_t TALBasicCommonPlayer::DurationTime() const {
   const runtime::LockSection section = FLock->ReadLock();
+  if (!section) return 0;  // another thread is closing the file
   return ScaleCount(SamplesCount(), kUnitsPerSecond, FWaveFormat.nSamplesPerSec);
 }
 
@@ -158,6 +194,10 @@ void TALBasicCommonPlayer::Publish(runtime::PropertyTable& table) {
             &TALBasicCommonPlayer::SetBufferSize);
   table.Add("Paused", this, &TALBasicCommonPlayer::Paused, &TALBasicCommonPlayer::SetPaused);
   table.Add("Loop", this, &TALBasicCommonPlayer::Loop, &TALBasicCommonPlayer::SetLoop);
+  table.Add("ClockSource", this, &TALBasicCommonPlayer::ClockSource,
+            &TALBasicCommonPlayer::SetClockSource);
+  table.AddObject("ProgressPin", *FProgressPin);
+  table.AddObject("ClockPin", *FClockPin);
 }
 
 // ---- start and stop ----
@@ -179,6 +219,11 @@ void TALBasicCommonPlayer::ElectPump(double desiredRate) {
 void TALBasicCommonPlayer::StartStream(bool restartStream) {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
+  if (IsExternalClock()) {
+    FIsPump = true;
+    StartPlaying(restartStream);
+    return;
+  }
   ElectPump(1.0);
   if (FIsPump) {
     StartPlaying(restartStream);
@@ -205,6 +250,7 @@ void TALBasicCommonPlayer::IntStop(bool sendStop, bool destroyTimer, bool isEndS
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
   FEnabled = false;
+  NotifyClockNeeded(false);
   if (!FOpened) return;
   RunForStream(FStreamId, false, [this, sendStop, destroyTimer, isEndStop] {
     DoStop(sendStop, destroyTimer, isEndStop);
@@ -262,12 +308,26 @@ void TALBasicCommonPlayer::BeforeDestruction() {
 
 void TALBasicCommonPlayer::CreateTimer() {
   FStreamStarted = true;
-  if (!FIsPump || FClockGen) return;
+  if (!FIsPump || IsExternalClock() || FClockGen) return;
   FClockGen = Make<TSLClockGen>(static_cast<const runtime::TComponent&>(*this),
                                 std::int64_t{FFrameDelay} * TSLClockGen::kMillisecond, [this] {
                                   const runtime::LockSection section = FLock->WriteLock();
-                                  if (section && !FPaused) IntPump();
+                                  if (!section || FPaused) return;
+                                  IntPump();
+                                  UpdateFrameInterval();
                                 });
+}
+
+void TALBasicCommonPlayer::UpdateFrameInterval() {
+  if (!FOpened || !FClockGen) return;
+  const std::int32_t delay = FrameDelayFor(FBufferSize);
+  if (delay == FFrameDelay) return;
+  FFrameDelay = delay;
+  // The new generator paces the next frame. Released on its own thread inside
+  // its tick, the old one ends after the tick (and after the new one has
+  // registered, so the master clock's timer goes on).
+  IPtr<TSLClockGen> old = std::move(FClockGen);
+  CreateTimer();
 }
 
 void TALBasicCommonPlayer::ReleaseTimer() {
@@ -285,6 +345,7 @@ void TALBasicCommonPlayer::Pause() {
   FPaused = true;
   if (FEnabled) FOutputPin->Notify(Make<TOWSLPauseOperation>());
   ReleaseTimer();
+  NotifyClockNeeded(false);
 }
 
 void TALBasicCommonPlayer::Resume() {
@@ -295,11 +356,12 @@ void TALBasicCommonPlayer::Resume() {
   IntPump();
   if (FOpened) CreateTimer();
   for (; FPumpCounter > 0; --FPumpCounter) IntPump();
+  NotifyClockNeeded(FEnabled);
 }
 
 void TALBasicCommonPlayer::Pump() {
   FLock->ExecuteWrite([this] {
-    if (FPaused) IntPump();
+    if (FPaused || IsExternalClock()) IntPump();
   });
 }
 

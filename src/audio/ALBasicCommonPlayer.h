@@ -20,6 +20,7 @@
 // again after a delivery. The clock generator is released with the lock given
 // up (UnlockAll), so that a tick waiting for the lock can end.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@
 #include "dataflow/ALOWAudioPins.h"
 #include "dataflow/ALWaveFormat.h"
 #include "dataflow/SLClockGen.h"
+#include "dataflow/SLClockSource.h"
+#include "platform/pins/OWClockSinkPin.h"
+#include "platform/pins/OWInt64TimeRangedStatePin.h"
 #include "platform/pins/OWOperations.h"
 #include "platform/runtime/LockComponent.h"
 
@@ -44,6 +48,15 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   explicit TALBasicCommonPlayer(runtime::TComponent* owner);
 
   TALOWAudioSourcePin& OutputPin() const { return *FOutputPin; }
+  // The position after each frame with the play range; a position written
+  // into it by a linked control moves play there.
+  TOWInt64TimeRangedStatePin& ProgressPin() const { return *FProgressPin; }
+  // An external clock: each tick makes one frame while the player paces itself.
+  TOWClockMultiSinkPin& ClockPin() const { return *FClockPin; }
+  // csExternal, or csAuto with ClockPin linked: paced by ClockPin's ticks
+  // instead of an own clock generator; read at the next start.
+  TSLClockSource ClockSource() const { return FClockSource; }
+  void SetClockSource(TSLClockSource value);
 
   // Playing. Setting True opens the file and starts the stream (again, when
   // it is True already but no file is open); setting False stops it.
@@ -93,7 +106,7 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   void Pause();
   // Goes on at once with one frame.
   void Resume();
-  // One frame, when paused.
+  // One frame, when paused or externally clocked.
   void Pump();
 
   void Publish(runtime::PropertyTable& table) override;
@@ -116,6 +129,14 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   // The pump election, then StartPlaying.
   void StartStream(bool restartStream);
+  bool IsExternalClock() const;
+  // Tells the clock pin's source whether ticks are needed now.
+  void NotifyClockNeeded(bool needed);
+  // Recomputes the frame interval for the current BufferSize; the clock
+  // generator follows from its next tick.
+  void UpdateFrameInterval();
+  // Milliseconds per frame of `bufferSize` samples of the open file.
+  virtual std::int32_t FrameDelayFor(std::int32_t bufferSize) const = 0;
   // Sends a pump request naming the player with `desiredRate` downstream and
   // keeps the outcome: FIsPump, or the winner in FMasterPump.
   void ElectPump(double desiredRate);
@@ -135,20 +156,21 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   void RunForStream(std::uint64_t stream, bool forcePost, std::function<void()> step);
 
   // Settings (user-interface thread; read under the lock by the frame thread).
-  bool FEnabled = true;
+  std::atomic<bool> FEnabled{true};
   std::string FFileName;
-  std::uint32_t FPumpPriority = 0;
-  bool FRestartOnNewFile = true;
-  std::int32_t FBufferSize = 1024;
-  bool FPaused = false;
-  bool FLoop = false;
+  std::atomic<std::uint32_t> FPumpPriority{0};
+  std::atomic<bool> FRestartOnNewFile{true};
+  std::atomic<std::int32_t> FBufferSize{1024};
+  std::atomic<bool> FPaused{false};
+  std::atomic<bool> FLoop{false};
+  std::atomic<TSLClockSource> FClockSource{TSLClockSource::csAuto};
   TLPProgressEvent FOnProgress;
   TNotifyEvent FOnStop;
 
   // The stream, all under the component lock.
-  std::int32_t FFrameDelay = 0;  // milliseconds per frame
+  std::int32_t FFrameDelay = 0;  // milliseconds per frame; the clock generator's interval
   TALWaveFormatExtensible FWaveFormat{};
-  bool FOpened = false;
+  std::atomic<bool> FOpened{false};
   bool FRunning = false;  // the stream was announced downstream and not stopped
   IPtr<TSLClockGen> FClockGen;
   bool FIsPump = false;
@@ -163,6 +185,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
  private:
   PinPtr<TALOWAudioSourcePin> FOutputPin;
+  PinPtr<TOWInt64TimeRangedStatePin> FProgressPin;
+  PinPtr<TOWClockMultiSinkPin> FClockPin;
 };
 
 }  // namespace vx

@@ -16,14 +16,16 @@ void TALCommonPlayer::Publish(runtime::PropertyTable& table) {
   table.AddObject("PlaySegment", FPlaySegment);
 }
 
+// While another thread stops the player (the section comes back empty) the
+// file is being closed: no samples.
 std::int64_t TALCommonPlayer::SamplesCount() const {
   const runtime::LockSection section = FLock->ReadLock();
-  return FLength;
+  return section ? FLength : 0;
 }
 
 std::int64_t TALCommonPlayer::CurrentSample() const {
   const runtime::LockSection section = FLock->ReadLock();
-  return FSample;
+  return section ? FSample : 0;
 }
 
 void TALCommonPlayer::SetCurrentSample(std::int64_t value) {
@@ -103,6 +105,14 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
     got += TakeReadAhead(*frame, got, count - got);
   }
   FSample += got;
+  // Delivering gives the lock up: only when a control listens.
+  if (ProgressPin().IsConnected()) {
+    const double rate = FWaveFormat.nSamplesPerSec;
+    constexpr double kSecondsPerDay = 86400;
+    ProgressPin().SetState(FSample, FStartSample, FStopSample,
+                           rate > 0 ? FStartSample / rate / kSecondsPerDay : 0,
+                           rate > 0 ? FStopSample / rate / kSecondsPerDay : 0);
+  }
   if (FOnProgress) {
     runtime::ExecuteOnMainThread(
         static_cast<runtime::TComponent*>(this), true,

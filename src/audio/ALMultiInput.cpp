@@ -1,6 +1,8 @@
 #include "audio/ALMultiInput.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
@@ -23,18 +25,20 @@ void TALSamplesQueue::SetMaxSamples(std::uint32_t value) {
   FMaxSamples = value;
 }
 
-void TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
-                           const std::function<void()>& tryProcess) {
-  FSection->Enter();
+bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
+                           const std::function<void()>& tryProcess,
+                           const std::function<bool()>& canWait) {
+  const runtime::CriticalSectionGuard guard(*FSection);
   while (GetCollectedSamples() > FMaxSamples) {
+    // Reset before the test: a wake that comes after it is not lost.
     FPullEvent->Reset();
-    FSection->Leave();
+    if (canWait && !canWait()) return false;
+    const runtime::CriticalSectionRelease waiting(*FSection);
     if (tryProcess) tryProcess();
     FPullEvent->WaitFor(1000);
-    FSection->Enter();
   }
   Append(buffer);
-  FSection->Leave();
+  return true;
 }
 
 bool TALSamplesQueue::Pop(TALAudioBuffer& target) {
@@ -82,6 +86,24 @@ void TALOWQueuedAudioSinkPin::Stop() {
   FEnoughSamples = false;
   FDataAdded = false;
   FBufferQueue->Clear();
+  WakePush();
+}
+
+bool TALOWQueuedAudioSinkPin::WillBeTaken() const {
+  return FOwner.IsRunning() && FRunning && FStreaming && !FIgnored && !FLinkEnding;
+}
+
+void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
+  FLinkEnding = false;
+  TALOWAudioSinkPin::IntConnect(source);
+}
+
+void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
+  // Unlinking waits for the deliveries through the link, one of which may be
+  // a push waiting for room that no pass will make any more.
+  FLinkEnding = true;
+  WakePush();
+  TALOWAudioSinkPin::Unlinking(source);
 }
 
 void TALOWQueuedAudioSinkPin::StopFull() {
@@ -91,7 +113,7 @@ void TALOWQueuedAudioSinkPin::StopFull() {
 
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
-  FBufferQueue->Push(buffer, tryProcess);
+  if (!FBufferQueue->Push(buffer, tryProcess, [this] { return WillBeTaken(); })) return;
   FDataAdded = true;
   if (tryProcess) tryProcess();
 }
@@ -141,23 +163,34 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
     return false;
   }
   FEnoughSamples = true;
-  if (target.GetSize() == needed) return FBufferQueue->Pop(target);
-  if (CollectedSamples() < needed) return false;
   const TALWaveFormatExtensible format = WaveFormat();
+  // A straight copy pairs channels by speaker position, which would put a
+  // mono input on one channel only: a mono input is copied into every channel.
+  const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
+  if (target.GetSize() == needed && !monoIntoMany) return FBufferQueue->Pop(target);
+  if (CollectedSamples() < needed) return false;
   const IPtr<TALAudioBuffer> input = TALAudioBuffer::CreateSizeEx(
       format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
       TALSpeakers::FromBits(format.dwChannelMask));
   if (!FBufferQueue->Pop(*input)) return false;
+  // Raw sample values are copied as stored: the input was taken in the
+  // target's sample width, so each sample is the same number of bytes.
   const std::uint32_t n = input->GetSize();
   const std::uint32_t m = target.GetSize();
-  const std::int32_t lastChannel = static_cast<std::int32_t>(input->GetChannels()) - 1;
+  const std::uint32_t width = target.GetSampleBitWidth() / 8;
+  const std::uint32_t lastChannel = input->GetChannels() - 1;
+  const std::uint32_t sourceStep = input->GetDataStep();
+  const std::uint32_t targetStep = target.GetDataStep();
+  const std::uint8_t* const source = input->Read();
+  std::uint8_t* const frames = target.Write();
   const double ratio = static_cast<double>(n) / m;
-  for (std::int32_t c = 0; c < static_cast<std::int32_t>(target.GetChannels()); ++c) {
-    const std::int32_t source = std::min(c, lastChannel);
+  for (std::uint32_t c = 0; c < target.GetChannels(); ++c) {
+    const std::uint8_t* const from = source + std::min(c, lastChannel) * width;
+    std::uint8_t* to = frames + c * width;
     double position = 0.0;
-    for (std::uint32_t i = 0; i < m; ++i) {
-      const auto index = static_cast<std::int32_t>(std::min<std::int64_t>(Round(position), n - 1));
-      target.SetSample(static_cast<std::int32_t>(i), c, input->GetSample(index, source));
+    for (std::uint32_t i = 0; i < m; ++i, to += targetStep) {
+      const auto index = static_cast<std::uint32_t>(std::min<std::int64_t>(Round(position), n - 1));
+      std::memcpy(to, from + std::size_t{index} * sourceStep, width);
       position += ratio;
     }
   }
@@ -202,6 +235,9 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
                     [this] { TriggerProcessing(); });
     }
   } else if (const auto* start = operation->As<TOWStartWaveOperation>()) {
+    // An input that starts or restarts while the output runs must not hold the
+    // others back before its first buffer's worth has arrived.
+    if (FRunning) pin.SetDelayed(true);
     pin.SetIgnored(start->Paused);
     pin.StartRate(start->WaveFormat);
     CalculateRate();
@@ -244,8 +280,12 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
 }
 
 void TALBasicMultiInput::StopWhenAllStopped() {
-  for (int i = 0; i < FAllInputPins.Count(); ++i) {
-    if (InputPin(i).IsRunning()) return;
+  {
+    const runtime::LockSection section = FOutputLock->ReadLock();
+    if (!section) return;
+    for (int i = 0; i < FAllInputPins.Count(); ++i) {
+      if (InputPin(i).IsRunning()) return;
+    }
   }
   StopAll();
 }
@@ -279,7 +319,9 @@ void TALBasicMultiInput::PumpRequest(TOWPumpRequestOperation& request) {
 
 void TALBasicMultiInput::MasterPump(const IOWNotifyOperation& operation) {
   {
-    const runtime::LockSection released = FLock->UnlockAll();
+    // The sources may deliver on this thread meanwhile; the output lock, which
+    // every change of the pin list takes too, keeps the list still.
+    const runtime::LockSection released = FInputLock->UnlockAll();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       InputPin(i).MasterPump(operation, FCalculatedRate);
     }
@@ -362,10 +404,12 @@ void TALBasicMultiInput::UpdateSampleCounts() {
 void TALBasicMultiInput::ProcessInputs() {
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return;
+  std::vector<TALOWQueuedAudioSinkPin*> holdingBack;
   for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
     int running = 0;
     int shortCount = 0;
     bool anyFull = false;
+    holdingBack.clear();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
       if (!pin.IsConnected() || pin.IsIgnored()) continue;
@@ -375,11 +419,19 @@ void TALBasicMultiInput::ProcessInputs() {
           anyFull = anyFull || pin.IsBufferQueueFull();
         } else {
           ++shortCount;
-          if (!pin.AllowUnderfeed()) return;
+          if (!pin.AllowUnderfeed()) holdingBack.push_back(&pin);
         }
       } else if (!pin.IsDelayed() && !pin.Enabled()) {
         return;
       }
+    }
+    if (!holdingBack.empty()) {
+      if (!anyFull) return;
+      // Another input's source is about to wait for room: an input that holds
+      // the passes back this long leaves the mix until it holds an output
+      // buffer's worth again, so that one silent input cannot stall the rest.
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) pin->SetDelayed(true);
+      continue;
     }
     if (!anyFull && shortCount != 0) return;
     if (shortCount == running) return;
@@ -388,8 +440,14 @@ void TALBasicMultiInput::ProcessInputs() {
 }
 
 void TALBasicMultiInput::TriggerProcessing() {
-  if (FFilterThread) {
-    FFilterThread->PushOperation(nullptr);
+  IPtr<ISLFilterThread> filterThread;
+  {
+    const runtime::LockSection section = FInputLock->WriteLock();
+    if (!section) return;
+    filterThread = FFilterThread;
+  }
+  if (filterThread) {
+    filterThread->PushOperation(nullptr);
   } else {
     ProcessInputs();
   }
@@ -401,6 +459,8 @@ void TALBasicMultiInput::StopAll() {
   FRunning = false;
   FRateCalculated = false;
   FMasterPump = nullptr;
+  // Nothing takes from the queues now: pushes waiting for room give up.
+  for (int i = 0; i < FAllInputPins.Count(); ++i) InputPin(i).WakePush();
 }
 
 // ---- TALMultiInput ----
@@ -423,8 +483,8 @@ void TALMultiInput::Publish(runtime::PropertyTable& table) {
 void TALMultiInput::BeforeDestruction() {
   {
     const runtime::LockSection section = FLock->StopLock();
-    // An emptied queue lets a sender waiting for room finish its delivery
-    // (at its next look, within a second), so the links can end.
+    // Unlinking wakes a sender waiting for room, which then gives up, so the
+    // links can end.
     for (int i = 0; i < InputPinCount(); ++i) {
       InputPin(i).Flush();
       InputPin(i).Disconnect();
@@ -461,12 +521,21 @@ PinPtr<TALOWQueuedAudioSinkPin> TALMultiInput::QueuedPinCreateFunction() {
              const IOWNotifyOperation& operation) {
         return SinkDispatch(static_cast<TALOWQueuedAudioSinkPin&>(target), operation);
       });
-  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Add(*pin);
+  // The passes walk the list under the output lock alone: changes take both.
+  const runtime::LockSection section = StructureSection();
+  FAllInputPins.Add(*pin);
   return pin;
 }
 
 void TALMultiInput::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
-  if (const runtime::LockSection section = FInputLock->WriteLock()) FAllInputPins.Remove(pin);
+  const runtime::LockSection section = StructureSection();
+  FAllInputPins.Remove(pin);
+}
+
+runtime::LockSection TALBasicMultiInput::StructureSection() {
+  // A change of the pins must happen even while a stop is pending.
+  if (runtime::LockSection section = FLock->WriteLock()) return section;
+  return FLock->StopLock();
 }
 
 void TALMultiInput::FormatChanged() {

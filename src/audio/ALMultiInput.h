@@ -54,10 +54,15 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   void SetMaxSamples(std::uint32_t value);
   // Appends `buffer`; while more than MaxSamples frames are queued it first
   // calls `tryProcess` (when given) and waits up to 1000 ms for a take, as
-  // often as it takes.
-  void Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
+  // often as it takes, but only while `canWait` answers true: once nobody will
+  // take from the queue, the buffer is dropped instead. Answers whether it was
+  // appended.
+  bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
+            const std::function<bool()>& canWait = {});
   // As the base's, and a successful take wakes a waiting push.
   bool Pop(TALAudioBuffer& target);
+  // Wakes a waiting push to ask its `canWait` again.
+  void WakePush() { FPullEvent->Signal(); }
 
  private:
   std::uint32_t FMaxSamples = kDefaultMaxSamples;  // under FSection
@@ -88,14 +93,19 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
 
   // The input starts with `format`: running and streaming.
   void StartRate(const TALWaveFormatExtensible& format);
-  // Out of the stream: ignored, not streaming, no data, queue cleared.
+  // Out of the stream: ignored, not streaming, no data, queue cleared; a push
+  // waiting for room gives up.
   void Stop();
   // Stop, and no longer running.
   void StopFull();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
   // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
+  // The wait lasts only while the engine will take from this queue: it ends
+  // when the pin is stopped or unlinked or the engine stops.
   void AddBuffer(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
+  // Wakes a push waiting for room, to test again whether it may wait.
+  void WakePush() { FBufferQueue->WakePush(); }
   // The input samples for `bufferSize` output samples at `rate`, and the
   // prefill in output samples.
   void CalculateSampleCount(std::uint32_t bufferSize, float rate);
@@ -126,7 +136,14 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   TALWaveFormatExtensible WaveFormat() const;
   TALSamplesQueue& BufferQueue() const { return *FBufferQueue; }
 
+ protected:
+  void IntConnect(TOWDispatchSourcePin& source) override;
+  void Unlinking(TOWDispatchSourcePin& source) override;
+
  private:
+  // The passes will take from the queue: a push may wait for room.
+  bool WillBeTaken() const;
+
   TALBasicMultiInput& FOwner;
   std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
   const IALSamplesQueue FBufferQueue;
@@ -143,6 +160,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
+  std::atomic<bool> FLinkEnding{false};  // the link is being removed
 };
 
 class TALBasicMultiInput : public TLPInputOutputLockComponent {
@@ -194,6 +212,9 @@ class TALBasicMultiInput : public TLPInputOutputLockComponent {
   TALOWQueuedAudioSinkPin& InputPin(int index) const;
   int InputPinCount() const { return FAllInputPins.Count(); }
   TOWPump PumpId() const { return static_cast<const runtime::TComponent*>(this); }
+  // A section of both locks for changing the pin list (a stop section while
+  // another stop is pending).
+  runtime::LockSection StructureSection();
 
   TOWPinList FAllInputPins{false};  // every input pin, not owned; under the input lock
   TSLThreading FThreading;

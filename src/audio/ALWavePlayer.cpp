@@ -99,7 +99,6 @@ void TALWavePlayer::OpenFile() {
   if (IsStoredPcm(record, lpFormat.size())) {
     FWaveFormat = PcmFramesFormat(record);
     FLength = info.dwLength;
-    FFrameDelay = MulDiv(std::int64_t{FBufferSize} * info.dwScale, 1000, info.dwRate);
   } else {
     // Data that cannot be converted is not played: played as stored it would be noise.
     if (const TResult result = wavefile::TPcm16Converter::Open(lpFormat, FConverter);
@@ -112,10 +111,10 @@ void TALWavePlayer::OpenFile() {
                                  DefaultChannelMask(record.nChannels));
     FLength =
         ScaleCount(info.dwLength, std::int64_t{record.nSamplesPerSec} * info.dwScale, info.dwRate);
-    // 999 ms a second, as the converted stream has always been paced.
-    FFrameDelay = RoundToInt<std::int32_t>(
-        999.0 / (static_cast<double>(record.nSamplesPerSec) / FBufferSize));
   }
+  FStreamScale = info.dwScale;
+  FStreamRate = info.dwRate;
+  FFrameDelay = StreamFrameDelay(FBufferSize);
   FAVIFile->GetStream(TStreamKind::kText, 0, FTextStream);  // none leaves it empty
   FAudioStart = info.dwStart;
   FOpened = true;
@@ -133,6 +132,20 @@ void TALWavePlayer::CloseFile() {
   FExtractPosition = 0;
   FWaveFormat = TALWaveFormatExtensible{};
   FOpened = false;
+}
+
+std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
+  if (FConverter) {
+    // 999 ms a second, as the converted stream has always been paced.
+    return RoundToInt<std::int32_t>(999.0 /
+                                    (static_cast<double>(FWaveFormat.nSamplesPerSec) / bufferSize));
+  }
+  return MulDiv(std::int64_t{bufferSize} * FStreamScale, 1000, FStreamRate);
+}
+
+std::int32_t TALWavePlayer::FrameDelayFor(std::int32_t bufferSize) const {
+  const std::int32_t delay = StreamFrameDelay(bufferSize);
+  return delay == 0 ? kDefaultFrameDelay : delay;
 }
 
 void TALWavePlayer::StartPlaying(bool restartStream) {
@@ -160,6 +173,7 @@ void TALWavePlayer::StartPlaying(bool restartStream) {
   if (FFrameDelay == 0) FFrameDelay = kDefaultFrameDelay;
   if (!FPaused) CreateTimer();
   FRunning = true;
+  NotifyClockNeeded(true);
 }
 
 void TALWavePlayer::ResetPosition() {

@@ -50,8 +50,13 @@ class TALWavePlayer : public TALCommonPlayer {
   void ResetPosition() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
   void AfterFrame() override;
+  std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
 
  private:
+  // Milliseconds per frame of `bufferSize` samples as the stream's rates give
+  // them (0 for a short frame of a fast stream).
+  std::int32_t StreamFrameDelay(std::int32_t bufferSize) const;
+
   // OnError, then ESLException unless handled.
   void DoError(const std::string& text, wavefile::TResult code);
   // Converts the next stored blocks into FUncompressedBuffer and copies up to
@@ -77,6 +82,10 @@ class TALWavePlayer : public TALCommonPlayer {
   std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;
   TSLErrorEvent FOnError;
+
+  // The stored stream's rate is FStreamRate / FStreamScale samples a second.
+  std::uint32_t FStreamScale = 0;
+  std::uint32_t FStreamRate = 0;
 };
 
 }  // namespace vx

@@ -87,7 +87,6 @@ void TSLBasicCommonGen::SetOnStop(TNotifyEvent value) {
 }
 
 bool TSLBasicCommonGen::IsRunning() const {
-  const runtime::LockSection section = FLock->ReadLock();
   return FIsRunning;
 }
 
@@ -161,14 +160,16 @@ void TSLBasicCommonGen::StartGeneration() {
 void TSLBasicCommonGen::StreamStop() {
   const runtime::LockSection section = FLock->StopLock();
   FInStopping = false;
+  FIsRunning = false;
+  // The stop goes downstream before the clock is released: the clock's thread
+  // may be waiting for room in a consumer's queue, which the stop gives up.
+  NotifyOutput(Make<TOWStopOperation>());
   // The clock's thread cannot end inside its own tick (a stop the fill asked
   // for), so the user-interface thread releases it.
   if (FClockGen) {
     runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), false,
                                  [clock = std::move(FClockGen)]() mutable { clock = nullptr; });
   }
-  FIsRunning = false;
-  NotifyOutput(Make<TOWStopOperation>());
   FEnabled = false;
   FFirstRequest = true;
   FClockPin->Notify(Make<TOWClockNeededOperation>(false));

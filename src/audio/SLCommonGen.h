@@ -87,7 +87,8 @@ class TSLBasicCommonGen : public runtime::TLockComponent {
   // How the generator names itself in pump requests and master pumps.
   TOWPump PumpId() const { return static_cast<const runtime::TComponent*>(this); }
 
-  bool FIsRunning = false;
+  // Read by IsRunning on any thread.
+  std::atomic<bool> FIsRunning{false};
   std::uint32_t FLastOperationID = 0;  // of the last master pump served
   bool FFirstRequest = false;          // the next master pump is served whatever its ID
   bool FIsPump = false;                // paces itself: won its request or has an external clock

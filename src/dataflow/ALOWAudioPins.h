@@ -2,7 +2,8 @@
 // The audio pins: a clockable source pin and a sink pin of the audio stream
 // type, both named "Audio".
 //
-// The source pin keeps, besides the last start, the last pause or resume it
+// The source pin keeps, besides the last wave start (a later start of another
+// kind does not replace it), the last pause or resume it
 // sent (until the next stop) and gives it to a sink linked later right after
 // the start, so that a late sink learns whether the stream runs before any
 // buffer reaches it.

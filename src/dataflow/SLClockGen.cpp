@@ -1,5 +1,6 @@
 #include "dataflow/SLClockGen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -85,12 +86,18 @@ void TSLClockGen::RunTick() {
   FEvent(*this);
 }
 
-void TSLClockGen::Tick() {
-  FAccumulator += kMillisecond;
+void TSLClockGen::Tick(int milliseconds) {
+  FAccumulator += kMillisecond * milliseconds;
   while (FAccumulator > FInterval) {
     FSemaphore->Increment(1);  // a release beyond kMaxPendingTicks is lost
     FAccumulator -= FInterval;
   }
+}
+
+std::int64_t TSLClockGen::MillisecondsToDue() const {
+  // The smallest n with FAccumulator + n × 1 ms > FInterval (the accumulator
+  // never stays above the interval after a Tick).
+  return std::max<std::int64_t>((FInterval - FAccumulator) / kMillisecond + 1, 1);
 }
 
 std::int32_t LiveClockGenCount() {

@@ -53,10 +53,13 @@ class TSLClockGen : public runtime::TBasicThread {
   void RunStep() override;
   // Runs the tick event on the generator's thread.
   virtual void RunTick();
-  // One millisecond of the master clock, on the timer's thread inside the
-  // master clock's section: must stay short (no allocation, no waiting).
-  // Called only between AfterConstruction and the last release.
-  virtual void Tick();
+  // `milliseconds` of the master clock at once, on the timer's thread inside
+  // the master clock's section: must stay short (no allocation, no waiting).
+  // Called only between AfterConstruction and the last release, and only for
+  // milliseconds of which at most the last can release a tick.
+  virtual void Tick(int milliseconds);
+  // The milliseconds until Tick next releases a tick (at least 1); master clock's section.
+  std::int64_t MillisecondsToDue() const;
   void LastReleased() noexcept override;
 
  private:

@@ -1,6 +1,7 @@
 #include "dataflow/SMediaMasterClock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -18,32 +19,40 @@ TSMediaMasterClock* instance = nullptr;  // guarded by section
 }  // namespace
 
 TSMediaMasterClock::TSMediaMasterClock()
-    : FTimer(timer::StartMillisecondTimer([this] { Clock(this); })) {}
+    : FTimer(timer::StartPacedTimer([this](int elapsed) { return Clock(this, elapsed); })) {}
 
 TSMediaMasterClock::~TSMediaMasterClock() = default;
 
 void TSMediaMasterClock::Add(TSLClockGen& item) {
   std::lock_guard guard(section);
   if (instance == nullptr) instance = new TSMediaMasterClock();
-  instance->FClockList.push_back(&item);
+  instance->FClockList.push_back({&item, false});
+  instance->FTimer->Wake();
 }
 
 void TSMediaMasterClock::Remove(TSLClockGen& item) {
   std::unique_ptr<TSMediaMasterClock> ended;  // destroyed after the section is left
   std::lock_guard guard(section);
   if (instance == nullptr) return;
-  std::vector<TSLClockGen*>& list = instance->FClockList;
-  if (const auto found = std::find(list.begin(), list.end(), &item); found != list.end()) {
-    list.erase(found);
-  }
+  std::vector<Registration>& list = instance->FClockList;
+  const auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const Registration& r) { return r.generator == &item; });
+  if (found != list.end()) list.erase(found);
   if (list.empty()) ended.reset(std::exchange(instance, nullptr));
 }
 
-void TSMediaMasterClock::Clock(const TSMediaMasterClock* caller) {
+int TSMediaMasterClock::Clock(const TSMediaMasterClock* caller, int elapsed) {
   std::lock_guard guard(section);
-  if (instance != caller) return;
-  const std::vector<TSLClockGen*>& list = instance->FClockList;
-  for (auto item = list.rbegin(); item != list.rend(); ++item) (*item)->Tick();
+  if (instance != caller) return 1;
+  std::int64_t sleep = kMaxSleep;
+  std::vector<Registration>& list = instance->FClockList;
+  for (auto item = list.rbegin(); item != list.rend(); ++item) {
+    // One registered since the last call joined at its last millisecond.
+    item->generator->Tick(item->served ? elapsed : 1);
+    item->served = true;
+    sleep = std::min(sleep, item->generator->MillisecondsToDue());
+  }
+  return static_cast<int>(sleep);
 }
 
 }  // namespace vx

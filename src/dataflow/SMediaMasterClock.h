@@ -3,9 +3,14 @@
 //
 // The timer is started with the first registration and stopped with the last
 // removal. On each of its calls the registered generators are served from the
-// last registered to the first, each one millisecond (TSLClockGen::Tick). One
-// process-wide section guards the master clock and its list during Add, Remove
-// and Clock, so a removed generator gets no further tick.
+// last registered to the first, each with the milliseconds elapsed
+// (TSLClockGen::Tick). The timer sleeps until the first generator is due: no
+// generator reaches its interval in the milliseconds slept through, so serving
+// them in one step releases the same ticks at the same millisecond as serving
+// them one millisecond at a time. A generator registered meanwhile wakes the
+// timer and takes part from the next millisecond. One process-wide section
+// guards the master clock and its list during Add, Remove and Clock, so a
+// removed generator gets no further tick.
 
 #include <memory>
 #include <vector>
@@ -30,11 +35,20 @@ class TSMediaMasterClock {
  private:
   TSMediaMasterClock();
 
-  // One timer call: serves the generators if `caller` is still the master clock
-  // (the timer of a master clock that is being ended may call once more).
-  static void Clock(const TSMediaMasterClock* caller);
+  // The longest sleep of the timer, in milliseconds.
+  static constexpr int kMaxSleep = 1000;
 
-  std::vector<TSLClockGen*> FClockList;  // registration order
+  // One timer call for `elapsed` milliseconds: serves the generators if
+  // `caller` is still the master clock (the timer of a master clock that is
+  // being ended may call once more); answers the milliseconds until the first
+  // generator is due.
+  static int Clock(const TSMediaMasterClock* caller, int elapsed);
+
+  struct Registration {
+    TSLClockGen* generator;
+    bool served;  // it has had a timer call: the next one counts all elapsed milliseconds
+  };
+  std::vector<Registration> FClockList;  // registration order
   std::unique_ptr<timer::IMillisecondTimer> FTimer;
 };
 

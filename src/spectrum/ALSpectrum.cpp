@@ -1,5 +1,6 @@
 #include "spectrum/ALSpectrum.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dataflow/SLOWSourcePins.h"
@@ -12,7 +13,7 @@ namespace vx {
 // ---- properties ----
 
 void TALSpectrum::SetOrder(std::int32_t value) {
-  runtime::SetterMinMax(*FLock, FOrder, value, kMinOrder, kMaxOrder);
+  runtime::Setter(*FLock, FOrder, std::clamp(value, kMinOrder, kMaxOrder));
 }
 
 void TALSpectrum::SetSamplingWindowStep(std::uint32_t value) {

@@ -19,6 +19,7 @@
 // raises OnFrequencyResult for every channel with the values current then;
 // with it off, the event is raised at once in the sender's thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,7 @@ class TALSpectrum : public TALCommonSplitter {
   explicit TALSpectrum(runtime::TComponent* owner) : TALCommonSplitter(owner) {}
 
   // Frame size N = 2^Order, held within kMinOrder … kMaxOrder; from the next start.
-  std::int32_t Order() const { return FOrder; }
+  std::int32_t Order() const { return FOrder.load(); }
   void SetOrder(std::int32_t value);
   // Samples between frame starts once a channel's first frame is complete
   // (0: back to back); read for every buffer.
@@ -85,7 +86,7 @@ class TALSpectrum : public TALCommonSplitter {
   // On the user-interface thread: OnFrequencyResult for every channel.
   void RaiseFrequencyResults();
 
-  std::int32_t FOrder = 8;
+  std::atomic<std::int32_t> FOrder{8};  // read by the delivering thread at a start
   std::uint32_t FSamplingWindowStep = 0;
   TSLFourierNormalization FNormalize = TSLFourierNormalization::fnNormalize;
   TALdBMode FModedB = TALdBMode::adbNone;

@@ -30,10 +30,12 @@ class AudioMixer : public testing::Test {
     source.Pin().Connect(channel.InputPin());
     return channel;
   }
-  // Feeds one buffer of 4 frames of `a` and of `b`: the mix of one pass.
+  // Feeds one buffer of 4 frames of `b` and of `a`: the mix of one pass. The
+  // second input is fed first: when its start reached the running mixer it
+  // joined late, and it takes part once it holds a buffer's worth.
   std::vector<std::int32_t> MixOf(std::int32_t a, std::int32_t b) {
-    first.Submit(4, a);
     second.Submit(4, b);
+    first.Submit(4, a);
     const auto buffers = sink.Buffers();
     if (buffers.empty()) return {};
     return ChannelOf(*buffers.back(), 0);
@@ -47,7 +49,7 @@ class AudioMixer : public testing::Test {
 
 TEST_F(AudioMixer, TheMixIsTheSumOfTheEnabledChannelsScaledByTheirCoefficients) {
   first.Start(44100);
-  second.Start(44100);  // both run when the mixer starts: neither joins late
+  second.Start(44100);
   TALAudioMixerChannelItem& a = Channel(first);
   TALAudioMixerChannelItem& b = Channel(second);
   EXPECT_EQ(a.Coefficient(), 1);
@@ -157,6 +159,34 @@ TEST_F(AudioMixer, ChannelsArePublishedWithTheirSettings) {
   EXPECT_EQ(mixer->InputPins().Count(), 1);
   EXPECT_EQ(&mixer->InputPins().Pins(0), &channel.InputPin());
   EXPECT_EQ(mixer->InputPins().FindByIdentifier("_Pin0"), &channel.InputPin());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// Moving a channel moves its pin in the published InputPins (the stored links
+// follow it); the channels' order changes as the collection's does.
+TEST(AudioMixerChannels, SettingAnIndexMovesTheChannelAndSwapsItsPinInInputPins) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  TALAudioMixerChannelItem& a = mixer->AddChannel();
+  TALAudioMixerChannelItem& b = mixer->AddChannel();
+  TALAudioMixerChannelItem& c = mixer->AddChannel();
+  c.SetIndex(0);
+  EXPECT_EQ(c.Index(), 0);
+  EXPECT_EQ(a.Index(), 1);
+  EXPECT_EQ(b.Index(), 2);
+  TOWPinList& pins = mixer->InputPins();
+  EXPECT_EQ(&pins.Pins(0), &c.InputPin());
+  EXPECT_EQ(&pins.Pins(1), &b.InputPin());
+  EXPECT_EQ(&pins.Pins(2), &a.InputPin());
+  EXPECT_EQ(pins.FindByIdentifier("_Pin0"), &c.InputPin());
+  a.SetIndex(1);  // at that index already, but its pin is not: the pins swap
+  EXPECT_EQ(a.Index(), 1);
+  EXPECT_EQ(&pins.Pins(1), &a.InputPin());
+  EXPECT_EQ(&pins.Pins(2), &b.InputPin());
 }
 
 }  // namespace

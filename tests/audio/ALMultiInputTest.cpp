@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -138,6 +139,58 @@ TEST_F(MultiInput, AStoppedInputKeepsItsRateInTheRunningFormat) {
   second.Stop();
   EXPECT_TRUE(mixer->IsRunning());
   EXPECT_EQ(mixer->RunningAudioFormat().SampleRate(), 48000u);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// One master pump per output buffer, and per input as many as its rate holds
+// output buffers: an input at twice the rate gets two, at half the rate one
+// every second time; the first pump counts at once.
+TEST_F(MultiInput, MasterPumpsReachEachSourceInProportionToItsRate) {
+  Force(44100, 1024);
+  AudioSource fast;
+  AudioSource equal;
+  AudioSource slow;
+  Channel(fast);
+  Channel(equal);
+  Channel(slow);
+  sink.ClaimPumpRequests();
+  fast.Start(88200);
+  equal.Start(44100);
+  slow.Start(22050);
+  for (int i = 0; i < 4; ++i) sink.MasterPump();
+  const auto pumps = [](const AudioSource& source) {
+    return std::count(source.upstream.begin(), source.upstream.end(), "TOWMasterPumpOperation");
+  };
+  EXPECT_EQ(pumps(fast), 8);
+  EXPECT_EQ(pumps(equal), 4);
+  EXPECT_EQ(pumps(slow), 2);
+}
+
+// A mono input is copied into both output channels, at the output's rate as
+// well as stretched from another.
+TEST_F(MultiInput, AMonoInputIsHeardOnBothChannelsAtEqualLevel) {
+  for (const std::uint32_t rate : {22050u, 44100u, 48000u}) {
+    SCOPED_TRACE(rate);
+    AudioSink out;
+    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->AudioFormat().SetSampleRate(44100);
+    one->AudioFormat().SetBufferSize(64);
+    one->AudioFormat().SetEnabled(true);
+    AudioSource mono;
+    mono.Pin().Connect(one->AddChannel().InputPin());
+    mono.Start(rate, 1);
+    mono.Submit(200, 1234);
+    ASSERT_FALSE(out.Buffers().empty());
+    const IPtr<TALAudioBuffer> buffer = out.Buffers().front();
+    EXPECT_TRUE(buffer->IsChannelEqualToValue(0, 1234));
+    EXPECT_TRUE(buffer->IsChannelEqualToValue(1, 1234));
+  }
 }
 
 }  // namespace

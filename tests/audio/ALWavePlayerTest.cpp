@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerTesting.h"
@@ -19,6 +20,7 @@ using testing_support::Bytes;
 using testing_support::ExtensibleRecord;
 using testing_support::FormatFields;
 using testing_support::kFloatGuid;
+using testing_support::PinRecorder;
 using testing_support::PlainRecord;
 using testing_support::PutU16;
 using testing_support::ReadWithSndfile;
@@ -207,6 +209,71 @@ TEST_F(WavePlayer, ConvertedLengthFollowsTheStoredRatesAndPlayEndsWithTheData) {
   std::vector<std::int16_t> expected;
   for (int i = 0; i < 500; ++i) expected.insert(expected.end(), {0, -32124});
   EXPECT_EQ(sink.Samples(), AsBytes(expected));
+}
+
+// The frame interval is the frame's duration rounded to whole milliseconds:
+// 1024 frames at 11025 Hz last 92.88 ms, at 44100 Hz 23.22 ms.
+TEST_F(WavePlayer, TheFrameIntervalIsRoundedToWholeMilliseconds) {
+  const std::pair<std::uint32_t, double> cases[] = {{11025, 93.0}, {44100, 23.0}};
+  for (const auto& [rate, delay] : cases) {
+    SCOPED_TRACE(rate);
+    sink.Clear();
+    player->SetFileName(PcmFile("r.wav", PlainRecord({.rate = rate}), Bytes(4096 * 4, 0)));
+    player->Start();
+    std::vector<double> rates;
+    for (const IOWNotifyOperation& op : sink.Operations()) {
+      if (const auto* request = op->As<TOWPumpRequestOperation>())
+        rates.push_back(request->DesiredRate);
+    }
+    EXPECT_EQ(rates, (std::vector<double>{1.0, delay}));
+    player->Stop();
+  }
+}
+
+TEST_F(WavePlayer, EachStartAfterAFailedOpenReportsTheErrorAgain) {
+  int errors = 0;
+  player->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
+    ++errors;
+    handled = true;
+  });
+  player->SetFileName(folder.File("missing.wav"));
+  player->Start();
+  player->Start();
+  EXPECT_EQ(errors, 2);
+  EXPECT_FALSE(player->Opened());
+}
+
+// The progress pin shows each frame's position with the play range, gives a
+// control linked later the last state, and a position a control writes back
+// moves play there.
+TEST_F(WavePlayer, TheProgressPinShowsThePositionAndSeeksToAWrittenOne) {
+  runtime::ComponentPtr<runtime::TLockComponent> control{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinRecorder shown;
+  const auto controlPin = [&] {
+    PinPtr<TOWDispatchSinkPin> pin =
+        NewPin<TOWDispatchSinkPin>(control.get(), shown.Handler(), control->LockPtr());
+    pin->AddStreamType(IOWInt64Stream, true, {});
+    return pin;
+  };
+  const PinPtr<TOWDispatchSinkPin> early = controlPin();
+  player->ProgressPin().Connect(*early);
+  player->SetFileName(PcmFile("p.wav", PlainRecord({}), Bytes(44100 * 4, 0)));
+  player->Start();
+  Pump(2);
+  const auto last = [&] {
+    return shown.Received().back().operation->As<TOWInt64TimeRangedStateOperation>();
+  };
+  ASSERT_EQ(shown.Received().size(), 2u);
+  EXPECT_EQ(last()->Value, 2048);
+  EXPECT_EQ(last()->Min, 0);
+  EXPECT_EQ(last()->Max, 44099);
+  EXPECT_DOUBLE_EQ(last()->MaxTime, 44099.0 / 44100 / 86400);
+  const PinPtr<TOWDispatchSinkPin> late = controlPin();
+  player->ProgressPin().Connect(*late);
+  EXPECT_EQ(shown.Received().size(), 3u);  // the last state, to the late control
+  late->Notify(Make<TOWTypedSuppliedOperation<std::int64_t>>(22050));
+  EXPECT_EQ(player->CurrentSample(), 22050);
 }
 
 TEST_F(WavePlayer, ErrorsGoToOnErrorOrRaiseTheComponentsException) {

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "PlayerTesting.h"
+#include "StreamTesting.h"
 #include "audio/ALWavePlayer.h"
+#include "platform/pins/OWClockSinkPin.h"
 #include "platform/timer/ManualTimerSource.h"
 
 namespace vx {
@@ -39,6 +42,16 @@ class RunningTimer {
  private:
   std::atomic<bool> stop_{false};
   std::thread thread_;
+};
+
+// The player with its clock in view.
+class TPacedPlayer : public TALWavePlayer {
+ public:
+  using TALWavePlayer::TALWavePlayer;
+  std::int64_t ClockInterval() {
+    const runtime::LockSection section = FLock->ReadLock();
+    return FClockGen ? FClockGen->Interval() : 0;
+  }
 };
 
 class WavePlayerClock : public PlayerFixture {
@@ -121,6 +134,54 @@ TEST_F(WavePlayerClock, NewFileWhilePlayingGoesOnWithIt) {
     }
   }
   EXPECT_EQ(played, second);
+}
+
+// A new BufferSize is the size of the next frame, and the frame interval
+// follows from then on: 1024 frames take 23 ms, 256 take 6 ms.
+TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
+  const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
+  paced->OutputPin().Connect(sink.Pin());
+  paced->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 16)));
+  paced->Start();
+  EXPECT_EQ(paced->ClockInterval(), 230000);
+  paced->SetBufferSize(256);
+  source.Advance(24);  // the tick due at 24 ms: a frame of the new size
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  // The frame's tick set up the new interval.
+  ASSERT_TRUE(testing_audio::Eventually([&] { return paced->ClockInterval() == 60000; }));
+  source.Advance(7);  // the new clock from the next millisecond: 70000 > 60000
+  ASSERT_TRUE(sink.WaitForFrames(2));
+  source.Advance(6);
+  ASSERT_TRUE(sink.WaitForFrames(3));
+  std::vector<std::uint32_t> sizes;
+  for (const auto& frame : sink.Frames()) sizes.push_back(frame->GetSize());
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{256, 256, 256}));
+}
+
+// Externally clocked, the player runs no clock of its own: each tick on its
+// clock pin makes a frame, and it tells the clock's source when it needs ticks.
+TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
+  runtime::ComponentPtr<runtime::TLockComponent> clockOwner{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  std::vector<bool> needed;
+  const PinPtr<TOWDispatchSourcePin> clock = NewPin<TOWDispatchSourcePin>(
+      clockOwner.get(),
+      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& op) {
+        if (const auto* need = op->As<TOWClockNeededOperation>()) needed.push_back(need->Needed);
+        return TOWNotifyResult();
+      },
+      nullptr, nullptr);
+  clock->AddStreamType(IOWClockStream, true, {});
+  clock->Connect(player->ClockPin());
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(10 * 1024 * 4, 17)));
+  player->Start();
+  EXPECT_EQ(source.Running(), 0);  // no clock generator
+  for (int tick = 1; tick <= 3; ++tick) clock->Notify(Make<TOWClockOperation>(1));
+  EXPECT_EQ(sink.FrameCount(), 3u);
+  player->Pause();
+  player->Resume();
+  player->Stop();
+  EXPECT_EQ(needed, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {

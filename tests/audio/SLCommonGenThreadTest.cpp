@@ -85,6 +85,15 @@ TEST_F(OwnClock, ShortBuffersAreMadeSeveralPerTickOfAtLeastOneMillisecond) {
   EXPECT_EQ(BufferCount(), 4u);
 }
 
+// Exactly 1 ms is long enough: 100 samples at 100 kHz make one buffer per tick of 10000.
+TEST_F(OwnClock, ABufferOfExactlyOneMillisecondIsOnePerTick) {
+  generator->SetBufferSize(100);
+  generator->Start();
+  EXPECT_EQ(generator->ClockInterval(), 10000);
+  AdvanceTo(2, 1);  // 20000 > 10000: the first tick
+  EXPECT_EQ(BufferCount(), 1u);
+}
+
 TEST_F(OwnClock, AStopAskedForOnTheClockThreadReleasesTheClockOnTheUserInterfaceThread) {
   generator->Start();
   generator->stopNow = true;

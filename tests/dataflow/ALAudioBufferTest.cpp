@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -320,6 +321,17 @@ TEST(AudioBufferCopyRange, WithinOneBufferTheSourceIsReadBeforeItIsOverwritten) 
   EXPECT_EQ(ChannelOf(*buffer, 0), (Samples{1, 1, 11, 21}));
 }
 
+TEST(AudioBufferCopyRange, WithinOneStereoBufferOverlappingForwardKeepsEveryFrame) {
+  const IPtr<TALAudioBuffer> buffer = TALAudioBuffer::CreateSize(44100, 16, 2, 5);
+  for (std::int32_t i = 0; i < 5; ++i) {
+    buffer->SetSample(i, 0, i + 1);
+    buffer->SetSample(i, 1, 101 + i);
+  }
+  buffer->CopyRange(0, *buffer, 1, 4);
+  EXPECT_EQ(ChannelOf(*buffer, 0), (Samples{1, 1, 2, 3, 4}));
+  EXPECT_EQ(ChannelOf(*buffer, 1), (Samples{101, 101, 102, 103, 104}));
+}
+
 TEST(AudioBufferCopyRange, IntoASharedDestinationLeavesItsOtherOwnerAlone) {
   const IPtr<TALAudioBuffer> source = Numbered(16, 1, 2);
   const IPtr<TALAudioBuffer> dest = TALAudioBuffer::CreateSize(8000, 16, 1, 2);
@@ -384,6 +396,21 @@ TEST(AudioBufferSamples, EachWidthStoresItsLowBitsAndReadsItsOwnRange) {
     EXPECT_EQ(buffer->GetSample(0, 1), c.read);
     EXPECT_EQ(buffer->GetSample(0, 0), 0);
   }
+}
+
+// Channels sit a whole container apart, whatever the valid bits: read against
+// the stored bytes.
+TEST(AudioBufferSamples, TheSecondChannelOfNarrowValidBitsStartsAfterTheFirstsContainer) {
+  const IPtr<TALAudioBuffer> twenty = TALAudioBuffer::CreateSize(8000, 20, 2, 1);
+  const std::uint8_t frame20[] = {0, 0, 0, 0x45, 0x23, 0x01};
+  std::copy(std::begin(frame20), std::end(frame20), twenty->Write());
+  EXPECT_EQ(twenty->GetSample(0, 1), 0x012345);
+  EXPECT_EQ(twenty->GetSample(0, 0), 0);
+  const IPtr<TALAudioBuffer> twelve = TALAudioBuffer::CreateSize(8000, 12, 2, 1);
+  const std::uint8_t frame12[] = {0, 0, 0x23, 0x01};
+  std::copy(std::begin(frame12), std::end(frame12), twelve->Write());
+  EXPECT_EQ(twelve->GetSample(0, 1), 0x0123);
+  EXPECT_EQ(twelve->GetSample(0, 0), 0);
 }
 
 TEST(AudioBufferSamples, EqualityWithAValueCoversEveryChannelOrOne) {

@@ -127,6 +127,18 @@ TEST_F(ALOWAudioPins, EachLateSinkGetsTheStoredResumeOnce) {
   EXPECT_EQ(NamesAt(*second), (Names{"TOWStartWaveOperation", "TOWSLResumeOperation"}));
 }
 
+// A converter passes its inputs' sample-rate starts on after its own wave
+// start: a sink linked later must still learn the stream's format.
+TEST_F(ALOWAudioPins, ALateSinkGetsTheWaveStartThoughAnotherStartFollowedIt) {
+  const IOWNotifyOperation start = Start();
+  source->Notify(start);
+  source->Notify(Make<TOWStartSampleRateOperation>(100000.0));
+  const auto late = NewSink();
+  source->Connect(*late);
+  ASSERT_EQ(NamesAt(*late), Names{"TOWStartWaveOperation"});
+  EXPECT_EQ(downstream.Received().back().operation, start);
+}
+
 TEST_F(ALOWAudioPins, AStopForgetsTheStartAndTheResume) {
   source->Notify(Start());
   source->Notify(Make<TOWSLResumeOperation>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +21,9 @@ class ServedClock final : public TSLClockGen {
       : TSLClockGen(std::move(name), 1'000'000'000, [] {}), served_(served) {}
 
  protected:
-  void Tick() override {
+  void Tick(int milliseconds) override {
     served_ += Name();
-    TSLClockGen::Tick();
+    TSLClockGen::Tick(milliseconds);
   }
 
  private:
@@ -35,14 +36,60 @@ TEST(SMediaMasterClock, ServesTheLastRegisteredFirst) {
   const IPtr<ServedClock> a = Make<ServedClock>("a", served);
   IPtr<ServedClock> b = Make<ServedClock>("b", served);
   const IPtr<ServedClock> c = Make<ServedClock>("c", served);
-  source.Advance(2);
-  EXPECT_EQ(served, "cbacba");
+  source.Advance(2);  // none is due after the first millisecond: the timer sleeps
+  EXPECT_EQ(served, "cba");
 
   served.clear();
   b.Reset();
   const IPtr<ServedClock> d = Make<ServedClock>("d", served);
   source.Advance();
   EXPECT_EQ(served, "dca");
+}
+
+// Counts the ticks of a generator, from any thread.
+struct TickCount {
+  TSLClockGen::TSimpleTickEvent Event() {
+    return [this] { ++ticks; };
+  }
+  bool Is(int count) const {
+    for (int i = 0; i < 5000 && ticks != count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ticks == count;
+  }
+  std::atomic<int> ticks{0};
+};
+
+// Between ticks nothing is due, and the timer is not called: a generator of
+// 23.22 ms costs one timer call per tick (and one when it registers).
+TEST(SMediaMasterClock, TheTimerSleepsUntilAGeneratorIsDue) {
+  timer::ManualTimerSource source;
+  TickCount count;
+  const IPtr<TSLClockGen> clock = Make<TSLClockGen>("mixer", 232200, count.Event());
+  source.Advance(117);  // ticks at 24, 47, 70, 93 and 117 ms
+  EXPECT_TRUE(count.Is(5));
+  EXPECT_EQ(source.Calls(), 6);
+}
+
+// One registered while the timer sleeps takes part from the next millisecond,
+// and the sleeping one keeps its schedule.
+TEST(SMediaMasterClock, AGeneratorRegisteredWhileTheTimerSleepsStartsOnTime) {
+  timer::ManualTimerSource source;
+  TickCount slow;
+  TickCount fast;
+  const IPtr<TSLClockGen> first = Make<TSLClockGen>("slow", 232200, slow.Event());
+  source.Advance(10);
+  const IPtr<TSLClockGen> second = Make<TSLClockGen>("fast", 10000, fast.Event());
+  source.Advance(1);  // 1 ms of the new one: not above its interval
+  EXPECT_TRUE(fast.Is(0));
+  source.Advance(1);  // its first tick after 2 ms
+  EXPECT_TRUE(fast.Is(1));
+  source.Advance(11);  // 23 ms: nothing of the slow one yet
+  EXPECT_TRUE(fast.Is(12));
+  EXPECT_TRUE(slow.Is(0));
+  source.Advance(1);
+  EXPECT_TRUE(slow.Is(1));
+  EXPECT_TRUE(fast.Is(13));
 }
 
 TEST(SMediaMasterClock, TheTimerRunsFromTheFirstRegistrationToTheLastRemoval) {

@@ -51,6 +51,12 @@ PinPtr<TOWBasicPin> TOWPinList::Extract(TOWBasicPin& pin) {
   return PinPtr<TOWBasicPin>(&pin);
 }
 
+void TOWPinList::Exchange(int first, int second) {
+  Pins(first);
+  Pins(second);
+  std::swap(FPins[static_cast<std::size_t>(first)], FPins[static_cast<std::size_t>(second)]);
+}
+
 int TOWPinList::IndexOf(const TOWBasicPin& pin) const {
   const auto listed = std::find(FPins.begin(), FPins.end(), &pin);
   return listed == FPins.end() ? -1 : static_cast<int>(listed - FPins.begin());

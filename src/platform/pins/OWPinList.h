@@ -34,6 +34,8 @@ class TOWPinList : public runtime::TPersistent {
   PinPtr<TOWBasicPin> Extract(TOWBasicPin& pin);
   // -1 when `pin` is not listed.
   int IndexOf(const TOWBasicPin& pin) const;
+  // Swaps the pins at two positions; throws EListError outside 0 … Count() − 1.
+  void Exchange(int first, int second);
 
   // The pin named by an identifier "_Pin<index>" (without regard to case); null
   // for any other text.

@@ -36,6 +36,10 @@ class TOWDispatchSinkPin : public TOWBasicPin {
   // After a new link from `source` is made; after the link to it ended.
   virtual void IntConnect(TOWDispatchSourcePin& /*source*/) {}
   virtual void Disconnected(TOWDispatchSourcePin& /*source*/) {}
+  // The link from `source` is about to end: called before the unlinking waits
+  // for the deliveries through it, so that a handler waiting on something this
+  // pin controls can give up.
+  virtual void Unlinking(TOWDispatchSourcePin& /*source*/) {}
 
  private:
   friend class TOWDispatchSourcePin;

@@ -215,6 +215,7 @@ void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink, const IOWNotifyO
     link = *found;
     FLinks.erase(found);
   }
+  sink.Unlinking(*this);
   link->Remove();
   if (last) {
     try {

@@ -15,20 +15,55 @@ int TLockCollectionItem::Index() const {
   return collection_.IndexOf(*this);
 }
 
+void TLockCollectionItem::SetIndex(int value) {
+  collection_.Move(Index(), std::clamp(value, 0, collection_.Count() - 1));
+}
+
+namespace {
+
+// A change of the items happens even while a stop is pending on the lock.
+LockSection ChangeSection(IBasicLock& lock) {
+  if (LockSection section = lock.WriteLock()) return section;
+  return lock.StopLock();
+}
+
+}  // namespace
+
 TLockCollection::TLockCollection(TComponent* owner, IPtr<IChangeNotifyLock> lock,
-                                 ItemFactory factory)
-    : TLockPersistent(owner, std::move(lock)), factory_(std::move(factory)) {}
+                                 ItemFactory factory, IPtr<IBasicLock> structureLock)
+    : TLockPersistent(owner, std::move(lock)),
+      factory_(std::move(factory)),
+      structureLock_(std::move(structureLock)) {}
+
+TLockCollection::ChangeSections TLockCollection::EnterChange() const {
+  ChangeSections sections;
+  if (structureLock_) sections.structure = ChangeSection(*structureLock_);
+  sections.items = ChangeSection(Lock());
+  return sections;
+}
 
 TLockCollectionItem& TLockCollection::Add() {
+  const ChangeSections sections = EnterChange();
   items_.push_back(factory_(*this));
   return *items_.back();
 }
 
 void TLockCollection::Delete(int index) {
-  Item(index);  // checks the index
+  std::unique_ptr<TLockCollectionItem> item;  // destroyed after the sections
+  const ChangeSections sections = EnterChange();
+  Item(index).BeforeRemoval();  // checks the index
   // The item leaves the list before it is destroyed: its destructor may look at the collection.
-  std::unique_ptr<TLockCollectionItem> item = std::move(items_[static_cast<std::size_t>(index)]);
+  item = std::move(items_[static_cast<std::size_t>(index)]);
   items_.erase(items_.begin() + index);
+}
+
+void TLockCollection::Move(int from, int to) {
+  const ChangeSections sections = EnterChange();
+  Item(from);
+  Item(to);
+  std::unique_ptr<TLockCollectionItem> item = std::move(items_[static_cast<std::size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(item));
 }
 
 void TLockCollection::Clear() {

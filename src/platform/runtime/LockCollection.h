@@ -1,7 +1,10 @@
 #pragma once
 // Owned collections of persistent items (a mixer's channels). The items share
 // the collection's lock and know their index; a collection frees its items, the
-// last first. Callers take the lock around changes that other threads may see.
+// last first. Adding, deleting and moving items take the owner's structure lock
+// (when given) and then the collection's lock, so threads that walk the items
+// inside either see whole changes; a deleted item is destroyed after both are
+// left, since its end may wait for other threads.
 
 #include <functional>
 #include <memory>
@@ -20,8 +23,15 @@ class TLockCollectionItem : public TPersistent {
   TLockCollection& Collection() const { return collection_; }
   IChangeNotifyLock& Lock() const;
   int Index() const;
+  // Moves the item to `value` (clamped to the collection), shifting the others.
+  virtual void SetIndex(int value);
   // The name shown for the item; by default its class name.
   virtual std::string GetDisplayName() const { return ClassName(); }
+
+ protected:
+  friend class TLockCollection;
+  // Inside the locks of a deletion, just before the item leaves the collection.
+  virtual void BeforeRemoval() {}
 
  private:
   TLockCollection& collection_;
@@ -31,7 +41,10 @@ class TLockCollection : public TLockPersistent {
  public:
   using ItemFactory = std::function<std::unique_ptr<TLockCollectionItem>(TLockCollection&)>;
 
-  TLockCollection(TComponent* owner, IPtr<IChangeNotifyLock> lock, ItemFactory factory);
+  // `structureLock`: a lock of the owner, taken before the collection's own
+  // around every change of the items (may be null).
+  TLockCollection(TComponent* owner, IPtr<IChangeNotifyLock> lock, ItemFactory factory,
+                  IPtr<IBasicLock> structureLock = nullptr);
   ~TLockCollection() override { Clear(); }
 
   // Appends a new item made by the collection's factory.
@@ -50,9 +63,19 @@ class TLockCollection : public TLockPersistent {
   void Publish(PropertyTable& table) override;
   // As many items as `source` has, each assigned from its counterpart.
   void Assign(TPersistent& source) override;
+  // Moves the item at `from` to `to` (both checked).
+  void Move(int from, int to);
 
  private:
+  // Sections of the structure lock and of the collection's lock.
+  struct ChangeSections {
+    LockSection structure;
+    LockSection items;
+  };
+  ChangeSections EnterChange() const;
+
   ItemFactory factory_;
+  const IPtr<IBasicLock> structureLock_;
   std::vector<std::unique_ptr<TLockCollectionItem>> items_;
 };
 
@@ -60,9 +83,12 @@ class TLockCollection : public TLockPersistent {
 template <class ItemClass>
 class TLockCollectionOf : public TLockCollection {
  public:
-  TLockCollectionOf(TComponent* owner, IPtr<IChangeNotifyLock> lock)
-      : TLockCollection(owner, std::move(lock),
-                        [](TLockCollection& c) { return std::make_unique<ItemClass>(c); }) {}
+  TLockCollectionOf(TComponent* owner, IPtr<IChangeNotifyLock> lock,
+                    IPtr<IBasicLock> structureLock = nullptr)
+      : TLockCollection(
+            owner, std::move(lock),
+            [](TLockCollection& c) { return std::make_unique<ItemClass>(c); },
+            std::move(structureLock)) {}
   ItemClass& Add() { return static_cast<ItemClass&>(TLockCollection::Add()); }
   ItemClass& operator[](int index) const { return static_cast<ItemClass&>(Item(index)); }
 };

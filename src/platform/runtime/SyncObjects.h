@@ -57,4 +57,19 @@ class CriticalSectionGuard {
   ICriticalSection& section_;
 };
 
+// Leaves a critical section the caller holds for a scope and enters it again at
+// the scope's end (a wait inside a guarded scope).
+class CriticalSectionRelease {
+ public:
+  explicit CriticalSectionRelease(ICriticalSection& section) : section_(section) {
+    section_.Leave();
+  }
+  ~CriticalSectionRelease() { section_.Enter(); }
+  CriticalSectionRelease(const CriticalSectionRelease&) = delete;
+  CriticalSectionRelease& operator=(const CriticalSectionRelease&) = delete;
+
+ private:
+  ICriticalSection& section_;
+};
+
 }  // namespace vx::runtime

@@ -1,6 +1,7 @@
 #include "platform/timer/ManualTimerSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -9,11 +10,15 @@ namespace vx::timer {
 namespace {
 
 struct TimerState {
-  explicit TimerState(TimerCallback callback) : callback(std::move(callback)) {}
+  explicit TimerState(PacedTimerCallback callback) : callback(std::move(callback)) {}
 
   std::mutex callMutex;  // held for a call, so that stopping waits for it
   bool stopped = false;  // guarded by callMutex
-  const TimerCallback callback;
+  int sinceCall = 0;     // milliseconds since the last call; guarded by callMutex
+  int due = 1;           // milliseconds after the last call that the next is wanted; callMutex
+  int calls = 0;         // guarded by callMutex
+  std::atomic<bool> woken{false};
+  const PacedTimerCallback callback;
 };
 
 }  // namespace
@@ -22,12 +27,15 @@ struct ManualTimerSource::Registry {
   mutable std::mutex mutex;  // guards the two fields below, never held during a call
   std::vector<std::shared_ptr<TimerState>> running;
   int started = 0;
+  std::atomic<int> calls{0};
 };
 
 class ManualTimerSource::ManualTimer final : public IMillisecondTimer {
  public:
   ManualTimer(std::shared_ptr<Registry> registry, std::shared_ptr<TimerState> state)
       : registry_(std::move(registry)), state_(std::move(state)) {}
+
+  void Wake() override { state_->woken = true; }
 
   ~ManualTimer() override {
     {
@@ -51,7 +59,7 @@ ManualTimerSource::~ManualTimerSource() {
   InstallTimerSource(nullptr);
 }
 
-std::unique_ptr<IMillisecondTimer> ManualTimerSource::Start(TimerCallback callback) {
+std::unique_ptr<IMillisecondTimer> ManualTimerSource::Start(PacedTimerCallback callback) {
   auto state = std::make_shared<TimerState>(std::move(callback));
   {
     std::lock_guard guard(registry_->mutex);
@@ -70,7 +78,14 @@ void ManualTimerSource::Advance(int milliseconds) {
     }
     for (const std::shared_ptr<TimerState>& timer : running) {
       std::lock_guard guard(timer->callMutex);
-      if (!timer->stopped) timer->callback();
+      if (timer->stopped) continue;
+      ++timer->sinceCall;
+      if (timer->woken.exchange(false)) timer->due = timer->sinceCall;
+      if (timer->sinceCall < timer->due) continue;
+      timer->due = std::max(timer->callback(timer->sinceCall), 1);
+      timer->sinceCall = 0;
+      ++timer->calls;
+      ++registry_->calls;
     }
   }
 }
@@ -78,6 +93,10 @@ void ManualTimerSource::Advance(int milliseconds) {
 int ManualTimerSource::Started() const {
   std::lock_guard guard(registry_->mutex);
   return registry_->started;
+}
+
+int ManualTimerSource::Calls() const {
+  return registry_->calls;
 }
 
 int ManualTimerSource::Running() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The timer source of tests: while it lives, every timer started is one of its
 // manual timers, which advance only when the test calls Advance. The callbacks
-// then run on the test's thread, so a test sees exactly the calls it asked for.
+// then run on the test's thread, so a test sees exactly the calls it asked for;
+// a paced timer is called only when it asked to be (or was woken), as the real
+// timer would, and Calls counts how often that was.
 
 #include <memory>
 
@@ -17,12 +19,15 @@ class ManualTimerSource final : public ITimerSource {
   ManualTimerSource(const ManualTimerSource&) = delete;
   ManualTimerSource& operator=(const ManualTimerSource&) = delete;
 
-  std::unique_ptr<IMillisecondTimer> Start(TimerCallback callback) override;
+  std::unique_ptr<IMillisecondTimer> Start(PacedTimerCallback callback) override;
 
   // Lets `milliseconds` pass one at a time: each millisecond calls every running
-  // timer once, in the order they were started. A timer stopped meanwhile gets
-  // no further call; one started meanwhile takes part from the next millisecond.
+  // timer that is due (a plain timer always is), in the order they were
+  // started. A timer stopped meanwhile gets no further call; one started or
+  // woken meanwhile takes part from the next millisecond.
   void Advance(int milliseconds = 1);
+  // Callbacks made so far, over all timers of this source.
+  int Calls() const;
   // Timers started through this source, and those of them not yet stopped.
   int Started() const;
   int Running() const;

@@ -18,10 +18,21 @@ void InstallTimerSource(ITimerSource* source) {
   installedSource = source;
 }
 
-std::unique_ptr<IMillisecondTimer> StartMillisecondTimer(TimerCallback callback) {
+PacedTimerCallback EveryMillisecond(TimerCallback callback) {
+  return [callback = std::move(callback)](int elapsed) {
+    for (int i = 0; i < elapsed; ++i) callback();
+    return 1;
+  };
+}
+
+std::unique_ptr<IMillisecondTimer> StartPacedTimer(PacedTimerCallback callback) {
   std::lock_guard guard(installMutex);
   if (installedSource != nullptr) return installedSource->Start(std::move(callback));
   return StartPeriodicTimer(std::move(callback));
+}
+
+std::unique_ptr<IMillisecondTimer> StartMillisecondTimer(TimerCallback callback) {
+  return StartPacedTimer(EveryMillisecond(std::move(callback)));
 }
 
 }  // namespace vx::timer

@@ -1,9 +1,11 @@
 #pragma once
-// The real 1 ms timer: one thread that sleeps until absolute CLOCK_MONOTONIC
-// deadlines 1 ms apart and calls its callback once per deadline passed, so the
-// long-run rate does not drift with the time the calls take. After a stall it
-// makes up the missed calls at once, at most kMaxCatchUpCalls of them; the
-// calls missed beyond that are dropped and the timer goes on from the present.
+// The real timer: one thread that sleeps until an absolute CLOCK_MONOTONIC
+// deadline on the 1 ms grid that started with the timer, so the long-run rate
+// does not drift with the time the calls take. Each call passes the whole
+// milliseconds since the previous one; the callback's answer places the next
+// deadline, so between calls the thread sleeps as long as it was told. After a
+// stall it passes at most kMaxCatchUpCalls milliseconds at once; those missed
+// beyond that are dropped and the timer goes on from the present.
 
 #include <memory>
 
@@ -13,6 +15,7 @@ namespace vx::timer {
 
 inline constexpr int kMaxCatchUpCalls = 100;
 
+std::unique_ptr<IMillisecondTimer> StartPeriodicTimer(PacedTimerCallback callback);
 std::unique_ptr<IMillisecondTimer> StartPeriodicTimer(TimerCallback callback);
 
 }  // namespace vx::timer

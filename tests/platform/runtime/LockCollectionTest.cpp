@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -26,6 +29,11 @@ class TChannelItem final : public TLockCollectionItem {
 
  private:
   int gain_ = 1;
+
+ protected:
+  void BeforeRemoval() override {
+    if (log != nullptr) log->push_back("leaving " + std::to_string(Index()));
+  }
 };
 
 class LockCollectionTest : public testing::Test {
@@ -61,7 +69,8 @@ TEST_F(LockCollectionTest, ItemsAreFreedOutOfTheListTheLastFirst) {
   std::vector<std::string> log;
   for (int i = 0; i < 3; ++i) channels_.Add().log = &log;
   channels_.Clear();
-  EXPECT_EQ(log, (std::vector<std::string>{"freed at -1", "freed at -1", "freed at -1"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"leaving 2", "freed at -1", "leaving 1", "freed at -1",
+                                           "leaving 0", "freed at -1"}));
   EXPECT_EQ(channels_.Count(), 0);
 }
 
@@ -87,6 +96,40 @@ TEST_F(LockCollectionTest, AssignCopiesTheItemsOneByOne) {
   ASSERT_EQ(channels_.Count(), 2);
   EXPECT_EQ(channels_[0].Gain(), 4);
   EXPECT_EQ(channels_[1].Gain(), 5);
+}
+
+TEST_F(LockCollectionTest, SettingAnIndexMovesTheItemAndShiftsTheOthers) {
+  TChannelItem& a = channels_.Add();
+  TChannelItem& b = channels_.Add();
+  TChannelItem& c = channels_.Add();
+  c.SetIndex(0);
+  EXPECT_EQ(&channels_[0], &c);
+  EXPECT_EQ(&channels_[1], &a);
+  EXPECT_EQ(&channels_[2], &b);
+  a.SetIndex(99);  // held within the collection
+  EXPECT_EQ(a.Index(), 2);
+}
+
+// Changes take the owner's structure lock, then the collection's: a thread
+// holding the structure lock sees no item come or go.
+TEST_F(LockCollectionTest, ChangesWaitForTheStructureLock) {
+  const IPtr<IChangeNotifyLock> structure = Make<TChangeNotifyLock>();
+  TLockCollectionOf<TChannelItem> guarded{owner_.get(), Make<TChangeNotifyLock>(), structure};
+  std::atomic<bool> added{false};
+  std::thread adder;
+  {
+    const LockSection held = structure->WriteLock();
+    adder = std::thread([&] {
+      guarded.Add();
+      added = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(guarded.Count(), 0);
+  }
+  adder.join();
+  EXPECT_TRUE(added);
+  EXPECT_EQ(guarded.Count(), 1);
 }
 
 }  // namespace

@@ -57,6 +57,36 @@ TEST(PeriodicTimer, StoppingWaitsForTheCallInProgressAndNoCallFollows) {
   EXPECT_FALSE(calledAfterStop);
 }
 
+// A paced timer sleeps as long as its callback asks: no call per millisecond.
+TEST(PeriodicTimer, SleepsUntilTheCallbackWantsItsNextCall) {
+  std::atomic<int> calls{0};
+  std::atomic<int> elapsedTotal{0};
+  std::unique_ptr<IMillisecondTimer> timer = StartPeriodicTimer([&](int elapsed) {
+    ++calls;
+    elapsedTotal += elapsed;
+    return 100;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  timer.reset();
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, 20);  // about 4; a timer waking every millisecond makes some 350
+  EXPECT_GE(elapsedTotal, 100 * (calls - 1));
+}
+
+TEST(PeriodicTimer, AWakeBringsTheNextCallForward) {
+  std::atomic<int> calls{0};
+  const IPtr<runtime::IEvent> called = runtime::CreateEvent();
+  std::unique_ptr<IMillisecondTimer> timer = StartPeriodicTimer([&](int) {
+    ++calls;
+    called->Signal();
+    return 1'000'000;  // about a quarter of an hour
+  });
+  ASSERT_TRUE(called->WaitFor(kPatience));
+  timer->Wake();
+  EXPECT_TRUE(called->WaitFor(kPatience));
+  EXPECT_EQ(calls, 2);
+}
+
 TEST(PeriodicTimer, IsWhatStartsOnceNoManualSourceIsInstalled) {
   { ManualTimerSource gone; }
   const IPtr<runtime::IEvent> called = runtime::CreateEvent();

@@ -1,0 +1,113 @@
+#pragma once
+// What the tests of the whole audio engine share: a watchdog that fails a test
+// that hangs, the noise path of the main window (white noise feeding both
+// inputs of a real-to-audio converter), a mixer with the main window's output
+// format, and a PCM tone file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "audio/ALAudioMixer.h"
+#include "audio/ALRealToAudio.h"
+#include "audio/SLRandomGen.h"
+#include "support/WaveFileWriter.h"
+
+namespace vx::testing_engine {
+
+// Ends the test program with a failure when it is still alive after `limit`:
+// a hang fails the test instead of holding the suite.
+class Watchdog {
+ public:
+  explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(10))
+      : what_(std::move(what)), thread_([this, limit] {
+          std::unique_lock guard(mutex_);
+          if (!changed_.wait_for(guard, limit, [&] { return disarmed_; })) {
+            std::fprintf(stderr, "Watchdog: %s did not return within %lld s\n", what_.c_str(),
+                         static_cast<long long>(limit.count()));
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard guard(mutex_);
+      disarmed_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  const std::string what_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool disarmed_ = false;
+  std::thread thread_;  // last: it starts once the rest exists
+};
+
+// Runs `action` under a watchdog and answers how long it took, in milliseconds.
+template <class Action>
+double TimedUnderWatchdog(const std::string& what, Action&& action) {
+  const Watchdog watchdog(what);
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  std::printf("[ measured ] %s: %.1f ms\n", what.c_str(), took.count());
+  return took.count();
+}
+
+// The main window's noise path: noise at 100000 Hz, 1024 samples per buffer,
+// -20000 … 20000, feeding both inputs of a real-to-audio converter.
+struct NoisePath {
+  NoisePath() {
+    noise->SetLow(-20000);
+    noise->SetHigh(20000);
+    noise->SetSeed(31192);
+    noise->OutputPin().Connect(converter->InputPin(0));
+    noise->OutputPin().Connect(converter->InputPin(1));
+  }
+  TALOWAudioSourcePin& Output() { return converter->OutputPin(); }
+
+  runtime::ComponentPtr<TSLRandomGen> noise{runtime::NewComponent<TSLRandomGen>(nullptr)};
+  runtime::ComponentPtr<TALRealToAudio> converter{runtime::NewComponent<TALRealToAudio>(nullptr)};
+};
+
+// A mixer with the main window's output: 44100 Hz, 2 channels of 16 bits, 1024 samples.
+inline runtime::ComponentPtr<TALAudioMixer> MainMixer() {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetChannels(2);
+  mixer->AudioFormat().SetBits(16);
+  mixer->AudioFormat().SetBufferSize(1024);
+  mixer->AudioFormat().SetEnabled(true);
+  return mixer;
+}
+
+// A 16-bit stereo PCM file at 44100 Hz: a sine of `frequency` Hz and amplitude
+// 10000 on both channels, `seconds` long.
+inline std::string ToneFile(const testing_support::ScratchFolder& folder, const std::string& name,
+                            double frequency, double seconds) {
+  const auto frames = static_cast<std::uint32_t>(seconds * 44100);
+  testing_support::Bytes data;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto value = static_cast<std::int16_t>(
+        std::lround(10000 * std::sin(2 * 3.14159265358979323846 * frequency * i / 44100)));
+    for (int channel = 0; channel < 2; ++channel) {
+      testing_support::PutU16(data, static_cast<std::uint16_t>(value));
+    }
+  }
+  const testing_support::Bytes record = testing_support::PlainRecord({});
+  return folder.Write(
+      name, testing_support::RiffWriter().Chunk("fmt ", record).Chunk("data", data).File());
+}
+
+}  // namespace vx::testing_engine
