@@ -81,13 +81,12 @@ int TLockCollection::IndexOf(const TLockCollectionItem& item) const {
   return found != items_.end() ? static_cast<int>(found - items_.begin()) : -1;
 }
 
+// Each step takes the locks in their order (structure, then the collection's), as Add and
+// Delete do on their own; holding the collection's lock around them would invert it.
 void TLockCollection::SetCount(int count) {
-  {
-    const LockSection section = Lock().WriteLock();
-    if (!section || count < 0 || count == Count()) return;
-    while (Count() < count) Add();
-    while (Count() > count) Delete(Count() - 1);
-  }
+  if (count < 0 || count == Count()) return;
+  while (Count() < count) Add();
+  while (Count() > count) Delete(Count() - 1);
   RaiseChange();
 }
 
