@@ -70,7 +70,7 @@ class TALWavePlayer : public TALCommonPlayer {
   std::unique_ptr<wavefile::TPcm16Converter> FConverter;  // none for PCM
   std::int32_t FUncompressedLength = 0;                   // frames in FUncompressedBuffer
   std::int32_t FExtractPosition = 0;  // its next unread frame (none left without it)
-  std::int32_t FSkipSamples = 0;      // converted frames to drop before the position
+  std::int64_t FSkipSamples = 0;      // converted frames to drop before the position
   std::vector<std::uint8_t> FSourceBuffer;
   IPtr<TSLBlockBuffer> FUncompressedBuffer;
   std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none

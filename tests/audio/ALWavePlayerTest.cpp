@@ -222,8 +222,8 @@ TEST_F(WavePlayer, ErrorsGoToOnErrorOrRaiseTheComponentsException) {
   const Case cases[] = {
       {"missing file", {}, "Can't open file : %s .", wavefile::kErrFileOpen},
       {"not a WAV file", Bytes(100, 'x'), "Can't open file : %s .", wavefile::kErrBadFormat},
-      {"data chunk beyond the file",
-       RiffWriter().Chunk("fmt ", PlainRecord({})).ChunkSized("data", 1000, Bytes(10, 0)).File(),
+      {"a chunk header cut inside the form",
+       RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", Bytes(8, 0)).Raw({1, 2, 3}).File(),
        "Can't open file : %s .", wavefile::kErrBadFormat},
       {"zero channels",
        RiffWriter()
