@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libkissfft-dev
+  # The WAV layer's fuzz target (clang with libFuzzer) and its tests' pipe-written files (sox).
+  clang libclang-rt-14-dev sox
 )
 
 missing=()

@@ -169,7 +169,7 @@ TEST(TPcm16Converter, BlockSizesOfTheDecoders) {
 TEST(TPcm16Converter, APartBlockWaitsUntilItIsWhole) {
   ScratchFolder folder;
   const std::string path = folder.File("ima.wav");
-  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100, TestSignal(2000, 2));
+  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100, TestSignal(5000, 2));
   IPtr<IAviStream> stream;
   std::unique_ptr<TPcm16Converter> converter;
   ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
@@ -179,6 +179,7 @@ TEST(TPcm16Converter, APartBlockWaitsUntilItIsWhole) {
   ASSERT_EQ(stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()), bytes,
                          samples),
             kOk);
+  ASSERT_EQ(samples, 2);
   auto convert = [&](std::span<const std::uint8_t> source, bool start) {
     Bytes target(converter->TargetBytes(source.size()));
     std::uint32_t used = 0;
