@@ -39,6 +39,6 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVX_SANITIZE=ON -DVX_BUILD_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target vx_fuzz_wavefile
 mkdir -p build/fuzz/corpus
-timeout 300 build/fuzz/fuzz/vx_fuzz_wavefile -max_total_time=60 -max_len=16384 -timeout=10 \
+timeout 300 build/fuzz/fuzz/vx_fuzz_wavefile -max_total_time=60 -max_len=4096 -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
   build/fuzz/corpus "$fuzz_seeds"

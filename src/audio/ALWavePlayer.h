@@ -7,7 +7,10 @@
 // thread that makes the frame (the player's clock thread). A file that cannot
 // be opened, has no audio stream or whose data cannot be converted is
 // reported through OnError, and raised as ESLException "%s - %u - %x" unless
-// a handler sets Handled; the file stays closed and no stream starts.
+// a handler sets Handled; the file stays closed and no stream starts. A file
+// that ends before its header says (cut short, or still being written) plays
+// the whole frames it holds and then ends as at the end of its data; a read
+// that fails is tried again with the next frame.
 //
 // Buffers, in processing order (under the component lock, on the thread that
 // makes the frame):

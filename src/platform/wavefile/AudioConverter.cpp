@@ -273,12 +273,14 @@ TResult TPcm16Converter::Convert(std::span<const std::uint8_t> source,
   }
   // Only whole decoder blocks: a decoder that reads past what it holds loses its place.
   if (decoder_->Fed() < decoderBytes_) return kOk;
-  if (!decoder_->Open()) {
+  if (!decoder_->Open() || decoder_->Info().channels != channels_) {
     decoder_.reset();
     return kErrUnsupported;
   }
-  const std::uint64_t frames =
-      decoder_->Fed() / decoderBytes_ * decoderFrames_ - decoder_->Decoded();
+  // What a decoder gave short of before is not asked for again beyond the target.
+  const std::uint64_t frames = std::min<std::uint64_t>(
+      decoder_->Fed() / decoderBytes_ * decoderFrames_ - decoder_->Decoded(),
+      target.size() / (std::uint64_t{channels_} * kTargetSampleBytes));
   const sf_count_t got = decoder_->ReadFrames(reinterpret_cast<std::int16_t*>(target.data()),
                                               static_cast<sf_count_t>(frames));
   targetUsed = static_cast<std::uint32_t>(got * channels_ * kTargetSampleBytes);
