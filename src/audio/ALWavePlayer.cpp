@@ -167,6 +167,9 @@ void TALWavePlayer::ResetPosition() {
   FExtractPosition = 0;
   FUncompressedBuffer = nullptr;
   FOldTextStart = -1;
+  // The decoder starts afresh at the new position: the state it carries and
+  // the part of its next block it holds belong to the old one.
+  FFirstBuffer = true;
   if (FConverter) {
     // Positions count frames; the stream counts blocks, and the decoder starts
     // afresh only where its own blocks and the stored ones begin together.

@@ -472,6 +472,22 @@ TEST_F(WavePlayer, MovingThePositionInAConvertedFileFindsTheBlock) {
   }
 }
 
+TEST_F(WavePlayer, MovingBackInAG721FileDecodesItAfresh) {
+  // The decoder carries its state and part of its next block from frame to frame.
+  const std::string path = folder.File("g721.wav");
+  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000, TestSignal(20000, 1));
+  const Bytes oracle = AsBytes(ReadWithSndfile(path));
+  player->SetFileName(path);
+  player->Start();
+  Pump(2);
+  player->SetCurrentSample(0);
+  sink.Clear();
+  Pump(3);
+  const Bytes played = sink.Samples();
+  ASSERT_EQ(played.size(), 3u * 1024 * 2);
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
+}
+
 TEST_F(WavePlayer, PauseHoldsFramesAndResumeGivesOneAtOnce) {
   player->SetFileName(PcmFile("p.wav", PlainRecord({}), RandomBytes(4000, 6)));
   player->SetBufferSize(50);

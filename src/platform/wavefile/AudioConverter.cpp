@@ -129,8 +129,8 @@ class TMemoryWaveFile {
 
 }  // namespace
 
-// libsndfile reading a made-up file; opened once the file holds its first
-// block, which the block decoders read when they open.
+// libsndfile reading a made-up file; opened once the file holds a whole block
+// of the decoder's own, which the block decoders read when they open.
 class TPcm16Converter::Decoder {
  public:
   Decoder(std::span<const std::uint8_t> record, std::uint64_t dataBytes)
