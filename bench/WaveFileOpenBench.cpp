@@ -24,19 +24,18 @@ const vx::testing_support::ScratchFolder& Folder() {
 }
 
 const std::string& ManyChunks() {
-  static const std::string path =
-      Folder().Write("chunks.wav", vx::testing_support::ManyChunkFile(
-                                       vx::testing_support::PlainRecord({}), Bytes(4096, 0),
-                                       kFileBytes));
+  static const std::string path = Folder().Write(
+      "chunks.wav", vx::testing_support::ManyChunkFile(vx::testing_support::PlainRecord({}),
+                                                       Bytes(4096, 0), kFileBytes));
   return path;
 }
 
 const std::string& PlainData() {
-  static const std::string path = Folder().Write(
-      "plain.wav", vx::testing_support::RiffWriter()
-                       .Chunk("fmt ", vx::testing_support::PlainRecord({}))
-                       .Chunk("data", Bytes(kFileBytes, 0))
-                       .File());
+  static const std::string path =
+      Folder().Write("plain.wav", vx::testing_support::RiffWriter()
+                                      .Chunk("fmt ", vx::testing_support::PlainRecord({}))
+                                      .Chunk("data", Bytes(kFileBytes, 0))
+                                      .File());
   return path;
 }
 

@@ -176,9 +176,9 @@ TEST(TPcm16Converter, APartBlockWaitsUntilItIsWhole) {
   const std::size_t block = stream->Info().dwSampleSize;
   Bytes blocks(2 * block);
   std::int32_t bytes = 0, samples = 0;
-  ASSERT_EQ(stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()), bytes,
-                         samples),
-            kOk);
+  ASSERT_EQ(
+      stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()), bytes, samples),
+      kOk);
   ASSERT_EQ(samples, 2);
   auto convert = [&](std::span<const std::uint8_t> source, bool start) {
     Bytes target(converter->TargetBytes(source.size()));

@@ -124,8 +124,8 @@ std::vector<OpenCase> MalformedAndOddFiles() {
            .ChunkSized("data", 0xFFFFFFFF, kFourFrames)
            .File(),
        kOk},
-      {"chunk size one below overflow", RiffWriter().ChunkSized("LIST", 0xFFFFFFF8, {}).File(),
-       kOk, kErrNoData},
+      {"chunk size one below overflow", RiffWriter().ChunkSized("LIST", 0xFFFFFFF8, {}).File(), kOk,
+       kErrNoData},
       {"chunk header cut by the end of a file cut short", cutShortHeader, kOk},
       {"no data chunk", RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).File(), kOk, kErrNoData},
       {"no format chunk", RiffWriter().Chunk("data", kFourFrames).File(), kOk, kErrNoData},
@@ -324,8 +324,8 @@ TEST(AviStream, PlaceholderSizesAndCutFilesReadToTheEndInWholeFrames) {
 TEST(AviStream, EncodedDataKeepsALastBlockCutShort) {
   ScratchFolder folder;
   const Bytes record = RecordWithExtra(
-      {.tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 4055, .blockAlign = 256, .bits = 4},
-      2, 2);
+      {.tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 4055, .blockAlign = 256, .bits = 4}, 2,
+      2);
   const Bytes data = RandomBytes(2 * 256 + 100, 4);
   const IPtr<IAviStream> stream = OpenStream(folder, PcmFile(record, data));
   ASSERT_NE(stream, nullptr);
@@ -355,8 +355,8 @@ TEST(AviStream, AFileThatShrinksWhileOpenGivesItsWholeFramesThenTheEnd) {
 TEST(AviFileOpen, AFileOfManySmallChunksOpens) {
   ScratchFolder folder;
   const Bytes data = RandomBytes(400, 6);
-  const IPtr<IAviStream> stream = OpenStream(
-      folder, testing_support::ManyChunkFile(PlainRecord(kStereo16), data, 1u << 20));
+  const IPtr<IAviStream> stream =
+      OpenStream(folder, testing_support::ManyChunkFile(PlainRecord(kStereo16), data, 1u << 20));
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(ReadAll(*stream), data);
 }
