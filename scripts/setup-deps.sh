@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libkissfft-dev
   fonts-dejavu-extra
+  # The WAV layer's fuzz target (clang with libFuzzer) and its tests' pipe-written files (sox).
+  clang libclang-rt-14-dev sox
 )
 
 missing=()

@@ -3,7 +3,7 @@
 # (scripts/check-layers.sh), builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test without sound hardware or a
 # display; then builds the tests that exercise threads (*ThreadTest.cpp) with
-# ThreadSanitizer in a second folder and runs them.
+# ThreadSanitizer in a second folder and runs them; then fuzzes the WAV layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,3 +28,19 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 "${no_aslr[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+
+# ---- Fuzzing -------------------------------------------------------------------
+# The WAV layer's libFuzzer target, built with clang in a folder of its own, runs
+# for about a minute from the seed corpus that the WAV tests write. Each input
+# is limited in time and memory, so a hang or a leak fails the run; the outer
+# watchdog ends it should the fuzzer itself stall.
+fuzz_seeds=build/fuzz/seeds
+VX_FUZZ_SEEDS="$fuzz_seeds" build/test/tests/vx_test_wavefile --gtest_filter='FuzzSeeds.*' \
+  >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVX_SANITIZE=ON -DVX_BUILD_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target vx_fuzz_wavefile
+mkdir -p build/fuzz/corpus
+timeout 300 build/fuzz/fuzz/vx_fuzz_wavefile -max_total_time=60 -max_len=4096 -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+  build/fuzz/corpus "$fuzz_seeds"

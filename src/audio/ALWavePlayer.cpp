@@ -181,11 +181,15 @@ void TALWavePlayer::ResetPosition() {
   FExtractPosition = 0;
   FUncompressedBuffer = nullptr;
   FOldTextStart = -1;
+  // The decoder starts afresh at the new position: the state it carries and
+  // the part of its next block it holds belong to the old one.
+  FFirstBuffer = true;
   if (FConverter) {
-    // Positions count frames; the stream counts blocks.
-    const std::int64_t perBlock = FConverter->SamplesPerBlock();
-    FReadPosition = FSample / perBlock;
-    FSkipSamples = static_cast<std::int32_t>(FSample % perBlock);
+    // Positions count frames; the stream counts blocks, and the decoder starts
+    // afresh only where its own blocks and the stored ones begin together.
+    const std::int64_t perStep = static_cast<std::int64_t>(FConverter->SamplesPerStep());
+    FReadPosition = FSample / perStep * static_cast<std::int64_t>(FConverter->BlocksPerStep());
+    FSkipSamples = FSample % perStep;
   } else {
     FReadPosition = FSample;
     FSkipSamples = 0;
@@ -229,29 +233,38 @@ std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t cou
   target += step * static_cast<std::size_t>(taken);
   count -= taken;
 
-  // At least one whole stored block, however small the frame.
-  const std::uint32_t block = FAudioStream->Info().dwSampleSize;
-  FSourceBuffer.resize(std::max<std::size_t>(step * static_cast<std::size_t>(count), block));
+  // At least a step of stored blocks, however small the frame: its frames
+  // reach past a move into the middle of the step.
+  const wavefile::TStreamInfo info = FAudioStream->Info();
+  const auto blocks = static_cast<std::int32_t>(
+      std::max<std::uint64_t>(static_cast<std::uint64_t>(count), FConverter->BlocksPerStep()));
+  FSourceBuffer.resize(std::max(
+      step * static_cast<std::size_t>(count),
+      std::size_t{info.dwSampleSize} * static_cast<std::size_t>(FConverter->BlocksPerStep())));
   std::int32_t bytes = 0;
   std::int32_t samples = 0;
-  if (FAudioStream->Read(FReadPosition, count, FSourceBuffer.data(),
+  if (FAudioStream->Read(FReadPosition, blocks, FSourceBuffer.data(),
                          static_cast<std::int32_t>(FSourceBuffer.size()), bytes, samples) != kOk) {
     return taken > 0 ? taken : -1;  // frames already taken are not lost
   }
   FReadPosition += samples;
   if (samples == 0) return taken;
-  const std::uint64_t targetBytes = FConverter->TargetBytes(static_cast<std::uint64_t>(bytes));
+  // The stream's last block may be cut short: the decoder takes what it holds.
+  const bool last = FReadPosition >= info.dwLength;
+  const std::uint64_t targetBytes =
+      FConverter->TargetBytes(static_cast<std::uint64_t>(bytes), last);
   if (targetBytes > std::numeric_limits<std::int32_t>::max()) return taken;
   FUncompressedBuffer = Make<TSLBlockBuffer>(static_cast<std::uint32_t>(targetBytes));
   std::uint32_t used = 0;
   const TResult result = FConverter->Convert(
       std::span(FSourceBuffer).first(static_cast<std::size_t>(bytes)),
       std::span(FUncompressedBuffer->Write(), static_cast<std::size_t>(targetBytes)), FFirstBuffer,
-      used);
+      last, used);
   FFirstBuffer = false;
-  // A move into the middle of a block starts that many frames into it.
+  // A move into the middle of a step starts that many frames into it.
   FUncompressedLength = result == kOk ? static_cast<std::int32_t>(used / step) : 0;
-  FExtractPosition = std::min(FSkipSamples, FUncompressedLength);
+  FExtractPosition =
+      static_cast<std::int32_t>(std::min<std::int64_t>(FSkipSamples, FUncompressedLength));
   FSkipSamples -= FExtractPosition;
   if (FExtractPosition == FUncompressedLength) {
     FExtractPosition = 0;

@@ -7,7 +7,10 @@
 // thread that makes the frame (the player's clock thread). A file that cannot
 // be opened, has no audio stream or whose data cannot be converted is
 // reported through OnError, and raised as ESLException "%s - %u - %x" unless
-// a handler sets Handled; the file stays closed and no stream starts.
+// a handler sets Handled; the file stays closed and no stream starts. A file
+// that ends before its header says (cut short, or still being written) plays
+// the whole frames it holds and then ends as at the end of its data; a read
+// that fails is tried again with the next frame.
 //
 // Buffers, in processing order (under the component lock, on the thread that
 // makes the frame):
@@ -75,7 +78,7 @@ class TALWavePlayer : public TALCommonPlayer {
   std::unique_ptr<wavefile::TPcm16Converter> FConverter;  // none for PCM
   std::int32_t FUncompressedLength = 0;                   // frames in FUncompressedBuffer
   std::int32_t FExtractPosition = 0;  // its next unread frame (none left without it)
-  std::int32_t FSkipSamples = 0;      // converted frames to drop before the position
+  std::int64_t FSkipSamples = 0;      // converted frames to drop before the position
   std::vector<std::uint8_t> FSourceBuffer;
   IPtr<TSLBlockBuffer> FUncompressedBuffer;
   std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none

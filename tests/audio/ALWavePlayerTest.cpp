@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -126,7 +130,9 @@ TEST_F(WavePlayer, ConvertsOtherFormatsTo16BitPcmAsLibsndfileDecodes) {
       {"mu-law stereo", SF_FORMAT_WAV | SF_FORMAT_ULAW, 2, 8000},
       {"A-law mono", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, 8000},
       {"GSM 6.10", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
+      {"G.721 mono", SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000},
       {"float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100},
+      {"double mono", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 22050},
       {"extensible float, 3 channels", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 3, 48000},
   };
   for (const EncodedCase& c : cases) {
@@ -158,6 +164,137 @@ TEST_F(WavePlayer, ConvertsOtherFormatsTo16BitPcmAsLibsndfileDecodes) {
         EXPECT_LE(size, static_cast<std::uint32_t>(bufferSize));
     }
   }
+}
+
+// The rate that the player's second pump request asks for: its frame interval in milliseconds.
+double FrameDelayAsked(const AudioSink& sink) {
+  double rate = 0;
+  for (const IOWNotifyOperation& op : sink.Operations()) {
+    if (const auto* request = op->As<TOWPumpRequestOperation>()) rate = request->DesiredRate;
+  }
+  return rate;
+}
+
+TEST_F(WavePlayer, FloatAndDoubleAtFullScalePlayAtFullScale) {
+  for (int format : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
+    SCOPED_TRACE(format == SF_FORMAT_FLOAT ? "float" : "double");
+    sink.Clear();
+    stops = 0;
+    // 1 kHz at 48 kHz, as real programs write it: ±1.0 at the crests.
+    const std::string path = folder.File("tone.wav");
+    testing_support::WriteFloatsWithSndfile(path, SF_FORMAT_WAV | format, 2, 48000,
+                                            testing_support::FullScaleTone(4800, 2, 48000, 1000));
+    player->SetFileName(path);
+    player->Start();
+    PlayToEnd();
+    const Bytes played = sink.Samples();
+    ASSERT_EQ(played.size(), 4800u * 4);
+    std::vector<std::int16_t> samples(played.size() / 2);
+    std::memcpy(samples.data(), played.data(), played.size());
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 32767);
+    EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -32768);
+    double power = 0;
+    for (std::int16_t value : samples) power += static_cast<double>(value) * value;
+    EXPECT_NEAR(std::sqrt(power / static_cast<double>(samples.size())), 32768 / std::sqrt(2.0),
+                2.0);
+  }
+}
+
+TEST_F(WavePlayer, PcmPaceFollowsRateAndBlockAlignNotTheStoredByteRate) {
+  // 44100 Hz 16-bit stereo whose header claims 1000 bytes a second.
+  player->SetFileName(PcmFile("pace.wav", PlainRecord({.avgBytes = 1000}), Bytes(44100 * 4, 0)));
+  player->Start();
+  EXPECT_EQ(FrameDelayAsked(sink), 23.0);  // 1024 frames at 44100 Hz
+  EXPECT_EQ(player->DurationTime(), 10000000);
+}
+
+// Runs `command` and answers what it writes to its standard output (a pipe).
+Bytes OutputOf(const std::string& command) {
+  Bytes output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::uint8_t buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.insert(output.end(), buffer, buffer + n);
+  }
+  ::pclose(pipe);
+  return output;
+}
+
+TEST_F(WavePlayer, AFileWrittenToAPipePlaysWholeAndEnds) {
+  // sox writing to a pipe cannot go back to its header: its sizes stay placeholders.
+  const Bytes written =
+      OutputOf("sox -n -b 16 -c 2 -r 8000 -t wav - synth 0.5 sine 1000 2>/dev/null");
+  ASSERT_GT(written.size(), 44u) << "sox is needed (scripts/setup-deps.sh installs it)";
+  ASSERT_EQ(testing_support::ChunkPayload(written, "fmt ").size(), 16u);
+  ASSERT_EQ(std::memcmp(written.data() + 36, "data", 4), 0);
+  const Bytes data(written.begin() + 44, written.end());
+  ASSERT_EQ(data.size(), 4000u * 4);
+  Bytes allOnes = written;  // as other tools leave them
+  std::memset(allOnes.data() + 4, 0xFF, 4);
+  std::memset(allOnes.data() + 40, 0xFF, 4);
+  for (const Bytes& file : {written, allOnes}) {
+    sink.Clear();
+    stops = 0;
+    player->SetFileName(folder.Write("pipe.wav", file));
+    player->Start();
+    EXPECT_EQ(player->SamplesCount(), 4000);
+    PlayToEnd();
+    EXPECT_EQ(sink.Samples(), data);
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+  }
+}
+
+TEST_F(WavePlayer, AFileCutWhilePlayingPlaysWhatItHoldsThenEnds) {
+  const std::string path = folder.File("cut.wav");
+  const Bytes pcm = RandomBytes(1000 * 4, 11);
+  struct Case {
+    const char* name;
+    std::function<Bytes()> write;  // answers the frames the whole file holds
+  } cases[] = {
+      {"PCM",
+       [&] {
+         folder.Write("cut.wav",
+                      RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", pcm).File());
+         return pcm;
+       }},
+      {"IMA ADPCM",
+       [&] {
+         WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100,
+                          TestSignal(20000, 2));
+         return AsBytes(ReadWithSndfile(path));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    stops = 0;
+    const Bytes oracle = c.write();
+    const auto size = std::filesystem::file_size(path);
+    player->SetBufferSize(100);
+    player->SetFileName(path);
+    player->Start();
+    Pump(2);
+    // Cut in the middle of a frame (of a block) past the frames played.
+    std::filesystem::resize_file(path, size - size / 3 - 1);
+    PlayToEnd();
+    const Bytes played = sink.Samples();
+    EXPECT_GT(played.size(), 200u * 4);
+    EXPECT_LT(played.size(), oracle.size());
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+    EXPECT_FALSE(player->Enabled());
+  }
+}
+
+TEST_F(WavePlayer, AFileOfSixteenMegabytesOfChunksOpensAndPlays) {
+  const Bytes data = RandomBytes(3000 * 4, 12);
+  player->SetFileName(
+      folder.Write("chunks.wav", testing_support::ManyChunkFile(PlainRecord({}), data, 16u << 20)));
+  player->Start();
+  EXPECT_TRUE(player->Opened());
+  PlayToEnd();
+  EXPECT_EQ(sink.Samples(), data);
 }
 
 TEST_F(WavePlayer, FrameDelayAndLength) {
@@ -289,8 +426,8 @@ TEST_F(WavePlayer, ErrorsGoToOnErrorOrRaiseTheComponentsException) {
   const Case cases[] = {
       {"missing file", {}, "Can't open file : %s .", wavefile::kErrFileOpen},
       {"not a WAV file", Bytes(100, 'x'), "Can't open file : %s .", wavefile::kErrBadFormat},
-      {"data chunk beyond the file",
-       RiffWriter().Chunk("fmt ", PlainRecord({})).ChunkSized("data", 1000, Bytes(10, 0)).File(),
+      {"a chunk header cut inside the form",
+       RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", Bytes(8, 0)).Raw({1, 2, 3}).File(),
        "Can't open file : %s .", wavefile::kErrBadFormat},
       {"zero channels",
        RiffWriter()
@@ -400,6 +537,22 @@ TEST_F(WavePlayer, MovingThePositionInAConvertedFileFindsTheBlock) {
     ASSERT_EQ(played.size(), 900u * 4);
     EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin() + position * 4));
   }
+}
+
+TEST_F(WavePlayer, MovingBackInAG721FileDecodesItAfresh) {
+  // The decoder carries its state and part of its next block from frame to frame.
+  const std::string path = folder.File("g721.wav");
+  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000, TestSignal(20000, 1));
+  const Bytes oracle = AsBytes(ReadWithSndfile(path));
+  player->SetFileName(path);
+  player->Start();
+  Pump(2);
+  player->SetCurrentSample(0);
+  sink.Clear();
+  Pump(3);
+  const Bytes played = sink.Samples();
+  ASSERT_EQ(played.size(), 3u * 1024 * 2);
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
 }
 
 TEST_F(WavePlayer, PauseHoldsFramesAndResumeGivesOneAtOnce) {

@@ -96,6 +96,17 @@ class RiffWriter {
   Bytes body_;
 };
 
+// A file of `bytes` bytes or a little more, as a tool that pads with empty
+// chunks writes it: the format record, empty "JUNK" chunks (8 bytes each) up to
+// `bytes`, then a data chunk of `data`.
+inline Bytes ManyChunkFile(const Bytes& record, const Bytes& data, std::size_t bytes) {
+  RiffWriter writer;
+  writer.Chunk("fmt ", record);
+  const std::size_t fixed = 12 + 8 + record.size() + 8 + data.size();
+  for (std::size_t size = fixed; size + 8 <= bytes; size += 8) writer.Chunk("JUNK", {});
+  return writer.Chunk("data", data).File();
+}
+
 struct FormatFields {
   std::uint16_t tag = 1;
   std::uint16_t channels = 2;
@@ -164,13 +175,53 @@ inline void WriteWithSndfile(const std::string& path, int format, int channels, 
   sf_close(file);
 }
 
-// What libsndfile decodes from the file at `path` as 16-bit samples (float clipped).
+// Writes `samples` (interleaved, ±1.0 at full scale) with libsndfile in `format`.
+inline void WriteFloatsWithSndfile(const std::string& path, int format, int channels, int rate,
+                                   const std::vector<double>& samples) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = rate;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error(sf_strerror(nullptr));
+  // Into integer PCM: ±1.0 is full scale, what lies beyond is clipped.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  sf_writef_double(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+  sf_close(file);
+}
+
+// A sine of `frequency` Hz at full scale (±1.0) on every channel.
+inline std::vector<double> FullScaleTone(int frames, int channels, int rate, double frequency) {
+  std::vector<double> samples;
+  for (int i = 0; i < frames; ++i) {
+    const double value = std::sin(2 * M_PI * frequency * i / rate);
+    samples.insert(samples.end(), static_cast<std::size_t>(channels), value);
+  }
+  return samples;
+}
+
+// What libsndfile decodes from the file at `path` as 16-bit samples. Float
+// data goes through libsndfile's own conversion to 16-bit PCM (±1.0 at full
+// scale, clipped), as it makes when it writes the samples to such a file; it
+// rounds down, so it may lie one below a conversion that rounds to nearest.
 inline std::vector<std::int16_t> ReadWithSndfile(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) throw std::runtime_error(sf_strerror(nullptr));
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
+  if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE) {
+    std::vector<double> values(samples.size());
+    const sf_count_t got = sf_readf_double(file, values.data(), info.frames);
+    sf_close(file);
+    values.resize(static_cast<std::size_t>(got * info.channels));
+    const std::string pcmPath = path + ".pcm16.wav";
+    WriteFloatsWithSndfile(pcmPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, info.channels,
+                           info.samplerate, values);
+    std::vector<std::int16_t> pcm = ReadWithSndfile(pcmPath);
+    std::filesystem::remove(pcmPath);
+    return pcm;
+  }
   const sf_count_t got = sf_readf_short(file, samples.data(), info.frames);
   samples.resize(static_cast<std::size_t>(got * info.channels));
   sf_close(file);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
+#include "platform/rtl/Conversions.h"
 #include "platform/wavefile/LittleEndian.h"
 #include "platform/wavefile/RiffFile.h"
 #include "platform/wavefile/StoredFormat.h"
@@ -23,6 +25,13 @@ constexpr std::uint32_t kTargetSampleBytes = 2;
 // new decoder.
 constexpr std::uint64_t kStreamDataLimit = 0x7FF00000;
 constexpr std::uint64_t kStreamFrameLimit = 0x3FFFFFFF;
+// The largest decoder block taken, the most frames one may decode to, and the
+// longest run of stored blocks that both block sizes divide.
+constexpr std::uint32_t kMaxDecoderBytes = 1u << 20;
+constexpr std::uint64_t kMaxStepBytes = 1u << 20;
+constexpr sf_count_t kMaxDecoderFrames = 0xFFFF;
+// Float data at full scale (±1.0) is ±2^15, as libsndfile scales it.
+constexpr double kFloatFullScale = 32768.0;
 
 // A WAV file in memory: a header made up around the format record, then the
 // data blocks appended so far. Only the data not yet read is kept.
@@ -47,6 +56,10 @@ class TMemoryWaveFile {
   void Append(std::span<const std::uint8_t> bytes) {
     data_.insert(data_.end(), bytes.begin(), bytes.end());
   }
+
+  // The bytes of the last read that started at the beginning of the data:
+  // what the decoder reads to decode its first frame.
+  sf_count_t FirstBlockRead() const { return firstBlockRead_; }
 
   // Forgets the data before the read position.
   void DropRead() {
@@ -82,6 +95,7 @@ class TMemoryWaveFile {
 
   // Copies from the header and the data held; nothing beyond them.
   sf_count_t Read(void* target, sf_count_t count) {
+    if (position_ == static_cast<sf_count_t>(header_.size())) firstBlockRead_ = count;
     auto* next = static_cast<std::uint8_t*>(target);
     sf_count_t done = 0;
     while (done < count) {
@@ -110,12 +124,13 @@ class TMemoryWaveFile {
   std::vector<std::uint8_t> data_;  // the data from offset dataBase_ on
   std::uint64_t dataBase_ = 0;
   sf_count_t position_ = 0;
+  sf_count_t firstBlockRead_ = 0;
 };
 
 }  // namespace
 
-// libsndfile reading a made-up file; opened once the file holds its first
-// block, which the block decoders read when they open.
+// libsndfile reading a made-up file; opened once the file holds a whole block
+// of the decoder's own, which the block decoders read when they open.
 class TPcm16Converter::Decoder {
  public:
   Decoder(std::span<const std::uint8_t> record, std::uint64_t dataBytes)
@@ -133,7 +148,9 @@ class TPcm16Converter::Decoder {
     fed_ += bytes.size();
     return true;
   }
-  void DropRead() { file_.DropRead(); }
+  std::uint64_t Fed() const { return fed_; }
+  std::uint64_t Decoded() const { return decoded_; }
+  const TMemoryWaveFile& File() const { return file_; }
 
   // Opens the decoder on what the file holds; false when it refuses.
   bool Open() {
@@ -141,27 +158,54 @@ class TPcm16Converter::Decoder {
     sndfile_ = sf_open_virtual(&TMemoryWaveFile::Callbacks(), SFM_READ, &info_, &file_);
     if (sndfile_ == nullptr) return false;
     sf_command(sndfile_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const int subtype = info_.format & SF_FORMAT_SUBMASK;
+    isFloat_ = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
     return true;
   }
   const SF_INFO& Info() const { return info_; }
+
+  // Decodes up to `frames` frames into `target`; answers how many. Forgets
+  // the data that the decoder has read.
   sf_count_t ReadFrames(std::int16_t* target, sf_count_t frames) {
-    return sf_readf_short(sndfile_, target, frames);
+    sf_count_t got;
+    if (isFloat_) {
+      // Read as the decoder's floats, which are ±1.0 at full scale; its own
+      // reading into 16 bits would take them as ±1.
+      floats_.resize(static_cast<std::size_t>(frames * info_.channels));
+      got = sf_readf_double(sndfile_, floats_.data(), frames);
+      for (std::size_t i = 0;
+           i < static_cast<std::size_t>(std::max<sf_count_t>(got, 0) * info_.channels); ++i) {
+        target[i] = RoundToInt<std::int16_t>(floats_[i] * kFloatFullScale);
+      }
+    } else {
+      got = sf_readf_short(sndfile_, target, frames);
+    }
+    got = std::max<sf_count_t>(got, 0);
+    decoded_ += static_cast<std::uint64_t>(got);
+    file_.DropRead();
+    return got;
   }
 
  private:
   TMemoryWaveFile file_;
   const std::uint64_t dataBytes_;
   std::uint64_t fed_ = 0;
+  std::uint64_t decoded_ = 0;  // frames
   SF_INFO info_{};
   SNDFILE* sndfile_ = nullptr;
+  bool isFloat_ = false;
+  std::vector<double> floats_;
 };
 
 TPcm16Converter::TPcm16Converter(std::span<const std::uint8_t> sourceFormat, std::uint16_t channels,
-                                 std::uint16_t blockAlign, std::uint32_t samplesPerBlock)
+                                 std::uint16_t blockAlign, std::uint32_t decoderBytes,
+                                 std::uint32_t decoderFrames)
     : record_(sourceFormat.begin(), sourceFormat.end()),
       channels_(channels),
       blockAlign_(blockAlign),
-      samplesPerBlock_(samplesPerBlock) {}
+      decoderBytes_(decoderBytes),
+      decoderFrames_(decoderFrames),
+      stepBytes_(std::lcm(std::uint64_t{blockAlign}, std::uint64_t{decoderBytes})) {}
 
 TPcm16Converter::~TPcm16Converter() = default;
 
@@ -172,51 +216,74 @@ TResult TPcm16Converter::Open(std::span<const std::uint8_t> sourceFormat,
   const std::uint16_t channels = LoadU16(sourceFormat.data() + kChannelsOffset);
   const std::uint16_t blockAlign = LoadU16(sourceFormat.data() + kBlockAlignOffset);
   if (channels == 0 || blockAlign == 0) return kErrBadFormat;
-  // A file of two silent blocks (an even data size, which the decoder wants):
-  // the decoder tells whether it takes the format, and how many frames a block holds.
-  Decoder probe(sourceFormat, 2u * blockAlign);
-  const std::vector<std::uint8_t> silentBlocks(2u * blockAlign, 0);
-  if (!probe.Feed(silentBlocks) || !probe.Open() || probe.Info().channels != channels ||
-      probe.Info().frames < 2 || probe.Info().frames % 2 != 0 || probe.Info().frames > 0x1FFFE) {
+  // A made-up file of `bytes` silent bytes of data, opened; null when the decoder refuses it.
+  const auto probe = [&](std::uint64_t bytes) {
+    auto decoder = std::make_unique<Decoder>(sourceFormat, bytes);
+    if (!decoder->Feed(std::vector<std::uint8_t>(bytes, 0)) || !decoder->Open()) decoder.reset();
+    return decoder;
+  };
+  // Whether the decoder takes the format, and how it reads: the bytes it
+  // reads for its first frame are one block of its own (an even data size,
+  // which the decoder wants).
+  const auto first = probe(2u * blockAlign);
+  if (!first || first->Info().channels != channels) return kErrUnsupported;
+  std::vector<std::int16_t> frame(channels);
+  if (first->ReadFrames(frame.data(), 1) != 1) return kErrUnsupported;
+  const sf_count_t blockBytes = first->File().FirstBlockRead();
+  if (blockBytes < 1 || blockBytes > kMaxDecoderBytes) return kErrUnsupported;
+  // The frames of that block, as libsndfile counts them for two of them.
+  const auto two = probe(2u * static_cast<std::uint64_t>(blockBytes));
+  if (!two || two->Info().frames < 2 || two->Info().frames % 2 != 0 ||
+      two->Info().frames > 2 * kMaxDecoderFrames) {
+    return kErrUnsupported;
+  }
+  if (std::lcm(std::uint64_t{blockAlign}, static_cast<std::uint64_t>(blockBytes)) > kMaxStepBytes) {
     return kErrUnsupported;
   }
   converter.reset(new TPcm16Converter(sourceFormat, channels, blockAlign,
-                                      static_cast<std::uint32_t>(probe.Info().frames / 2)));
+                                      static_cast<std::uint32_t>(blockBytes),
+                                      static_cast<std::uint32_t>(two->Info().frames / 2)));
   return kOk;
 }
 
-std::uint64_t TPcm16Converter::TargetBytes(std::uint64_t sourceBytes) const {
-  return sourceBytes / blockAlign_ * samplesPerBlock_ * channels_ * kTargetSampleBytes;
+std::uint64_t TPcm16Converter::TargetBytes(std::uint64_t sourceBytes, bool last) const {
+  const std::uint64_t handed = last ? sourceBytes : sourceBytes / blockAlign_ * blockAlign_;
+  // With the bytes of a decoder block that waited from the call before.
+  const std::uint64_t blocks = (handed + decoderBytes_ - 1) / decoderBytes_;
+  return blocks * decoderFrames_ * channels_ * kTargetSampleBytes;
 }
 
 TResult TPcm16Converter::Convert(std::span<const std::uint8_t> source,
-                                 std::span<std::uint8_t> target, bool start,
+                                 std::span<std::uint8_t> target, bool start, bool last,
                                  std::uint32_t& targetUsed) {
   targetUsed = 0;
-  const std::size_t blockBytes = source.size() / blockAlign_ * blockAlign_;
-  if (TargetBytes(blockBytes) > target.size()) return kErrBadParam;
-  if (blockBytes == 0) return kOk;
-  const std::span<const std::uint8_t> blocks = source.first(blockBytes);
+  if (TargetBytes(source.size(), last) > target.size()) return kErrBadParam;
+  const std::size_t handed = last ? source.size() : source.size() / blockAlign_ * blockAlign_;
+  if (handed == 0) return kOk;
+  const std::span<const std::uint8_t> blocks = source.first(handed);
   if (start || !decoder_ || !decoder_->Feed(blocks)) {
     const std::uint64_t declared =
-        std::min(kStreamDataLimit / blockAlign_, kStreamFrameLimit / samplesPerBlock_) *
-        blockAlign_;
+        std::min(kStreamDataLimit / decoderBytes_, kStreamFrameLimit / decoderFrames_) *
+        decoderBytes_;
     decoder_ = std::make_unique<Decoder>(record_, declared);
     if (!decoder_->Feed(blocks)) {
       decoder_.reset();
       return kErrBadParam;  // more blocks at once than one decoder takes
     }
   }
-  if (!decoder_->Open()) {
+  // Only whole decoder blocks: a decoder that reads past what it holds loses its place.
+  if (decoder_->Fed() < decoderBytes_) return kOk;
+  if (!decoder_->Open() || decoder_->Info().channels != channels_) {
     decoder_.reset();
     return kErrUnsupported;
   }
-  const sf_count_t frames = static_cast<sf_count_t>(blockBytes / blockAlign_) * samplesPerBlock_;
-  const sf_count_t got =
-      decoder_->ReadFrames(reinterpret_cast<std::int16_t*>(target.data()), frames);
-  decoder_->DropRead();
-  targetUsed =
-      static_cast<std::uint32_t>(std::max<sf_count_t>(got, 0) * channels_ * kTargetSampleBytes);
+  // What a decoder gave short of before is not asked for again beyond the target.
+  const std::uint64_t frames = std::min<std::uint64_t>(
+      decoder_->Fed() / decoderBytes_ * decoderFrames_ - decoder_->Decoded(),
+      target.size() / (std::uint64_t{channels_} * kTargetSampleBytes));
+  const sf_count_t got = decoder_->ReadFrames(reinterpret_cast<std::int16_t*>(target.data()),
+                                              static_cast<sf_count_t>(frames));
+  targetUsed = static_cast<std::uint32_t>(got * channels_ * kTargetSampleBytes);
   return kOk;
 }
 

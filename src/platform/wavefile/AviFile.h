@@ -5,9 +5,10 @@
 //
 // A WAV file has one audio stream and no text stream. Its stream samples are
 // the blocks of the "data" chunk (nBlockAlign bytes each: one frame of PCM,
-// one block of ADPCM); its timing is dwRate / dwScale stream samples per
-// second, with dwScale = nBlockAlign and dwRate = the bytes per second
-// (computed for PCM, as stored for other formats).
+// one block of ADPCM), as far as the file holds them: whole frames of PCM;
+// for other formats also a last block cut short. Its timing is dwRate /
+// dwScale stream samples per second, with dwScale = nBlockAlign and dwRate =
+// the bytes per second (computed for PCM, as stored for other formats).
 //
 // Files and streams are counted objects; a stream keeps its file open. A file
 // or stream may be used by one thread at a time.
@@ -44,9 +45,11 @@ class IAviStream : public virtual IInterface {
   // Reads up to `samples` stream samples from `start` on into `target`, as
   // many whole ones as `targetBytes` holds and the stream has; answers the
   // bytes and samples read (none from the end of the stream on). With no
-  // target, reads nothing and answers what `samples` samples would give.
-  // kErrBadParam for a negative argument, kErrBufferTooSmall when not one
-  // sample fits, kErrFileRead when the file gives less than it holds.
+  // target, reads nothing and answers what `samples` samples would give. A
+  // file that has become shorter since it was opened gives the whole samples
+  // it still holds, then none, as at the end of the stream. kErrBadParam for
+  // a negative argument, kErrBufferTooSmall when not one sample fits,
+  // kErrFileRead when reading fails.
   virtual TResult Read(std::int64_t start, std::int32_t samples, void* target,
                        std::int32_t targetBytes, std::int32_t& bytesRead,
                        std::int32_t& samplesRead) = 0;

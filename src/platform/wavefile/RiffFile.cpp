@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,34 +16,76 @@ namespace {
 
 constexpr std::uint64_t kFormHeaderBytes = 12;
 constexpr std::uint64_t kChunkHeaderBytes = 8;
+// The walk reads the file forward in pieces of this size, so that a file of
+// many small chunks costs one read per piece instead of one per chunk.
+constexpr std::size_t kWalkPieceBytes = 64 * 1024;
+
+// Reads up to `bytes` bytes at `offset`; `got` < `bytes` only at the end of the file.
+TResult ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes,
+               std::size_t& got) {
+  auto* next = static_cast<std::uint8_t*>(target);
+  got = 0;
+  while (got < bytes) {
+    const ssize_t n =
+        ::pread(descriptor, next + got, bytes - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kErrFileRead;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+// The file read forward piece by piece for the chunk headers.
+class TForwardReader {
+ public:
+  TForwardReader(int descriptor, std::uint64_t end) : descriptor_(descriptor), end_(end) {}
+
+  // The 8 bytes at `position` (at most `end` − 8); kErrFileRead when the file gives fewer.
+  TResult Header(std::uint64_t position, const std::uint8_t*& header) {
+    if (position < start_ || position + kChunkHeaderBytes > start_ + piece_.size()) {
+      piece_.resize(
+          static_cast<std::size_t>(std::min<std::uint64_t>(kWalkPieceBytes, end_ - position)));
+      std::size_t got = 0;
+      const TResult result = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
+      piece_.resize(got);
+      start_ = position;
+      if (result != kOk) return result;
+      if (got < kChunkHeaderBytes) return kErrFileRead;
+    }
+    header = piece_.data() + (position - start_);
+    return kOk;
+  }
+
+ private:
+  const int descriptor_;
+  const std::uint64_t end_;
+  std::vector<std::uint8_t> piece_;
+  std::uint64_t start_ = 0;  // the file position of piece_
+};
 
 }  // namespace
 
 TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
-                        std::unique_ptr<TRiffFile>& file) {
+                        std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file) {
   file.reset();
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return kErrFileOpen;
+  std::unique_ptr<TRiffFile> opened(new TRiffFile(descriptor));
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    return kErrFileOpen;
-  }
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return kErrFileOpen;
   const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+  if (fileSize < kFormHeaderBytes) return kErrBadFormat;
   std::uint8_t header[kFormHeaderBytes];
-  TResult result =
-      fileSize < kFormHeaderBytes ? kErrBadFormat : ReadAt(descriptor, 0, header, sizeof header);
-  if (result == kOk && (LoadU32(header) != FourCC("RIFF") || LoadU32(header + 8) != form)) {
-    result = kErrBadFormat;
-  }
-  if (result != kOk) {
-    ::close(descriptor);
+  std::size_t got = 0;
+  if (const TResult result = ReadAt(descriptor, 0, header, sizeof header, got); result != kOk) {
     return result;
   }
+  if (got < sizeof header) return kErrFileRead;
+  if (LoadU32(header) != FourCC("RIFF") || LoadU32(header + 8) != form) return kErrBadFormat;
   const std::uint64_t formEnd = kChunkHeaderBytes + LoadU32(header + 4);
-  std::unique_ptr<TRiffFile> opened(new TRiffFile(descriptor, formEnd));
-  if (formEnd < kFormHeaderBytes || formEnd > fileSize) return kErrBadFormat;
-  result = opened->Walk([](const TRiffChunk&) { return true; });
+  if (formEnd < kFormHeaderBytes) return kErrBadFormat;
+  const TResult result = opened->Walk(std::min(formEnd, fileSize), formEnd > fileSize, wanted);
   if (result == kOk) file = std::move(opened);
   return result;
 }
@@ -52,51 +95,43 @@ TRiffFile::~TRiffFile() {
 }
 
 bool TRiffFile::Find(std::uint32_t id, TRiffChunk& chunk) const {
-  bool found = false;
-  Walk([&](const TRiffChunk& candidate) {
-    found = candidate.id == id;
-    if (found) chunk = candidate;
-    return !found;
-  });
-  return found;
+  const auto found = std::find_if(found_.begin(), found_.end(),
+                                  [id](const TRiffChunk& candidate) { return candidate.id == id; });
+  if (found == found_.end()) return false;
+  chunk = *found;
+  return true;
 }
 
 TResult TRiffFile::Read(const TRiffChunk& chunk, std::uint64_t offset, void* target,
-                        std::size_t bytes) const {
+                        std::size_t bytes, std::size_t& got) const {
+  got = 0;
   if (offset > chunk.size || bytes > chunk.size - offset) return kErrBadParam;
-  return ReadAt(descriptor_, chunk.offset + offset, target, bytes);
+  return ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
 }
 
-TResult TRiffFile::Walk(const std::function<bool(const TRiffChunk&)>& visit) const {
+TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,
+                        std::span<const std::uint32_t> wanted) {
+  TForwardReader reader(descriptor_, formEnd);
   std::uint64_t position = kFormHeaderBytes;
-  while (position < formEnd_) {
-    const std::uint64_t left = formEnd_ - position;
+  while (position < formEnd) {
+    const std::uint64_t left = formEnd - position;
     if (left < kChunkHeaderBytes) {
-      // A single byte is the pad of the chunk before; anything longer is a cut header.
-      return left == 1 ? kOk : kErrBadFormat;
+      // A single byte is the pad of the chunk before; a longer rest is a cut
+      // header, which only the end of a file cut short may hold.
+      return left == 1 || cutByFileEnd ? kOk : kErrBadFormat;
     }
-    std::uint8_t header[kChunkHeaderBytes];
-    if (const TResult result = ReadAt(descriptor_, position, header, sizeof header);
-        result != kOk) {
-      return result;
+    const std::uint8_t* header = nullptr;
+    if (const TResult result = reader.Header(position, header); result != kOk) return result;
+    const std::uint64_t offset = position + kChunkHeaderBytes;
+    // A chunk that runs past the form's end is its last: it ends there.
+    const auto size =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(LoadU32(header + 4), formEnd - offset));
+    const TRiffChunk chunk{LoadU32(header), offset, size};
+    if (std::find(wanted.begin(), wanted.end(), chunk.id) != wanted.end()) {
+      TRiffChunk known{};
+      if (!Find(chunk.id, known)) found_.push_back(chunk);
     }
-    const TRiffChunk chunk{LoadU32(header), position + kChunkHeaderBytes, LoadU32(header + 4)};
-    if (chunk.size > formEnd_ - chunk.offset) return kErrBadFormat;
-    if (!visit(chunk)) return kOk;
-    position = chunk.offset + chunk.size + (chunk.size & 1u);
-  }
-  return kOk;
-}
-
-TResult TRiffFile::ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes) {
-  auto* next = static_cast<std::uint8_t*>(target);
-  while (bytes > 0) {
-    const ssize_t got = ::pread(descriptor, next, bytes, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return kErrFileRead;
-    next += got;
-    offset += static_cast<std::uint64_t>(got);
-    bytes -= static_cast<std::size_t>(got);
+    position = offset + size + (size & 1u);
   }
   return kOk;
 }

@@ -4,12 +4,19 @@
 // to an even length). Every size is checked against the form and the file
 // before anything is read through it, in 64-bit arithmetic, so a malformed
 // file is refused instead of read out of bounds.
+//
+// Files that real tools write are taken as they are: a tool writing to a pipe
+// cannot go back to fill in its sizes and leaves placeholders (0x7FFFF000,
+// 0xFFFFFFFF), and a file cut short or still being written ends before its
+// sizes say. So the form ends at the file's end at the latest, and a chunk
+// that runs past the form's end is its last and ends there too.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/wavefile/WaveFileResults.h"
 
@@ -25,38 +32,38 @@ constexpr std::uint32_t FourCC(const char (&code)[5]) {
 struct TRiffChunk {
   std::uint32_t id;
   std::uint64_t offset;  // of the payload, from the start of the file
-  std::uint32_t size;    // of the payload, without the pad byte
+  std::uint32_t size;    // of the payload as far as the file holds it, without the pad byte
 };
 
 class TRiffFile {
  public:
-  // Opens `path` and checks its structure: a RIFF header of form `form` whose
-  // size lies within the file, and chunks that each lie within the form (a
-  // last odd chunk may lack its pad byte). kErrFileOpen when the file cannot
-  // be opened, kErrFileRead when reading fails, kErrBadFormat otherwise.
+  // Opens `path` and walks its chunks once: a RIFF header of form `form`,
+  // then chunks that each lie within the form (a last odd chunk may lack its
+  // pad byte; where the file ends before the form, a last chunk header may be
+  // cut). Keeps the first chunk of each id in `wanted`. kErrFileOpen when the
+  // file cannot be opened, kErrFileRead when reading fails, kErrBadFormat otherwise.
   static TResult Open(const std::string& path, std::uint32_t form,
-                      std::unique_ptr<TRiffFile>& file);
+                      std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file);
   ~TRiffFile();
   TRiffFile(const TRiffFile&) = delete;
   TRiffFile& operator=(const TRiffFile&) = delete;
 
-  // The first chunk with `id`; false when the form has none.
+  // The first chunk with `id`, one of those wanted at the open; false when the form has none.
   bool Find(std::uint32_t id, TRiffChunk& chunk) const;
-  // Reads `bytes` bytes from `offset` on in `chunk`'s payload. kErrBadParam
-  // for a range beyond the payload, kErrFileRead when the file gives less.
-  TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target,
-               std::size_t bytes) const;
+  // Reads up to `bytes` bytes from `offset` on in `chunk`'s payload into
+  // `target` and answers in `got` how many: fewer only where the file has
+  // become shorter since it was opened. kErrBadParam for a range beyond the
+  // payload, kErrFileRead when reading fails.
+  TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target, std::size_t bytes,
+               std::size_t& got) const;
 
  private:
-  TRiffFile(int descriptor, std::uint64_t formEnd) : descriptor_(descriptor), formEnd_(formEnd) {}
+  explicit TRiffFile(int descriptor) : descriptor_(descriptor) {}
 
-  // Calls `visit` for each chunk in order until it answers false; kOk, or the
-  // failure of a malformed chunk header or size.
-  TResult Walk(const std::function<bool(const TRiffChunk&)>& visit) const;
-  static TResult ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes);
+  TResult Walk(std::uint64_t formEnd, bool cutByFileEnd, std::span<const std::uint32_t> wanted);
 
   const int descriptor_;
-  const std::uint64_t formEnd_;  // the end of the form: 8 + its stored size
+  std::vector<TRiffChunk> found_;  // the first chunk of each wanted id present
 };
 
 }  // namespace vx::wavefile

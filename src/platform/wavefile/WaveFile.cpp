@@ -59,9 +59,15 @@ TStreamInfo TWaveAudioStream::Info() const {
   // For PCM the stored bytes per second are not trusted: the timing follows the frames.
   const std::uint32_t rate =
       format.isPcm ? format.samplesPerSec * format.blockAlign : format.avgBytesPerSec;
-  return TStreamInfo{
-      TStreamKind::kAudio, format.blockAlign, rate, 0, file_->Data().size / format.blockAlign,
-      format.blockAlign};
+  // PCM plays whole frames. Encoded data keeps a last block cut short: its
+  // decoder may read in blocks of its own, which the stored blocks need not
+  // hold whole (the converter decodes only what its blocks hold whole).
+  const std::uint32_t size = file_->Data().size;
+  const std::uint32_t blocks =
+      format.isPcm ? size / format.blockAlign
+                   : static_cast<std::uint32_t>((std::uint64_t{size} + format.blockAlign - 1) /
+                                                format.blockAlign);
+  return TStreamInfo{TStreamKind::kAudio, format.blockAlign, rate, 0, blocks, format.blockAlign};
 }
 
 TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* target,
@@ -77,13 +83,22 @@ TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* t
     count = std::min<std::int64_t>(count, targetBytes / info.dwSampleSize);
     if (count == 0) return kErrBufferTooSmall;
   }
-  const std::int64_t bytes = count * info.dwSampleSize;
+  const std::uint64_t first = static_cast<std::uint64_t>(start) * info.dwSampleSize;
+  const std::uint64_t bytes =
+      std::min<std::uint64_t>(count * info.dwSampleSize, file_->Data().size - first);
   if (bytes > std::numeric_limits<std::int32_t>::max()) return kErrBadParam;  // a size query only
   if (target != nullptr) {
-    const TResult result =
-        file_->Riff().Read(file_->Data(), static_cast<std::uint64_t>(start) * info.dwSampleSize,
-                           target, static_cast<std::size_t>(bytes));
+    std::size_t got = 0;
+    const TResult result = file_->Riff().Read(file_->Data(), first, target, bytes, got);
     if (result != kOk) return result;
+    if (got < bytes) {
+      // The file has become shorter since it was opened: its whole samples are
+      // what is left to read, and none means the end.
+      count = static_cast<std::int64_t>(got / info.dwSampleSize);
+      bytesRead = static_cast<std::int32_t>(count * info.dwSampleSize);
+      samplesRead = static_cast<std::int32_t>(count);
+      return kOk;
+    }
   }
   bytesRead = static_cast<std::int32_t>(bytes);
   samplesRead = static_cast<std::int32_t>(count);
@@ -95,7 +110,8 @@ TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* t
 TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
   file = nullptr;
   std::unique_ptr<TRiffFile> riff;
-  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), riff); result != kOk) {
+  constexpr std::uint32_t kChunks[] = {FourCC("fmt "), FourCC("data")};
+  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), kChunks, riff); result != kOk) {
     return result;
   }
   TRiffChunk formatChunk{};
@@ -105,10 +121,12 @@ TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
   TStoredFormat format;
   if (hasFormat) {
     std::vector<std::uint8_t> payload(std::min(formatChunk.size, kMaxFormatBytes));
-    if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size());
+    std::size_t got = 0;
+    if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size(), got);
         result != kOk) {
       return result;
     }
+    if (got < payload.size()) return kErrFileRead;
     if (const TResult result = ReadStoredFormat(payload, format); result != kOk) return result;
   }
   file = Make<TWaveFile>(std::move(riff), std::move(format), hasFormat && hasData, data);

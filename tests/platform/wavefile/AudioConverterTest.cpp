@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +37,9 @@ const Encoding kEncodings[] = {
     {"IMA ADPCM stereo", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100},
     {"MS ADPCM stereo", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 44100},
     {"GSM 6.10 mono", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
+    // Decoder blocks of 60 bytes in stored blocks of 64.
+    {"G.721 mono", SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000},
+    {"NMS ADPCM mono", SF_FORMAT_WAV | SF_FORMAT_NMS_ADPCM_32, 1, 8000},
     {"float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000},
     {"double mono", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 44100},
     {"extensible float, 3 channels", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 3, 44100},
@@ -51,7 +56,7 @@ void OpenStreamAndConverter(const std::string& path, IPtr<IAviStream>& stream,
 }
 
 // Reads the whole audio stream `blocksPerRead` stream samples at a time and
-// converts each run as the player does (the first with start).
+// converts each run as the player does (the first with start, the last as last).
 Samples DecodeInRuns(IAviStream& stream, TPcm16Converter& converter, int blocksPerRead) {
   const TStreamInfo info = stream.Info();
   Samples decoded;
@@ -64,12 +69,13 @@ Samples DecodeInRuns(IAviStream& stream, TPcm16Converter& converter, int blocksP
               kOk);
     if (samples == 0) break;
     position += samples;
-    Bytes target(converter.TargetBytes(static_cast<std::uint64_t>(bytes)));
+    const bool last = position >= info.dwLength;
+    Bytes target(converter.TargetBytes(static_cast<std::uint64_t>(bytes), last));
     std::uint32_t used = 0;
     EXPECT_EQ(converter.Convert(std::span(source).first(static_cast<std::size_t>(bytes)), target,
-                                start, used),
+                                start, last, used),
               kOk);
-    EXPECT_EQ(used, target.size());
+    EXPECT_LE(used, target.size());
     start = false;
     const std::size_t at = decoded.size();
     decoded.resize(at + used / 2);
@@ -94,12 +100,36 @@ TEST(TPcm16Converter, DecodesAsLibsndfileDoes) {
     ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
     for (int blocksPerRead : {1, 3, 64}) {
       SCOPED_TRACE(blocksPerRead);
-      const Samples decoded = DecodeInRuns(*stream, *converter, blocksPerRead);
-      // Whole blocks decode to at least what the file's frame count says.
-      ASSERT_GE(decoded.size(), oracle.size());
-      EXPECT_TRUE(std::equal(oracle.begin(), oracle.end(), decoded.begin()));
-      EXPECT_EQ(decoded.size(),
-                std::size_t{stream->Info().dwLength} * converter->SamplesPerBlock() * e.channels);
+      // Every frame that libsndfile decodes from the file, and no other.
+      EXPECT_EQ(DecodeInRuns(*stream, *converter, blocksPerRead), oracle);
+    }
+  }
+}
+
+TEST(TPcm16Converter, FloatAtFullScaleIsFullScale) {
+  ScratchFolder folder;
+  for (int format : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
+    SCOPED_TRACE(format == SF_FORMAT_FLOAT ? "float" : "double");
+    const std::string path = folder.File("tone.wav");
+    // 1 kHz at 48 kHz: the crests fall on samples, at +1.0 and -1.0.
+    testing_support::WriteFloatsWithSndfile(path, SF_FORMAT_WAV | format, 2, 48000,
+                                            testing_support::FullScaleTone(4800, 2, 48000, 1000));
+    IPtr<IAviStream> stream;
+    std::unique_ptr<TPcm16Converter> converter;
+    ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
+    const Samples decoded = DecodeInRuns(*stream, *converter, 100);
+    ASSERT_EQ(decoded.size(), 9600u);
+    EXPECT_EQ(*std::max_element(decoded.begin(), decoded.end()), 32767);
+    EXPECT_EQ(*std::min_element(decoded.begin(), decoded.end()), -32768);
+    double power = 0;
+    for (std::int16_t s : decoded) power += static_cast<double>(s) * s;
+    EXPECT_NEAR(std::sqrt(power / decoded.size()), 32768 / std::sqrt(2.0), 2.0);
+    // libsndfile's own conversion rounds down where this one rounds to nearest.
+    const Samples oracle = ReadWithSndfile(path);
+    ASSERT_EQ(oracle.size(), decoded.size());
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      ASSERT_LE(decoded[i] - oracle[i], 1) << i;
+      ASSERT_GE(decoded[i] - oracle[i], 0) << i;
     }
   }
 }
@@ -107,25 +137,63 @@ TEST(TPcm16Converter, DecodesAsLibsndfileDoes) {
 TEST(TPcm16Converter, BlockSizesOfTheDecoders) {
   ScratchFolder folder;
   struct Case {
+    const char* name;
     int format, channels;
-    std::uint32_t samplesPerBlock;
-  } cases[] = {{SF_FORMAT_IMA_ADPCM, 1, 505},
-               {SF_FORMAT_IMA_ADPCM, 2, 505},
-               {SF_FORMAT_GSM610, 1, 320},
-               {SF_FORMAT_ULAW, 2, 1},
-               {SF_FORMAT_FLOAT, 2, 1}};
+    std::uint64_t blocksPerStep, samplesPerStep;
+    std::uint64_t framesOf3AndAHalfBlocks;  // at most, in one call
+  } cases[] = {{"IMA ADPCM mono", SF_FORMAT_IMA_ADPCM, 1, 1, 505, 3 * 505},
+               {"IMA ADPCM stereo", SF_FORMAT_IMA_ADPCM, 2, 1, 505, 3 * 505},
+               {"GSM 6.10", SF_FORMAT_GSM610, 1, 1, 320, 3 * 320},
+               {"mu-law stereo", SF_FORMAT_ULAW, 2, 1, 1, 3},
+               {"float stereo", SF_FORMAT_FLOAT, 2, 1, 1, 3},
+               // 60-byte decoder blocks of 120 frames in stored blocks of 64 bytes:
+               // 15 stored blocks hold 16 decoder blocks whole; 3 stored blocks
+               // and a decoder block begun before give at most 4.
+               {"G.721", SF_FORMAT_G721_32, 1, 15, 1920, 4 * 120}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = folder.File("b.wav");
     WriteWithSndfile(path, SF_FORMAT_WAV | c.format, c.channels, 8000,
                      TestSignal(2000, c.channels));
     IPtr<IAviStream> stream;
     std::unique_ptr<TPcm16Converter> converter;
     ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
-    EXPECT_EQ(converter->SamplesPerBlock(), c.samplesPerBlock);
+    EXPECT_EQ(converter->BlocksPerStep(), c.blocksPerStep);
+    EXPECT_EQ(converter->SamplesPerStep(), c.samplesPerStep);
     const std::uint32_t block = stream->Info().dwSampleSize;
     EXPECT_EQ(converter->TargetBytes(3 * block + block / 2),
-              3 * c.samplesPerBlock * c.channels * 2);
+              c.framesOf3AndAHalfBlocks * c.channels * 2);
   }
+}
+
+TEST(TPcm16Converter, APartBlockWaitsUntilItIsWhole) {
+  ScratchFolder folder;
+  const std::string path = folder.File("ima.wav");
+  WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100, TestSignal(5000, 2));
+  IPtr<IAviStream> stream;
+  std::unique_ptr<TPcm16Converter> converter;
+  ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
+  const std::size_t block = stream->Info().dwSampleSize;
+  Bytes blocks(2 * block);
+  std::int32_t bytes = 0, samples = 0;
+  ASSERT_EQ(
+      stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()), bytes, samples),
+      kOk);
+  ASSERT_EQ(samples, 2);
+  auto convert = [&](std::span<const std::uint8_t> source, bool start) {
+    Bytes target(converter->TargetBytes(source.size()));
+    std::uint32_t used = 0;
+    EXPECT_EQ(converter->Convert(source, target, start, false, used), kOk);
+    target.resize(used);
+    return target;
+  };
+  const Bytes whole = convert(blocks, true);
+  ASSERT_EQ(whole.size(), 2 * converter->SamplesPerStep() * 4);
+  // Block 0 and half of block 1, then block 1 again as the player reads on.
+  Bytes pieces = convert(std::span(blocks).first(block + block / 2), true);
+  const Bytes rest = convert(std::span(blocks).subspan(block), false);
+  pieces.insert(pieces.end(), rest.begin(), rest.end());
+  EXPECT_EQ(pieces, whole);
 }
 
 TEST(TPcm16Converter, RefusesWhatItCannotDecode) {
@@ -151,10 +219,10 @@ TEST(TPcm16Converter, TargetTooSmallAndPartBlocks) {
   const Bytes source = {0xFF, 0x00, 0x80};
   Bytes target(5);
   std::uint32_t used = 99;
-  EXPECT_EQ(converter->Convert(source, target, true, used), kErrBadParam);
+  EXPECT_EQ(converter->Convert(source, target, true, false, used), kErrBadParam);
   EXPECT_EQ(used, 0u);
   target.resize(6);
-  ASSERT_EQ(converter->Convert(source, target, true, used), kOk);
+  ASSERT_EQ(converter->Convert(source, target, true, false, used), kOk);
   EXPECT_EQ(used, 6u);
   std::int16_t values[3];
   std::memcpy(values, target.data(), 6);
@@ -178,7 +246,7 @@ TEST(TPcm16Converter, StartForgetsTheDecoderState) {
   auto decode = [&](bool start) {
     Bytes target(converter->TargetBytes(block.size()));
     std::uint32_t used = 0;
-    EXPECT_EQ(converter->Convert(block, target, start, used), kOk);
+    EXPECT_EQ(converter->Convert(block, target, start, false, used), kOk);
     return target;
   };
   const Bytes first = decode(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ std::vector<OpenCase> MalformedAndOddFiles() {
                         .Chunk("data", kFourFrames)
                         .Raw({'J', 'U', 'N'})
                         .File();
+  Bytes cutShortHeader = RiffWriter()
+                             .Chunk("fmt ", PlainRecord(kStereo16))
+                             .Chunk("data", kFourFrames)
+                             .Raw({'J', 'U', 'N'})
+                             .File(4 + 8 + 16 + 8 + 16 + 8);
   Bytes formBeyondFile = good;
   formBeyondFile[4] += 1;
   Bytes truncatedData = good;
@@ -79,17 +85,7 @@ std::vector<OpenCase> MalformedAndOddFiles() {
        kErrBadFormat},
       {"form other than WAVE", RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).File(-1, "AVI "),
        kErrBadFormat},
-      {"form size beyond the file", formBeyondFile, kErrBadFormat},
       {"form size below its own type", RiffWriter().File(2), kErrBadFormat},
-      {"data chunk cut short", truncatedData, kErrBadFormat},
-      {"chunk size that overflows",
-       RiffWriter()
-           .Chunk("fmt ", PlainRecord(kStereo16))
-           .ChunkSized("data", 0xFFFFFFFF, kFourFrames)
-           .File(),
-       kErrBadFormat},
-      {"chunk size one below overflow", RiffWriter().ChunkSized("LIST", 0xFFFFFFF8, {}).File(),
-       kErrBadFormat},
       {"chunk header cut", cutHeader, kErrBadFormat},
       {"format record of 14 bytes", PcmFile(Bytes(14, 1)), kErrBadFormat},
       {"zero channels", PcmFile(PlainRecord({.channels = 0, .blockAlign = 4})), kErrBadFormat},
@@ -118,7 +114,19 @@ std::vector<OpenCase> MalformedAndOddFiles() {
            {.tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 0, .blockAlign = 256, .bits = 4},
            0, 0)),
        kErrBadFormat},
-      // What opens.
+      // What opens. A form or chunk that runs past the end of the file, as a
+      // file cut short or written to a pipe has it, ends with the file.
+      {"form size beyond the file", formBeyondFile, kOk},
+      {"data chunk cut short", truncatedData, kOk},
+      {"chunk size that overflows",
+       RiffWriter()
+           .Chunk("fmt ", PlainRecord(kStereo16))
+           .ChunkSized("data", 0xFFFFFFFF, kFourFrames)
+           .File(),
+       kOk},
+      {"chunk size one below overflow", RiffWriter().ChunkSized("LIST", 0xFFFFFFF8, {}).File(), kOk,
+       kErrNoData},
+      {"chunk header cut by the end of a file cut short", cutShortHeader, kOk},
       {"no data chunk", RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).File(), kOk, kErrNoData},
       {"no format chunk", RiffWriter().Chunk("data", kFourFrames).File(), kOk, kErrNoData},
       {"well formed", good, kOk},
@@ -256,6 +264,101 @@ TEST(AviStream, ReadArgumentsAndLimits) {
   EXPECT_EQ(stream->Read(3, 100, nullptr, 0, bytes, samples), kOk);  // a size query
   EXPECT_EQ(samples, 7);
   EXPECT_EQ(bytes, 28);
+}
+
+// The audio stream of `bytes` written to a file in `folder`.
+IPtr<IAviStream> OpenStream(const ScratchFolder& folder, const Bytes& bytes,
+                            const std::string& name = "case.wav") {
+  IPtr<IAviFile> file;
+  IPtr<IAviStream> stream;
+  EXPECT_EQ(AviFileOpen(folder.Write(name, bytes), file), kOk);
+  if (file) {
+    EXPECT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+  }
+  return stream;
+}
+
+// Reads the whole stream 300 samples at a time.
+Bytes ReadAll(IAviStream& stream) {
+  Bytes read;
+  for (std::int64_t position = 0;;) {
+    Bytes piece(300 * stream.Info().dwSampleSize);
+    std::int32_t bytes = 0, samples = 0;
+    EXPECT_EQ(stream.Read(position, 300, piece.data(), static_cast<std::int32_t>(piece.size()),
+                          bytes, samples),
+              kOk);
+    if (samples == 0) return read;
+    read.insert(read.end(), piece.begin(), piece.begin() + bytes);
+    position += samples;
+  }
+}
+
+TEST(AviStream, PlaceholderSizesAndCutFilesReadToTheEndInWholeFrames) {
+  ScratchFolder folder;
+  const Bytes data = RandomBytes(1000 * 4 + 2, 9);  // a cut frame last, no pad byte
+  const Bytes record = PlainRecord(kStereo16);
+  const auto file = [&](std::uint32_t formSize, std::uint32_t dataSize) {
+    return RiffWriter().Chunk("fmt ", record).ChunkSized("data", dataSize, data).File(formSize);
+  };
+  const std::uint32_t form = static_cast<std::uint32_t>(4 + 8 + record.size() + 8 + data.size());
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"sizes that fit the file", file(form, static_cast<std::uint32_t>(data.size()))},
+      {"data size 0x7FFFF000 (a tool writing to a pipe)", file(form, 0x7FFFF000)},
+      {"both sizes 0x7FFFF000 and beyond", file(0x7FFFF024, 0x7FFFF000)},
+      {"both sizes 0xFFFFFFFF", file(0xFFFFFFFF, 0xFFFFFFFF)},
+      {"form size 0xFFFFFFFF", file(0xFFFFFFFF, static_cast<std::uint32_t>(data.size()))},
+      {"a file cut in its data", file(form + 4000, static_cast<std::uint32_t>(data.size()) + 4000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IPtr<IAviStream> stream = OpenStream(folder, c.file);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Info().dwLength, 1000u);
+    EXPECT_EQ(ReadAll(*stream), Bytes(data.begin(), data.begin() + 1000 * 4));
+  }
+}
+
+TEST(AviStream, EncodedDataKeepsALastBlockCutShort) {
+  ScratchFolder folder;
+  const Bytes record = RecordWithExtra(
+      {.tag = 0x11, .channels = 1, .rate = 8000, .avgBytes = 4055, .blockAlign = 256, .bits = 4}, 2,
+      2);
+  const Bytes data = RandomBytes(2 * 256 + 100, 4);
+  const IPtr<IAviStream> stream = OpenStream(folder, PcmFile(record, data));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Info().dwLength, 3u);
+  EXPECT_EQ(ReadAll(*stream), data);
+}
+
+TEST(AviStream, AFileThatShrinksWhileOpenGivesItsWholeFramesThenTheEnd) {
+  ScratchFolder folder;
+  const Bytes data = RandomBytes(1000 * 4, 5);
+  const Bytes whole = PcmFile(PlainRecord(kStereo16), data);
+  const IPtr<IAviStream> stream = OpenStream(folder, whole, "shrinks.wav");
+  ASSERT_NE(stream, nullptr);
+  const std::size_t header = whole.size() - data.size();
+  std::filesystem::resize_file(folder.File("shrinks.wav"), header + 401 * 4 + 2);
+  Bytes target(1000 * 4);
+  std::int32_t bytes = 0, samples = 0;
+  EXPECT_EQ(stream->Read(0, 1000, target.data(), 4000, bytes, samples), kOk);
+  EXPECT_EQ(samples, 401);
+  EXPECT_EQ(bytes, 401 * 4);
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + bytes, target.begin()));
+  EXPECT_EQ(stream->Read(401, 1000, target.data(), 4000, bytes, samples), kOk);
+  EXPECT_EQ(samples, 0);
+  EXPECT_EQ(bytes, 0);
+}
+
+TEST(AviFileOpen, AFileOfManySmallChunksOpens) {
+  ScratchFolder folder;
+  const Bytes data = RandomBytes(400, 6);
+  const IPtr<IAviStream> stream =
+      OpenStream(folder, testing_support::ManyChunkFile(PlainRecord(kStereo16), data, 1u << 20));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadAll(*stream), data);
 }
 
 TEST(AviStream, TimeMapping) {
