@@ -45,6 +45,7 @@ TLockCollection::ChangeSections TLockCollection::EnterChange() const {
 TLockCollectionItem& TLockCollection::Add() {
   const ChangeSections sections = EnterChange();
   items_.push_back(factory_(*this));
+  count_ = static_cast<int>(items_.size());
   return *items_.back();
 }
 
@@ -55,6 +56,7 @@ void TLockCollection::Delete(int index) {
   // The item leaves the list before it is destroyed: its destructor may look at the collection.
   item = std::move(items_[static_cast<std::size_t>(index)]);
   items_.erase(items_.begin() + index);
+  count_ = static_cast<int>(items_.size());
 }
 
 void TLockCollection::Move(int from, int to) {

@@ -6,6 +6,7 @@
 // inside either see whole changes; a deleted item is destroyed after both are
 // left, since its end may wait for other threads.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,7 +52,8 @@ class TLockCollection : public TLockPersistent {
   TLockCollectionItem& Add();
   void Delete(int index);
   void Clear();
-  int Count() const { return static_cast<int>(items_.size()); }
+  // Safe from any thread: the count is kept apart from the list it follows.
+  int Count() const { return count_.load(); }
   // Throws EListError outside 0 … Count() − 1.
   TLockCollectionItem& Item(int index) const;
   // -1 when the item is not in the collection.
@@ -77,6 +79,7 @@ class TLockCollection : public TLockPersistent {
   ItemFactory factory_;
   const IPtr<IBasicLock> structureLock_;
   std::vector<std::unique_ptr<TLockCollectionItem>> items_;
+  std::atomic<int> count_{0};  // items_.size(), written under the change sections
 };
 
 // A collection of one item class, constructed as ItemClass(collection).
