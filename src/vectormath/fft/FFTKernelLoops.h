@@ -27,10 +27,40 @@ struct Directed : V {
   }
 };
 
+// Where the first pass reads the value that bit reversal puts at position p:
+// in place, x[p] itself (the caller permuted already); gathered, the input
+// src[stride * rev(p)] of a transform whose input is read straight from
+// `src`, so no separate permutation pass is needed.
+struct FirstPassInput {
+  const Complex64f* src;  // nil: in place
+  std::ptrdiff_t stride;  // complex values between consecutive inputs
+};
+
+// Steps r through rev_B(0), rev_B(1), ... (B >= 1): a counter whose carry runs
+// from the top bit down.
+inline int ReversedIncrement(int r, int top) {
+  int h = top;
+  while ((r & h) != 0) {
+    r ^= h;
+    h >>= 1;
+  }
+  return r | h;
+}
+
+// Multiplies by `scale` when one is given: the factor of a scaled transform,
+// applied as its last pass stores, so no separate scaling pass is needed.
+template <class V>
+typename V::Reg Scaled(typename V::Reg v, const double* scale) {
+  return scale == nullptr ? v : V::Times(v, *scale);
+}
+
 // The 4-point stage over groups of four values and, when log2 M is odd, the
-// 8-point stage, fused into one pass over groups of eight.
+// 8-point stage, fused into one pass over groups of eight. Group i of G values
+// (G = 4 or 8) reads the positions Gi + k, whose inputs lie at
+// rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
 template <class V, Direction D>
-void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
+void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+                 const double* scale) {
   using S = Directed<typename V::Single, D>;
   using R = typename S::Reg;
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
@@ -41,27 +71,42 @@ void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
     y[2] = S::Sub(s, t);
     y[3] = S::Sub(d, u);
   };
-  if ((__builtin_ctz(static_cast<unsigned>(M)) & 1) == 0) {
-    for (int g = 0; g < M; g += 4) {
-      Complex64f* p = x + g;
-      R y[4];
-      fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), y);
-      for (int k = 0; k < 4; ++k) S::Store(p + k, y[k]);
-    }
-    return;
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
+  const int G = odd ? 8 : 4;
+  // The offsets of the group's inputs from its first one, in position order.
+  std::ptrdiff_t offset[8];
+  for (int k = 0; k < G; ++k) {
+    const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
+    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (M / G));
   }
-  // W = e^(-i*pi/4) from the table; its square is -i.
-  const double c = twiddles[3 * (M / 8)].re;
+  const Complex64f* first = input.src;
+  int r = 0;  // rev of the group index over log2(M / G) bits
+  const int top = M / G / 2;
+  // The last stage when no radix-4 stage follows: it scales as it stores.
+  const double* lastScale = M == G ? scale : nullptr;
+  // W = e^(-i*pi/4) from the table; its square is -i. Read only when odd.
+  const double c = odd ? twiddles[3 * (M / 8)].re : 0.0;
   const R w1 = S::Set({c, -c}), w3 = S::Set({-c, -c});
-  for (int g = 0; g < M; g += 8) {
+  for (int g = 0; g < M; g += G) {
     Complex64f* p = x + g;
+    const Complex64f* in = input.src == nullptr ? p : first + input.stride * r;
+    if (top > 0 && g + G < M) r = ReversedIncrement(r, top);
+    if (!odd) {
+      R y[4];
+      fourPoint(S::Load(in + offset[0]), S::Load(in + offset[1]), S::Load(in + offset[2]),
+                S::Load(in + offset[3]), y);
+      for (int k = 0; k < 4; ++k) S::Store(p + k, Scaled<S>(y[k], lastScale));
+      continue;
+    }
     R a[4], b[4];
-    fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), a);
-    fourPoint(S::Load(p + 4), S::Load(p + 5), S::Load(p + 6), S::Load(p + 7), b);
+    fourPoint(S::Load(in + offset[0]), S::Load(in + offset[1]), S::Load(in + offset[2]),
+              S::Load(in + offset[3]), a);
+    fourPoint(S::Load(in + offset[4]), S::Load(in + offset[5]), S::Load(in + offset[6]),
+              S::Load(in + offset[7]), b);
     const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
     for (int k = 0; k < 4; ++k) {
-      S::Store(p + k, S::Add(a[k], t[k]));
-      S::Store(p + 4 + k, S::Sub(a[k], t[k]));
+      S::Store(p + k, Scaled<S>(S::Add(a[k], t[k]), lastScale));
+      S::Store(p + 4 + k, Scaled<S>(S::Sub(a[k], t[k]), lastScale));
     }
   }
 }
@@ -71,7 +116,7 @@ void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
 // The second quarter takes the squared twiddle: after the bit reversal the four
 // quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4.
 template <class Lanes, Direction D>
-void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles) {
+void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, const double* scale) {
   using V = Directed<Lanes, D>;
   using R = typename V::Reg;
   const int Q = L / 4;
@@ -89,19 +134,34 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles) {
       const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
       const R s = V::Add(a, t1), d = V::Sub(a, t1);
       const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-      V::Store(p, V::Add(s, u));
-      V::Store(p + 2 * Q, V::Sub(s, u));
-      V::Store(p + Q, V::Add(d, v));
-      V::Store(p + 3 * Q, V::Sub(d, v));
+      V::Store(p, Scaled<V>(V::Add(s, u), scale));
+      V::Store(p + 2 * Q, Scaled<V>(V::Sub(s, u), scale));
+      V::Store(p + Q, Scaled<V>(V::Add(d, v), scale));
+      V::Store(p + 3 * Q, Scaled<V>(V::Sub(d, v), scale));
     }
   }
 }
 
+// The radix passes into x from `input`, the last of them scaling by *scale
+// when scale is given.
+template <class V, Direction D>
+void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+                      const double* scale) {
+  FirstStages<V, D>(input, x, M, twiddles, scale);
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
+  for (int L = odd ? 32 : 16; L <= M; L *= 4)
+    Radix4Stage<V, D>(x, M, L, twiddles, L == M ? scale : nullptr);
+}
+
 template <class V, Direction D>
 void Radix4Passes(Complex64f* x, int M, const Complex64f* twiddles) {
-  FirstStages<V, D>(x, M, twiddles);
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  for (int L = odd ? 32 : 16; L <= M; L *= 4) Radix4Stage<V, D>(x, M, L, twiddles);
+  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr);
+}
+
+template <class V, Direction D>
+void GatheredRadix4Passes(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int M,
+                          const Complex64f* twiddles, const double* scale) {
+  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, scale);
 }
 
 // Stages L = L0, 2*L0, ..., A/2; W_k = w_2L^k is table[k*A/2L] for k < L/2 and
@@ -211,6 +271,8 @@ FFTKernels MakeKernels() {
   FFTKernels k{};
   k.radix4Passes[F] = Radix4Passes<V, Direction::Forward>;
   k.radix4Passes[I] = Radix4Passes<V, Direction::Inverse>;
+  k.gatheredRadix4Passes[F] = GatheredRadix4Passes<V, Direction::Forward>;
+  k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
   k.fourStepColumns[F] = FourStepColumns<V, Direction::Forward>;

@@ -36,6 +36,7 @@ struct Avx2Lanes {
   static Reg Set(Complex64f c) { return _mm256_setr_pd(c.re, c.im, c.re, c.im); }
   static Reg Add(Reg a, Reg b) { return _mm256_add_pd(a, b); }
   static Reg Sub(Reg a, Reg b) { return _mm256_sub_pd(a, b); }
+  static Reg Times(Reg a, double f) { return _mm256_mul_pd(a, _mm256_set1_pd(f)); }
   static Reg Swap(Reg a) { return _mm256_permute_pd(a, 0b0101); }
   static Reg Conj(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
   static Reg NegateReal(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }

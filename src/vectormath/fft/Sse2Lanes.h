@@ -31,6 +31,7 @@ struct Sse2Lanes {
   static Reg Set(Complex64f c) { return _mm_set_pd(c.im, c.re); }
   static Reg Add(Reg a, Reg b) { return _mm_add_pd(a, b); }
   static Reg Sub(Reg a, Reg b) { return _mm_sub_pd(a, b); }
+  static Reg Times(Reg a, double f) { return _mm_mul_pd(a, _mm_set1_pd(f)); }
   // (re, im) -> (im, re)
   static Reg Swap(Reg a) { return _mm_shuffle_pd(a, a, 1); }
   static Reg Conj(Reg a) { return _mm_xor_pd(a, _mm_set_pd(-0.0, 0.0)); }
