@@ -1,0 +1,116 @@
+// The AVX2 and FMA route of MagnitudeRow, four elements at a time. Everything
+// in this file is compiled for AVX2 and FMA and runs only after the processor
+// was found to have both (MagnitudeRow checks).
+//
+// Why the bits agree with the extended computation. With E = re^2 + im^2
+// exact, the extended chain (two products and a sum, each rounded to 64 bits)
+// stays within 3 * 2^-64 * E of E, so rounding it to double gives the double
+// nearest E unless E lies within that distance of a midpoint between doubles.
+// E is formed exactly enough (a double-double hi + lo, error below 2^-100 * E)
+// to see that: lo must stay more than 2^-61 * 2^e (hi in [2^e, 2^(e+1)))
+// away from the half unit that separates hi from its neighbours. Likewise the
+// root: the extended root of s rounded to double is the correctly rounded
+// root r unless sqrt(s) lies within 2^-64 * r of a midpoint; with the exact
+// residual s - r^2 = (sqrt(s) - r)(sqrt(s) + r), the distance is checked to
+// exceed 2^-61 * 2^k (r in [2^k, 2^(k+1))). Below the midpoint of a power of
+// two the neighbour is half as far, so its half unit is half as large. Sums of
+// squares outside [2^-800, 2^1000] (where the error terms could be inexact or
+// overflow), and NaN or infinite elements, fail the checks too. An element
+// that fails any check takes the extended computation.
+
+#pragma GCC target("avx2,fma")
+
+#include <immintrin.h>
+
+#include "vectormath/float/MagnitudeRow.h"
+
+namespace vx::vm::detail {
+
+namespace {
+
+using Reg = __m256d;
+
+Reg Set(double v) {
+  return _mm256_set1_pd(v);
+}
+
+// 2^e for x in [2^e, 2^(e+1)), x positive and normal.
+Reg Binade(Reg x) {
+  return _mm256_and_pd(x, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+}
+
+// |x|
+Reg Abs(Reg x) {
+  return _mm256_andnot_pd(Set(-0.0), x);
+}
+
+// Lanes where the rounding of value + offset (offset the small part beside a
+// double `value` whose binade is `binade`) is decided with a margin: |offset|
+// is more than 2^-61 * binade away from the half unit toward its side.
+Reg ClearOfMidpoint(Reg value, Reg offset, Reg binade) {
+  const Reg half = _mm256_mul_pd(binade, Set(0x1p-53));
+  // Below a power of two the half unit is that of the binade below.
+  const Reg powerOfTwo = _mm256_cmp_pd(value, binade, _CMP_EQ_OQ);
+  const Reg below = _mm256_cmp_pd(offset, Set(0.0), _CMP_LT_OQ);
+  const Reg halfUnit =
+      _mm256_blendv_pd(half, _mm256_mul_pd(half, Set(0.5)), _mm256_and_pd(powerOfTwo, below));
+  const Reg distance = Abs(_mm256_sub_pd(Abs(offset), halfUnit));
+  return _mm256_cmp_pd(distance, _mm256_mul_pd(binade, Set(0x1p-61)), _CMP_GT_OQ);
+}
+
+// Four magnitudes from the interleaved values v0 = (z0, z1) and v1 = (z2, z3);
+// sets `safe` to the mask of the lanes whose result is proven. The lanes come
+// out in the order z0, z2, z1, z3.
+Reg FourMagnitudes(Reg v0, Reg v1, Reg& safe) {
+  const Reg re = _mm256_unpacklo_pd(v0, v1);
+  const Reg im = _mm256_unpackhi_pd(v0, v1);
+  // Exact squares a + aErr, b + bErr; exact sum hi + lo of a and b (TwoSum).
+  const Reg a = _mm256_mul_pd(re, re), aErr = _mm256_fmsub_pd(re, re, a);
+  const Reg b = _mm256_mul_pd(im, im), bErr = _mm256_fmsub_pd(im, im, b);
+  const Reg h = _mm256_add_pd(a, b);
+  const Reg bPart = _mm256_sub_pd(h, a);
+  const Reg t = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(h, bPart)), _mm256_sub_pd(b, bPart));
+  const Reg rest = _mm256_add_pd(t, _mm256_add_pd(aErr, bErr));
+  const Reg s = _mm256_add_pd(h, rest);
+  const Reg lo = _mm256_sub_pd(rest, _mm256_sub_pd(s, h));
+  const Reg inRange = _mm256_and_pd(_mm256_cmp_pd(s, Set(0x1p-800), _CMP_GE_OQ),
+                                    _mm256_cmp_pd(s, Set(0x1p1000), _CMP_LE_OQ));
+  const Reg sumSafe = _mm256_and_pd(inRange, ClearOfMidpoint(s, lo, Binade(s)));
+
+  // The root and its residual s - r^2 = s - p - pErr (s - p is exact).
+  const Reg r = _mm256_sqrt_pd(s);
+  const Reg p = _mm256_mul_pd(r, r), pErr = _mm256_fmsub_pd(r, r, p);
+  const Reg residual = _mm256_sub_pd(_mm256_sub_pd(s, p), pErr);
+  // sqrt(s) - r = residual / (sqrt(s) + r), and sqrt(s) + r is 2r within a
+  // relative 2^-53: compared in units of 2r, the margin keeps its sense.
+  const Reg twoR = _mm256_add_pd(r, r);
+  const Reg rootSafe = ClearOfMidpoint(r, _mm256_div_pd(residual, twoR), Binade(r));
+  safe = _mm256_and_pd(sumSafe, rootSafe);
+  return r;
+}
+
+}  // namespace
+
+void MagnitudeRowAvx2Fma(const Complex64f* src, double* dst, std::int64_t n) {
+  std::int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Reg safe;
+    const Reg r = FourMagnitudes(_mm256_loadu_pd(&src[i].re), _mm256_loadu_pd(&src[i + 2].re), safe);
+    // Back to the order z0, z1, z2, z3.
+    const Reg ordered = _mm256_permute4x64_pd(r, 0b11011000);
+    const int proven = _mm256_movemask_pd(_mm256_permute4x64_pd(safe, 0b11011000));
+    if (proven == 0b1111) {
+      _mm256_storeu_pd(dst + i, ordered);
+      continue;
+    }
+    // Completed before the store: in place, the store covers src[i] and src[i + 1].
+    alignas(32) double four[4];
+    _mm256_store_pd(four, ordered);
+    for (int k = 0; k < 4; ++k)
+      if ((proven & (1 << k)) == 0) four[k] = ExtendedMagnitude(src[i + k]);
+    _mm256_storeu_pd(dst + i, _mm256_load_pd(four));
+  }
+  for (; i < n; ++i) dst[i] = ExtendedMagnitude(src[i]);
+}
+
+}  // namespace vx::vm::detail
