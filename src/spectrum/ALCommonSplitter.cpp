@@ -5,6 +5,7 @@
 
 #include "dataflow/ALSampleKernels.h"
 #include "dataflow/SLStreamOperations.h"
+#include "spectrum/ALReusedBuffer.h"
 
 namespace vx {
 
@@ -137,7 +138,8 @@ IPtr<TSLRealBuffer> TALBasicCommonSplitter::SplitChannel(std::uint32_t channel,
   const std::uint32_t stride = FWaveFormat.nBlockAlign;
   const std::uint32_t bytes = FWaveFormat.wBitsPerSample / 8u;
   const std::uint32_t frames = buffer.GetByteSize() / stride;
-  IPtr<TSLRealBuffer> samples = TSLRealBuffer::CreateSize(frames);
+  if (FChannelSamples.size() <= channel) FChannelSamples.resize(channel + 1);
+  IPtr<TSLRealBuffer> samples = ReusedOrNew(FChannelSamples[channel], frames);
   const std::uint8_t* source = buffer.Read() + bytes * channel;
   double* target = samples->Write();
   const bool normalizing = IsNormalizing();

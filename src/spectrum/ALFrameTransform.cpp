@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "spectrum/ALReusedBuffer.h"
 #include "vectormath/fft/FFTRows.h"
 #include "vectormath/float/ElementwiseRows.h"
 
@@ -50,8 +51,10 @@ std::span<const std::string_view> EnumNames(TALdBMode) {
 }
 
 TALFrameTransform::TALFrameTransform(std::int32_t order, TSLFourierNormalization normalization)
-    : FOrder(order), FSpectrum(TSLComplexBuffer::CreateSize(FrameSize())) {
+    : FOrder(order), FSpectrum(TSLComplexBuffer::CreateSize(FrameSize() / 2 + 1)) {
   ALDispatcher::ippsFFTInitAlloc_R_64f(&FIntState, order, FlagOf(normalization), kAccurateHint);
+  // The transform takes its work memory from the first 16-byte boundary.
+  if (FIntState != nullptr && FIntState->workSize > 0) FWork.resize(FIntState->workSize + 15u);
 }
 
 TALFrameTransform::~TALFrameTransform() {
@@ -59,14 +62,15 @@ TALFrameTransform::~TALFrameTransform() {
 }
 
 IPtr<TSLRealBuffer> TALFrameTransform::Line(const double* frame, TALdBMode mode) {
-  const std::int32_t n = static_cast<std::int32_t>(FrameSize());
   TOWRealComplex* spectrum = FSpectrum->Write();
+  // The work memory of four-step orders is the transform's own, so no frame
+  // allocates. Only the lower half of the spectrum is read below: its upper
+  // half, the mirror image, is not expanded.
   ALDispatcher::ippsFFTFwd_RToCCS_64f(frame, reinterpret_cast<double*>(spectrum), FIntState,
-                                      nullptr);
-  ALDispatcher::ippsConjCcs_64fc_I(spectrum, n);
+                                      FWork.empty() ? nullptr : FWork.data());
 
   const std::uint32_t bins = FrameSize() / 2;
-  IPtr<TSLRealBuffer> line = TSLRealBuffer::CreateSize(bins);
+  IPtr<TSLRealBuffer> line = ReusedOrNew(FLine, bins);
   double* values = line->Write();
   SLBasicDispatcher::ippsMagnitude_64fc(spectrum, values, static_cast<std::int32_t>(bins));
   values[0] = 0;

@@ -1,5 +1,7 @@
 #include "spectrum/ALSpectrum.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dataflow/SLOWSourcePins.h"
@@ -165,19 +167,22 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
 }
 
 void TALSpectrum::RaiseFrequencyResults() {
-  // A snapshot under the lock; the handlers run without it.
-  std::vector<double> frequencies;
+  // A snapshot under the lock; the handlers run without it. It runs once per
+  // frame: the frequencies are copied into place, not into a new vector.
+  std::array<double, kMaxChannels> frequencies;
+  std::size_t count;
   double maxFrequency;
   TALFrequencyEvent handler;
   {
     const runtime::LockSection section = FLock->ReadLock();
     if (!section) return;
-    frequencies = FFrequencies;
+    count = std::min(FFrequencies.size(), frequencies.size());
+    std::copy_n(FFrequencies.begin(), count, frequencies.begin());
     maxFrequency = FMaxFrequency;
     handler = FOnFrequencyResult;
   }
   if (!handler) return;
-  for (std::size_t channel = 0; channel < frequencies.size(); ++channel) {
+  for (std::size_t channel = 0; channel < count; ++channel) {
     handler(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
   }
 }

@@ -44,18 +44,20 @@ Reg Abs(Reg x) {
   return _mm256_andnot_pd(Set(-0.0), x);
 }
 
-// Lanes where the rounding of value + offset (offset the small part beside a
-// double `value` whose binade is `binade`) is decided with a margin: |offset|
-// is more than 2^-61 * binade away from the half unit toward its side.
-Reg ClearOfMidpoint(Reg value, Reg offset, Reg binade) {
+// Lanes where the rounding of value + offset / scale is decided with a margin
+// (offset / scale the small part beside a double `value` whose binade is
+// `binade`; scale positive): |offset| / scale is more than 2^-61 * binade away
+// from the half unit toward its side. The scale keeps a division out.
+Reg ClearOfMidpoint(Reg value, Reg offset, Reg binade, Reg scale) {
   const Reg half = _mm256_mul_pd(binade, Set(0x1p-53));
   // Below a power of two the half unit is that of the binade below.
   const Reg powerOfTwo = _mm256_cmp_pd(value, binade, _CMP_EQ_OQ);
   const Reg below = _mm256_cmp_pd(offset, Set(0.0), _CMP_LT_OQ);
   const Reg halfUnit =
       _mm256_blendv_pd(half, _mm256_mul_pd(half, Set(0.5)), _mm256_and_pd(powerOfTwo, below));
-  const Reg distance = Abs(_mm256_sub_pd(Abs(offset), halfUnit));
-  return _mm256_cmp_pd(distance, _mm256_mul_pd(binade, Set(0x1p-61)), _CMP_GT_OQ);
+  const Reg distance = Abs(_mm256_sub_pd(Abs(offset), _mm256_mul_pd(halfUnit, scale)));
+  const Reg margin = _mm256_mul_pd(_mm256_mul_pd(binade, Set(0x1p-61)), scale);
+  return _mm256_cmp_pd(distance, margin, _CMP_GT_OQ);
 }
 
 // Four magnitudes from the interleaved values v0 = (z0, z1) and v1 = (z2, z3);
@@ -75,16 +77,15 @@ Reg FourMagnitudes(Reg v0, Reg v1, Reg& safe) {
   const Reg lo = _mm256_sub_pd(rest, _mm256_sub_pd(s, h));
   const Reg inRange = _mm256_and_pd(_mm256_cmp_pd(s, Set(0x1p-800), _CMP_GE_OQ),
                                     _mm256_cmp_pd(s, Set(0x1p1000), _CMP_LE_OQ));
-  const Reg sumSafe = _mm256_and_pd(inRange, ClearOfMidpoint(s, lo, Binade(s)));
+  const Reg sumSafe = _mm256_and_pd(inRange, ClearOfMidpoint(s, lo, Binade(s), Set(1.0)));
 
   // The root and its residual s - r^2 = s - p - pErr (s - p is exact).
   const Reg r = _mm256_sqrt_pd(s);
   const Reg p = _mm256_mul_pd(r, r), pErr = _mm256_fmsub_pd(r, r, p);
   const Reg residual = _mm256_sub_pd(_mm256_sub_pd(s, p), pErr);
   // sqrt(s) - r = residual / (sqrt(s) + r), and sqrt(s) + r is 2r within a
-  // relative 2^-53: compared in units of 2r, the margin keeps its sense.
-  const Reg twoR = _mm256_add_pd(r, r);
-  const Reg rootSafe = ClearOfMidpoint(r, _mm256_div_pd(residual, twoR), Binade(r));
+  // relative 2^-53, far inside the margin.
+  const Reg rootSafe = ClearOfMidpoint(r, residual, Binade(r), _mm256_add_pd(r, r));
   safe = _mm256_and_pd(sumSafe, rootSafe);
   return r;
 }
