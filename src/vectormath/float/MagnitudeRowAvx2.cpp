@@ -12,8 +12,8 @@
 // root: the extended root of s rounded to double is the correctly rounded
 // root r unless sqrt(s) lies within 2^-64 * r of a midpoint; with the exact
 // residual s - r^2 = (sqrt(s) - r)(sqrt(s) + r), the distance is checked to
-// exceed 2^-61 * 2^k (r in [2^k, 2^(k+1))). Below the midpoint of a power of
-// two the neighbour is half as far, so its half unit is half as large. Sums of
+// exceed 2^-61 * 2^k (r in [2^k, 2^(k+1))). Sums and roots that are powers of
+// two, whose lower neighbour is nearer, are left to the extended way. Sums of
 // squares outside [2^-800, 2^1000] (where the error terms could be inexact or
 // overflow), and NaN or infinite elements, fail the checks too. An element
 // that fails any check takes the extended computation.
@@ -44,20 +44,16 @@ Reg Abs(Reg x) {
   return _mm256_andnot_pd(Set(-0.0), x);
 }
 
-// Lanes where the rounding of value + offset / scale is decided with a margin
-// (offset / scale the small part beside a double `value` whose binade is
-// `binade`; scale positive): |offset| / scale is more than 2^-61 * binade away
-// from the half unit toward its side. The scale keeps a division out.
+// Lanes where the rounding of value + offset / scale is decided with a margin,
+// offset / scale being the small part beside the double `value` whose binade
+// is `binade` (scale positive, kept apart so no division is needed). That
+// part never exceeds half a unit of `value`, so it is clear of the midpoints
+// when it stays 2^-61 * binade below the half unit. Below a power of two the
+// neighbour is nearer: those lanes are never proven.
 Reg ClearOfMidpoint(Reg value, Reg offset, Reg binade, Reg scale) {
-  const Reg half = _mm256_mul_pd(binade, Set(0x1p-53));
-  // Below a power of two the half unit is that of the binade below.
-  const Reg powerOfTwo = _mm256_cmp_pd(value, binade, _CMP_EQ_OQ);
-  const Reg below = _mm256_cmp_pd(offset, Set(0.0), _CMP_LT_OQ);
-  const Reg halfUnit =
-      _mm256_blendv_pd(half, _mm256_mul_pd(half, Set(0.5)), _mm256_and_pd(powerOfTwo, below));
-  const Reg distance = Abs(_mm256_sub_pd(Abs(offset), _mm256_mul_pd(halfUnit, scale)));
-  const Reg margin = _mm256_mul_pd(_mm256_mul_pd(binade, Set(0x1p-61)), scale);
-  return _mm256_cmp_pd(distance, margin, _CMP_GT_OQ);
+  const Reg limit = _mm256_mul_pd(_mm256_mul_pd(binade, scale), Set(0x1p-53 - 0x1p-61));
+  const Reg clear = _mm256_cmp_pd(Abs(offset), limit, _CMP_LT_OQ);
+  return _mm256_andnot_pd(_mm256_cmp_pd(value, binade, _CMP_EQ_OQ), clear);
 }
 
 // Four magnitudes from the interleaved values v0 = (z0, z1) and v1 = (z2, z3);
@@ -66,12 +62,13 @@ Reg ClearOfMidpoint(Reg value, Reg offset, Reg binade, Reg scale) {
 Reg FourMagnitudes(Reg v0, Reg v1, Reg& safe) {
   const Reg re = _mm256_unpacklo_pd(v0, v1);
   const Reg im = _mm256_unpackhi_pd(v0, v1);
-  // Exact squares a + aErr, b + bErr; exact sum hi + lo of a and b (TwoSum).
+  // Exact squares a + aErr, b + bErr; the exact sum hi + lo of a and b, both
+  // not negative, by the fast two-sum from the larger.
   const Reg a = _mm256_mul_pd(re, re), aErr = _mm256_fmsub_pd(re, re, a);
   const Reg b = _mm256_mul_pd(im, im), bErr = _mm256_fmsub_pd(im, im, b);
-  const Reg h = _mm256_add_pd(a, b);
-  const Reg bPart = _mm256_sub_pd(h, a);
-  const Reg t = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(h, bPart)), _mm256_sub_pd(b, bPart));
+  const Reg large = _mm256_max_pd(a, b), small = _mm256_min_pd(a, b);
+  const Reg h = _mm256_add_pd(large, small);
+  const Reg t = _mm256_sub_pd(small, _mm256_sub_pd(h, large));
   const Reg rest = _mm256_add_pd(t, _mm256_add_pd(aErr, bErr));
   const Reg s = _mm256_add_pd(h, rest);
   const Reg lo = _mm256_sub_pd(rest, _mm256_sub_pd(s, h));
