@@ -25,6 +25,7 @@
 #include "dataflow/DataflowStartUp.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "platform/dynlib/ModuleProvider.h"
+#include "spectrum/ALFrameTransform.h"
 #include "vectormath/binding/StartUp.h"
 #include "vectormath/fft/RealFFT.h"
 #include "vectormath/float/ElementwiseKernels.h"
@@ -93,9 +94,7 @@ void SpectrumFloor(benchmark::State& state) {
         vx::vm::ippsMagnitude_64fc(reinterpret_cast<const vx::Complex64f*>(ch.spectrum.data()),
                                    ch.line.data(), static_cast<std::int32_t>(n / 2));
         ch.line[0] = 0;
-        std::uint32_t best = 0;
-        for (std::uint32_t i = 1; i < n / 2; ++i)
-          if (ch.line[i] > ch.line[best]) best = i;
+        const std::uint32_t best = DominantBin(ch.line.data(), n / 2);
         if (c == 0) {
           latest = best;
           ++lines;

@@ -1,5 +1,8 @@
 #include "spectrum/ALFrameTransform.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -79,7 +82,11 @@ IPtr<TSLRealBuffer> TALFrameTransform::Line(const double* frame, TALdBMode mode)
   return line;
 }
 
-std::uint32_t DominantBin(const double* line, std::uint32_t count) {
+namespace {
+
+// The scan as written: the first bin of the largest value, a later bin winning
+// only with a strictly greater one.
+std::uint32_t FirstLargest(const double* line, std::uint32_t count) {
   std::uint32_t best = 0;
   double largest = line[0];
   for (std::uint32_t i = 1; i < count; ++i) {
@@ -89,6 +96,33 @@ std::uint32_t DominantBin(const double* line, std::uint32_t count) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::uint32_t DominantBin(const double* line, std::uint32_t count) {
+  // Without NaNs the scan finds the first bin equal to the maximum: the
+  // maximum is taken two lanes at a time, with no branch per bin, and then
+  // looked for. A NaN, which never wins the scan, takes the scan itself.
+  if (count < 4) return FirstLargest(line, count);
+  __m128d largest = _mm_loadu_pd(line);
+  __m128d unordered = _mm_cmpunord_pd(largest, largest);
+  std::uint32_t i = 2;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d v = _mm_loadu_pd(line + i);
+    largest = _mm_max_pd(largest, v);
+    unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
+  }
+  double maximum = std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
+  bool nan = _mm_movemask_pd(unordered) != 0;
+  for (; i < count; ++i) {
+    nan = nan || std::isnan(line[i]);
+    maximum = std::max(maximum, line[i]);
+  }
+  if (nan) return FirstLargest(line, count);
+  std::uint32_t bin = 0;
+  while (line[bin] != maximum) ++bin;
+  return bin;
 }
 
 }  // namespace vx

@@ -160,7 +160,8 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
   } else if (FOnFrequencyResult) {
     FOnFrequencyResult(*this, static_cast<int>(channel), frequency, maxFrequency);
   }
-  if (TOWRealRangedSourcePin* pin = FrequencyPin(channel)) {
+  // Nothing to make for a pin without sinks: a value is not replayed to late ones.
+  if (TOWRealRangedSourcePin* pin = FrequencyPin(channel); pin != nullptr && pin->IsConnected()) {
     pin->SubmitRanged(frequency, 0, maxFrequency);
   }
   return true;
