@@ -10,6 +10,10 @@ namespace vx::fft {
 
 namespace {
 
+// Transforms of up to 2^kMaxGatheredOrder values read their source in the
+// first pass; larger ones permute it first.
+constexpr int kMaxGatheredOrder = 10;
+
 bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
 }
@@ -45,6 +49,11 @@ void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* s
   const Complex64f* gathered = src;
   if (src == dst) {
     BitReverseInPlace(dst, M, spec.BitReverseTable);
+    gathered = nullptr;
+  } else if (m > kMaxGatheredOrder) {
+    // Rows of a large transform would gather from all over the source: one
+    // permutation pass reads it in order instead.
+    BitReverseCopy(src, dst, M, spec.BitReverseTable);
     gathered = nullptr;
   }
   if (m > kMaxRadixOrder) {
