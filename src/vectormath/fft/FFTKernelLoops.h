@@ -54,15 +54,20 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
   return scale == nullptr ? v : V::Times(v, *scale);
 }
 
-// The 4-point stage over groups of four values and, when log2 M is odd, the
-// 8-point stage, fused into one pass over groups of eight. Group i of G values
-// (G = 4 or 8) reads the positions Gi + k, whose inputs lie at
-// rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
-template <class V, Direction D>
-void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
-                 const double* scale) {
-  using S = Directed<typename V::Single, D>;
+// The first stages of L::kCount groups of G values at once, one group per
+// lane: group n reads in[n] + offset[k] and writes out[n] + k. G = 4: the
+// 4-point stage; G = 8: the 4-point and 8-point stages fused, with the
+// twiddles w1 and w3 of the 8-point stage. Scaled when `scale` is given.
+template <class L, Direction D>
+void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
+                      const std::ptrdiff_t* offset, int G, typename L::Reg w1,
+                      typename L::Reg w3, const double* scale) {
+  using S = Directed<L, D>;
   using R = typename S::Reg;
+  const auto load = [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); };
+  const auto store = [&](int k, R v) {
+    S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
+  };
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
     const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
     const R t = S::Add(x2, x3), u = S::Turn(S::Sub(x2, x3));
@@ -71,6 +76,29 @@ void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* t
     y[2] = S::Sub(s, t);
     y[3] = S::Sub(d, u);
   };
+  R a[4];
+  fourPoint(load(0), load(1), load(2), load(3), a);
+  if (G == 4) {
+    for (int k = 0; k < 4; ++k) store(k, a[k]);
+    return;
+  }
+  R b[4];
+  fourPoint(load(4), load(5), load(6), load(7), b);
+  const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
+  for (int k = 0; k < 4; ++k) {
+    store(k, S::Add(a[k], t[k]));
+    store(4 + k, S::Sub(a[k], t[k]));
+  }
+}
+
+// The 4-point stage over groups of four values and, when log2 M is odd, the
+// 8-point stage, fused into one pass over groups of eight; V::kCount groups
+// at a time, the last ones singly. Group i of G values (G = 4 or 8) reads the
+// positions Gi + k, whose inputs lie at rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
+template <class V, Direction D>
+void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+                 const double* scale) {
+  using Single = typename V::Single;
   const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
   const int G = odd ? 8 : 4;
   // The offsets of the group's inputs from its first one, in position order.
@@ -79,35 +107,34 @@ void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* t
     const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
     offset[k] = input.src == nullptr ? k : input.stride * (reversed * (M / G));
   }
-  const Complex64f* first = input.src;
-  int r = 0;  // rev of the group index over log2(M / G) bits
-  const int top = M / G / 2;
+  const int groups = M / G;
+  int r = 0;  // rev of the next group's index over log2(groups) bits
+  // The input of the next group; steps the reversed counter.
+  const auto nextInput = [&](Complex64f* p) {
+    const Complex64f* in = input.src == nullptr ? p : input.src + input.stride * r;
+    if (groups > 1) r = ReversedIncrement(r, groups / 2);
+    return in;
+  };
   // The last stage when no radix-4 stage follows: it scales as it stores.
   const double* lastScale = M == G ? scale : nullptr;
   // W = e^(-i*pi/4) from the table; its square is -i. Read only when odd.
   const double c = odd ? twiddles[3 * (M / 8)].re : 0.0;
-  const R w1 = S::Set({c, -c}), w3 = S::Set({-c, -c});
-  for (int g = 0; g < M; g += G) {
-    Complex64f* p = x + g;
-    const Complex64f* in = input.src == nullptr ? p : first + input.stride * r;
-    if (top > 0 && g + G < M) r = ReversedIncrement(r, top);
-    if (!odd) {
-      R y[4];
-      fourPoint(S::Load(in + offset[0]), S::Load(in + offset[1]), S::Load(in + offset[2]),
-                S::Load(in + offset[3]), y);
-      for (int k = 0; k < 4; ++k) S::Store(p + k, Scaled<S>(y[k], lastScale));
-      continue;
+  int i = 0;
+  if constexpr (V::kCount == 2) {
+    const typename V::Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+    for (; i + 2 <= groups; i += 2) {
+      Complex64f* const out[2] = {x + i * G, x + (i + 1) * G};
+      const Complex64f* in[2];
+      in[0] = nextInput(out[0]);
+      in[1] = nextInput(out[1]);
+      FirstStageGroups<V, D>(in, out, offset, G, w1, w3, lastScale);
     }
-    R a[4], b[4];
-    fourPoint(S::Load(in + offset[0]), S::Load(in + offset[1]), S::Load(in + offset[2]),
-              S::Load(in + offset[3]), a);
-    fourPoint(S::Load(in + offset[4]), S::Load(in + offset[5]), S::Load(in + offset[6]),
-              S::Load(in + offset[7]), b);
-    const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
-    for (int k = 0; k < 4; ++k) {
-      S::Store(p + k, Scaled<S>(S::Add(a[k], t[k]), lastScale));
-      S::Store(p + 4 + k, Scaled<S>(S::Sub(a[k], t[k]), lastScale));
-    }
+  }
+  const typename Single::Reg w1 = Single::Set({c, -c}), w3 = Single::Set({-c, -c});
+  for (; i < groups; ++i) {
+    Complex64f* const out[1] = {x + i * G};
+    const Complex64f* in[1] = {nextInput(out[0])};
+    FirstStageGroups<Single, D>(in, out, offset, G, w1, w3, lastScale);
   }
 }
 
