@@ -54,20 +54,12 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
   return scale == nullptr ? v : V::Times(v, *scale);
 }
 
-// The first stages of L::kCount groups of G values at once, one group per
-// lane: group n reads in[n] + offset[k] and writes out[n] + k. G = 4: the
-// 4-point stage; G = 8: the 4-point and 8-point stages fused, with the
-// twiddles w1 and w3 of the 8-point stage. Scaled when `scale` is given.
-template <class L, Direction D>
-void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, int G, typename L::Reg w1,
-                      typename L::Reg w3, const double* scale) {
-  using S = Directed<L, D>;
+// The first stages of one group of G values: load(k) gives value k, store(k, v)
+// takes result k. G = 4: the 4-point stage; G = 8: the 4-point and 8-point
+// stages fused, with the twiddles w1 and w3 of the 8-point stage.
+template <class S, class Load, class Store>
+void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, typename S::Reg w3) {
   using R = typename S::Reg;
-  const auto load = [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); };
-  const auto store = [&](int k, R v) {
-    S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
-  };
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
     const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
     const R t = S::Add(x2, x3), u = S::Turn(S::Sub(x2, x3));
@@ -89,6 +81,21 @@ void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
     store(k, S::Add(a[k], t[k]));
     store(4 + k, S::Sub(a[k], t[k]));
   }
+}
+
+// The first stages of L::kCount groups at once, one group per lane: group n
+// reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
+template <class L, Direction D>
+void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
+                      const std::ptrdiff_t* offset, int G, typename L::Reg w1,
+                      typename L::Reg w3, const double* scale) {
+  using S = Directed<L, D>;
+  FirstStageButterflies<S>(
+      [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },
+      [&](int k, typename S::Reg v) {
+        S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
+      },
+      G, w1, w3);
 }
 
 // The 4-point stage over groups of four values and, when log2 M is odd, the
@@ -216,8 +223,53 @@ void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f*
   }
 }
 
-// Columns 4g..4g+3 of R rows of C values: gathered into `work` times the step
-// twiddles, transformed, and put back.
+// The radix passes of Radix4Passes over four columns at once: element p of
+// column i lies at w[4p + i], and each register holds one element of
+// V::kCount neighbouring columns. Every column goes through the same
+// operations, with the same twiddles, as Radix4Passes would give it.
+template <class Lanes, Direction D>
+void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
+  using V = Directed<Lanes, D>;
+  using Reg = typename V::Reg;
+  const auto at = [w](int p, int column) { return w + 4 * p + column; };
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(R)) & 1) != 0;
+  const int G = odd ? 8 : 4;
+  const double c = odd ? twiddles[3 * (R / 8)].re : 0.0;
+  const Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+  for (int column = 0; column < 4; column += V::kCount) {
+    for (int g = 0; g < R; g += G) {
+      FirstStageButterflies<V>([&](int k) { return V::Load(at(g + k, column)); },
+                               [&](int k, Reg v) { V::Store(at(g + k, column), v); }, G, w1, w3);
+    }
+    for (int L = odd ? 32 : 16; L <= R; L *= 4) {
+      const int Q = L / 4;
+      const std::ptrdiff_t entryStride = 3 * (R / L);
+      for (int k = 0; k < Q; ++k) {
+        const Complex64f* entry = twiddles + k * entryStride;
+        const Reg tw1 = V::Set(entry[0]), tw2 = V::Set(entry[1]), tw3 = V::Set(entry[2]);
+        for (int block = 0; block < R; block += L) {
+          Complex64f* p0 = at(block + k, column);
+          Complex64f* p1 = at(block + k + Q, column);
+          Complex64f* p2 = at(block + k + 2 * Q, column);
+          Complex64f* p3 = at(block + k + 3 * Q, column);
+          const Reg a = V::Load(p0);
+          const Reg t1 = V::Rotate(V::Load(p1), tw2);
+          const Reg t2 = V::Rotate(V::Load(p2), tw1);
+          const Reg t3 = V::Rotate(V::Load(p3), tw3);
+          const Reg s = V::Add(a, t1), d = V::Sub(a, t1);
+          const Reg u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+          V::Store(p0, V::Add(s, u));
+          V::Store(p2, V::Sub(s, u));
+          V::Store(p1, V::Add(d, v));
+          V::Store(p3, V::Sub(d, v));
+        }
+      }
+    }
+  }
+}
+
+// Columns 4g..4g+3 of R rows of C values: copied into `work` (4R values, row
+// by row) times the step twiddles, transformed together, and put back.
 template <class Lanes, Direction D>
 void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
                      const Complex64f* columnTwiddles, Complex64f* work) {
@@ -227,13 +279,12 @@ void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step
       const Complex64f* row = x + p * C + 4 * g;
       const Complex64f* w = step + (g * R + p) * 4;
       for (int i = 0; i < 4; i += V::kCount)
-        V::StoreStrided(work + i * R + p, R, V::Rotate(V::Load(row + i), V::Load(w + i)));
+        V::Store(work + 4 * p + i, V::Rotate(V::Load(row + i), V::Load(w + i)));
     }
-    for (int i = 0; i < 4; ++i)
-      Radix4Passes<Lanes, D>(work + i * R, static_cast<int>(R), columnTwiddles);
+    ColumnRadix4Passes<Lanes, D>(work, static_cast<int>(R), columnTwiddles);
     for (int64_t p = 0; p < R; ++p) {
       Complex64f* row = x + p * C + 4 * g;
-      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::LoadStrided(work + i * R + p, R));
+      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::Load(work + 4 * p + i));
     }
   }
 }
