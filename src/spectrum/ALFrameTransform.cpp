@@ -54,7 +54,9 @@ std::span<const std::string_view> EnumNames(TALdBMode) {
 }
 
 TALFrameTransform::TALFrameTransform(std::int32_t order, TSLFourierNormalization normalization)
-    : FOrder(order), FSpectrum(TSLComplexBuffer::CreateSize(FrameSize() / 2 + 1)) {
+    : FOrder(order),
+      FSpectrum(TSLComplexBuffer::CreateSize(FrameSize() / 2 + 1)),
+      FSpectrumValues(FSpectrum->Write()) {
   ALDispatcher::ippsFFTInitAlloc_R_64f(&FIntState, order, FlagOf(normalization), kAccurateHint);
   // The transform takes its work memory from the first 16-byte boundary.
   if (FIntState != nullptr && FIntState->workSize > 0) FWork.resize(FIntState->workSize + 15u);
@@ -65,7 +67,7 @@ TALFrameTransform::~TALFrameTransform() {
 }
 
 IPtr<TSLRealBuffer> TALFrameTransform::Line(const double* frame, TALdBMode mode) {
-  TOWRealComplex* spectrum = FSpectrum->Write();
+  TOWRealComplex* spectrum = FSpectrumValues;
   // The work memory of four-step orders is the transform's own, so no frame
   // allocates. Only the lower half of the spectrum is read below: its upper
   // half, the mirror image, is not expanded.

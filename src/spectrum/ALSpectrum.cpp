@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 
 #include "dataflow/SLOWSourcePins.h"
@@ -130,8 +131,9 @@ void TALSpectrum::ProcessChannelBuffer(std::uint32_t channel, const IPtr<TSLReal
   if (!section || !FTransform || channel >= FChannels.size() || !FChannels[channel]) return;
   // Held here: a restart while a line is delivered replaces the channel's frames.
   const std::shared_ptr<TALChannelFrames> frames = FChannels[channel];
-  frames->Push(buffer->Read(), buffer->GetSize(), FSamplingWindowStep,
-               [&](const double* frame) { return ProcessFFT(channel, *frames, frame); });
+  const auto process = [&](const double* frame) { return ProcessFFT(channel, *frames, frame); };
+  // Passed by reference: the handler is not copied to the heap for every buffer.
+  frames->Push(buffer->Read(), buffer->GetSize(), FSamplingWindowStep, std::ref(process));
 }
 
 bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& frames,
