@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "FastestRuns.h"
-
 #include "vectormath/integer/SaturatingKernels.h"
 #include "vectormath/integer/ScaledDivision.h"
 #include "vectormath/integer/ScaledIntegerKernels.h"
@@ -117,6 +116,7 @@ int main(int argc, char** argv) {
   return vx::bench::RunWithRatios(argc, argv, runs, [&] {
     std::printf("\nkernel / plain loop at scale factor 0, fastest repetitions\n");
     std::printf("ippiAdd_16s_C1IRSfs  %s\n", runs.Ratio("MixShorts/0", "PlainMixShorts").c_str());
-    std::printf("ippsMulC_16s_ISfs    %s\n", runs.Ratio("ScaleShorts/0", "PlainScaleShorts").c_str());
+    std::printf("ippsMulC_16s_ISfs    %s\n",
+                runs.Ratio("ScaleShorts/0", "PlainScaleShorts").c_str());
   });
 }

@@ -43,7 +43,9 @@ void Deinterleave(const std::uint8_t* source, Stride stride, std::uint32_t frame
 // 16-bit samples: the stereo and mono layouts with a constant stride.
 void DeinterleaveShorts(const std::uint8_t* source, std::uint32_t stride, std::uint32_t frames,
                         double* target, double divisor) {
-  const auto read = [](const std::uint8_t* p) { return static_cast<double>(Load<std::int16_t>(p)); };
+  const auto read = [](const std::uint8_t* p) {
+    return static_cast<double>(Load<std::int16_t>(p));
+  };
   if (stride == 4)
     Deinterleave(source, std::integral_constant<std::uint32_t, 4>(), frames, target, divisor, read);
   else if (stride == 2)

@@ -115,7 +115,8 @@ std::uint32_t DominantBin(const double* line, std::uint32_t count) {
     largest = _mm_max_pd(largest, v);
     unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
   }
-  double maximum = std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
+  double maximum =
+      std::max(_mm_cvtsd_f64(largest), _mm_cvtsd_f64(_mm_unpackhi_pd(largest, largest)));
   bool nan = _mm_movemask_pd(unordered) != 0;
   for (; i < count; ++i) {
     nan = nan || std::isnan(line[i]);

@@ -51,11 +51,12 @@ class TALFrameTransform {
  private:
   const std::int32_t FOrder;
   fft::FFTSpec* FIntState = nullptr;
-  IPtr<TSLComplexBuffer> FSpectrum;  // the transform of the latest frame: bins 0 … N/2 in CCS layout
+  IPtr<TSLComplexBuffer>
+      FSpectrum;  // the transform of the latest frame: bins 0 … N/2 in CCS layout
   // FSpectrum's values: the buffer is never shared, so they stay where they are.
   TOWRealComplex* const FSpectrumValues;
-  std::vector<std::uint8_t> FWork;   // the transform's work memory (four-step orders only)
-  IPtr<TSLRealBuffer> FLine;         // the latest line, reused once its receivers let it go
+  std::vector<std::uint8_t> FWork;  // the transform's work memory (four-step orders only)
+  IPtr<TSLRealBuffer> FLine;        // the latest line, reused once its receivers let it go
 };
 
 // The first bin of the largest value (bin 0 takes part): a later bin wins

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"

@@ -24,8 +24,11 @@ const To* CachedDynamicCast(const From* from) {
   static thread_local Answer answers[2];
   const auto* base = reinterpret_cast<const char*>(from);
   const std::type_info* type = &typeid(*from);
-  const std::ptrdiff_t fromOffset = base - static_cast<const char*>(dynamic_cast<const void*>(from));
-  const auto matches = [&](const Answer& a) { return a.type == type && a.fromOffset == fromOffset; };
+  const std::ptrdiff_t fromOffset =
+      base - static_cast<const char*>(dynamic_cast<const void*>(from));
+  const auto matches = [&](const Answer& a) {
+    return a.type == type && a.fromOffset == fromOffset;
+  };
   if (!matches(answers[0])) {
     if (matches(answers[1])) {
       std::swap(answers[0], answers[1]);

@@ -31,8 +31,8 @@ struct RowInput {
 };
 
 // The radix passes over one innermost row or segment, scaled by its last pass.
-void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input,
-                        Complex64f* data, std::int64_t count) {
+void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
+                        std::int64_t count) {
   const bool scaled =
       (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
   ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](

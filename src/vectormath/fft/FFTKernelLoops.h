@@ -87,8 +87,8 @@ void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, ty
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
 template <class L, Direction D>
 void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, int G, typename L::Reg w1,
-                      typename L::Reg w3, const double* scale) {
+                      const std::ptrdiff_t* offset, int G, typename L::Reg w1, typename L::Reg w3,
+                      const double* scale) {
   using S = Directed<L, D>;
   FirstStageButterflies<S>(
       [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },

@@ -43,8 +43,8 @@ VectorStatus WorkArea::Acquire(const FFTSpec& spec, std::uint8_t* buffer) {
   return owned_ == nullptr ? kStsMemAllocErr : kStsOk;
 }
 
-void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src,
-                   Complex64f* dst, int m, Complex64f* work) {
+void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* dst,
+                   int m, Complex64f* work) {
   const std::int64_t M = std::int64_t{1} << m;
   const Complex64f* gathered = src;
   if (src == dst) {

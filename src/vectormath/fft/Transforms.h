@@ -34,8 +34,8 @@ class WorkArea {
 // record's factor when the direction's flag is set; src may equal dst. Apart,
 // the first pass reads src in bit-reversed order itself; in place, the values
 // are permuted first.
-void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src,
-                   Complex64f* dst, int m, Complex64f* work);
+void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* dst,
+                   int m, Complex64f* work);
 
 // The complex transform of a complex record; src may equal dst.
 VectorStatus ComplexTransform(Direction direction, const FFTSpec& spec, const Complex64f* src,

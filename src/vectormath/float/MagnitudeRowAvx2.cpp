@@ -93,7 +93,8 @@ void MagnitudeRowAvx2Fma(const Complex64f* src, double* dst, std::int64_t n) {
   std::int64_t i = 0;
   for (; i + 4 <= n; i += 4) {
     Reg safe;
-    const Reg r = FourMagnitudes(_mm256_loadu_pd(&src[i].re), _mm256_loadu_pd(&src[i + 2].re), safe);
+    const Reg r =
+        FourMagnitudes(_mm256_loadu_pd(&src[i].re), _mm256_loadu_pd(&src[i + 2].re), safe);
     // Back to the order z0, z1, z2, z3.
     const Reg ordered = _mm256_permute4x64_pd(r, 0b11011000);
     const int proven = _mm256_movemask_pd(_mm256_permute4x64_pd(safe, 0b11011000));

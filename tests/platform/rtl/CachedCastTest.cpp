@@ -30,8 +30,12 @@ TEST(CachedCast, AnswersAsDynamicCastDoesWhateverWasAskedBefore) {
   Right right;
   Both both;
   Deeper deeper;
-  const Root* roots[] = {&left, &right, static_cast<Left*>(&both), static_cast<Right*>(&both),
-                         static_cast<Left*>(&deeper), static_cast<Right*>(&deeper)};
+  const Root* roots[] = {&left,
+                         &right,
+                         static_cast<Left*>(&both),
+                         static_cast<Right*>(&both),
+                         static_cast<Left*>(&deeper),
+                         static_cast<Right*>(&deeper)};
   for (int round = 0; round < 3; ++round) {
     for (const Root* a : roots) {
       for (const Root* b : roots) {

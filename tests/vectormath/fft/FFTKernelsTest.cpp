@@ -97,8 +97,7 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
           EXPECT_TRUE(SameBits(want, got)) << "M = " << M << ", stride " << stride;
           // Nil source: in place on values already permuted.
           BitReverseCopy(input.data(), got.data(), M, spec->BitReverseTable);
-          kernels->gatheredRadix4Passes[dir](nullptr, 1, got.data(), M, spec->TwiddleTable,
-                                             &scale);
+          kernels->gatheredRadix4Passes[dir](nullptr, 1, got.data(), M, spec->TwiddleTable, &scale);
           EXPECT_TRUE(SameBits(want, got)) << "in place, M = " << M;
         }
         ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);

@@ -27,18 +27,31 @@ void ExpectExtendedBits(const std::vector<Complex64f>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double want = ExtendedMagnitude(values[i]);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want))
-        << std::hexfloat << values[i].re << ", " << values[i].im << ": " << got[i]
-        << " instead of " << want;
+        << std::hexfloat << values[i].re << ", " << values[i].im << ": " << got[i] << " instead of "
+        << want;
   }
 }
 
 // Every table case at each of the four lanes of a block, among ordinary values.
 TEST(MagnitudeRow, TableCasesGiveTheExtendedBitsInEveryLane) {
   const Complex64f cases[] = {
-      {3, 4},          {-3, -4},       {0, 0},         {-0.0, -0.0},   {1e-170, 0},
-      {3e-162, 4e-162}, {9152, 7919},  {1e200, 1},     {kInf, 0},      {0, -kInf},
-      {kNaN, 1},       {0x1p-1074, 0}, {0x1p-537, 0x1p-537},           {0x1p+511, 0x1p+511},
-      {1.0000000000000002, 0},         {0x1.0000004p+0, 0},            {134217729, 0},
+      {3, 4},
+      {-3, -4},
+      {0, 0},
+      {-0.0, -0.0},
+      {1e-170, 0},
+      {3e-162, 4e-162},
+      {9152, 7919},
+      {1e200, 1},
+      {kInf, 0},
+      {0, -kInf},
+      {kNaN, 1},
+      {0x1p-1074, 0},
+      {0x1p-537, 0x1p-537},
+      {0x1p+511, 0x1p+511},
+      {1.0000000000000002, 0},
+      {0x1.0000004p+0, 0},
+      {134217729, 0},
   };
   for (const Complex64f& c : cases) {
     for (int lane = 0; lane < 4; ++lane) {
@@ -118,7 +131,8 @@ TEST(MagnitudeRow, InPlaceGivesTheSameBits) {
   auto* inPlace = reinterpret_cast<double*>(values.data());
   ASSERT_EQ(ippsMagnitude_64fc(values.data(), inPlace, 1001), kStsOk);
   for (std::size_t i = 0; i < apart.size(); ++i)
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(inPlace[i]), std::bit_cast<std::uint64_t>(apart[i])) << i;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(inPlace[i]), std::bit_cast<std::uint64_t>(apart[i]))
+        << i;
 }
 
 }  // namespace

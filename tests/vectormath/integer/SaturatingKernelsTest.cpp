@@ -222,7 +222,7 @@ template <class T>
 void ExpectLongRowsFollowTheRule(const Family<T>& family, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> value(std::numeric_limits<T>::min(),
-                                            std::numeric_limits<T>::max());
+                                           std::numeric_limits<T>::max());
   constexpr std::int32_t n = 1027;  // not a multiple of any vector width
   std::vector<T> a(n), b(n);
   for (std::int32_t i = 0; i < n; ++i) {
