@@ -148,9 +148,10 @@ void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* t
 // One radix-4 stage of length L: for every block and k < L/4, the butterfly of
 // x[k], x[k + Q], x[k + 2Q], x[k + 3Q] with the twiddles of table entry k*M/L.
 // The second quarter takes the squared twiddle: after the bit reversal the four
-// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4.
-template <class Lanes, Direction D>
-void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, const double* scale) {
+// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4. The last
+// stage of a scaled transform multiplies by `factor` as it stores.
+template <class Lanes, Direction D, bool kScaled>
+void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double factor) {
   using V = Directed<Lanes, D>;
   using R = typename V::Reg;
   const int Q = L / 4;
@@ -168,10 +169,13 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, const 
       const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
       const R s = V::Add(a, t1), d = V::Sub(a, t1);
       const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-      V::Store(p, Scaled<V>(V::Add(s, u), scale));
-      V::Store(p + 2 * Q, Scaled<V>(V::Sub(s, u), scale));
-      V::Store(p + Q, Scaled<V>(V::Add(d, v), scale));
-      V::Store(p + 3 * Q, Scaled<V>(V::Sub(d, v), scale));
+      const auto store = [factor](Complex64f* at, R value) {
+        V::Store(at, kScaled ? V::Times(value, factor) : value);
+      };
+      store(p, V::Add(s, u));
+      store(p + 2 * Q, V::Sub(s, u));
+      store(p + Q, V::Add(d, v));
+      store(p + 3 * Q, V::Sub(d, v));
     }
   }
 }
@@ -184,7 +188,10 @@ void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex6
   FirstStages<V, D>(input, x, M, twiddles, scale);
   const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
   for (int L = odd ? 32 : 16; L <= M; L *= 4)
-    Radix4Stage<V, D>(x, M, L, twiddles, L == M ? scale : nullptr);
+    if (L == M && scale != nullptr)
+      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
+    else
+      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
 }
 
 template <class V, Direction D>
