@@ -15,8 +15,9 @@
 // exceed 2^-61 * 2^k (r in [2^k, 2^(k+1))). Sums and roots that are powers of
 // two, whose lower neighbour is nearer, are left to the extended way. Sums of
 // squares outside [2^-800, 2^1000] (where the error terms could be inexact or
-// overflow), and NaN or infinite elements, fail the checks too. An element
-// that fails any check takes the extended computation.
+// overflow), and NaN or infinite elements, fail the checks too; zero elements
+// are proven apart (+0 both ways). An element that fails every check takes the
+// extended computation.
 
 #pragma GCC target("avx2,fma")
 
@@ -83,7 +84,10 @@ Reg FourMagnitudes(Reg v0, Reg v1, Reg& safe) {
   // sqrt(s) - r = residual / (sqrt(s) + r), and sqrt(s) + r is 2r within a
   // relative 2^-53, far inside the margin.
   const Reg rootSafe = ClearOfMidpoint(r, residual, Binade(r), _mm256_add_pd(r, r));
-  safe = _mm256_and_pd(sumSafe, rootSafe);
+  // Zero elements (silence, bins that cancel exactly) give +0 either way.
+  const Reg zero = _mm256_and_pd(_mm256_cmp_pd(re, Set(0.0), _CMP_EQ_OQ),
+                                 _mm256_cmp_pd(im, Set(0.0), _CMP_EQ_OQ));
+  safe = _mm256_or_pd(_mm256_and_pd(sumSafe, rootSafe), zero);
   return r;
 }
 

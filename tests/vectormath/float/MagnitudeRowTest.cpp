@@ -121,6 +121,17 @@ TEST(MagnitudeRow, DenseRandomSweepGivesTheExtendedBits) {
   ExpectExtendedBits(values);
 }
 
+// Silence and bins that cancel exactly: runs of zeros of either sign, with
+// tiny neighbours whose squares leave the range of doubles.
+TEST(MagnitudeRow, ZerosAndTinyValuesGiveTheExtendedBits) {
+  std::vector<Complex64f> values;
+  const double tiny[] = {0.0, -0.0, 0x1p-1074, -0x1p-540, 0x1p-537, 0x1.8p-538, 0x1p-600};
+  for (double re : tiny)
+    for (double im : tiny) values.push_back({re, im});
+  values.resize(values.size() + 64, {0.0, -0.0});
+  ExpectExtendedBits(values);
+}
+
 TEST(MagnitudeRow, InPlaceGivesTheSameBits) {
   std::mt19937_64 random(24);
   std::uniform_int_distribution<std::int64_t> big((1 << 26) + 1, (1 << 27) - 1);
