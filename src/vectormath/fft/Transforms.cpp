@@ -10,9 +10,10 @@ namespace vx::fft {
 
 namespace {
 
-// Transforms of up to 2^kMaxGatheredOrder values read their source in the
-// first pass; larger ones permute it first.
-constexpr int kMaxGatheredOrder = 10;
+// Transforms of up to 2^kMaxGatheredOrder values (one set of radix passes, or
+// 512-point segments) read their source in the first pass; the four-step ones
+// permute it first.
+constexpr int kMaxGatheredOrder = 11;
 
 bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
