@@ -1,13 +1,16 @@
 #include "dataflow/SLStreamOperations.h"
 
 #include "dataflow/SLGenericBuffer.h"
+#include "platform/rtl/CachedCast.h"
 
 namespace vx {
 
 namespace {
 
 std::int32_t ItemsOf(const IPtr<ISLData>& buffer) {
-  auto* sized = dynamic_cast<ISLDataBuffer*>(buffer.Get());
+  if (!buffer) return 1;
+  // Every buffer sent asks this: the cached cast spares a search of the class tree.
+  auto* sized = CachedDynamicCast<ISLDataBuffer>(buffer.Get());
   return sized != nullptr ? static_cast<std::int32_t>(sized->GetSize()) : 1;
 }
 

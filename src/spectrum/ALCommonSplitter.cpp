@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dataflow/ALSampleKernels.h"
 #include "dataflow/SLStreamOperations.h"
+#include "spectrum/ALReusedBuffer.h"
 
 namespace vx {
 
@@ -27,13 +29,29 @@ T Load(const std::uint8_t* address) {
 }
 
 // `frames` samples `stride` bytes apart from `source` into `target`, each read
-// by `read` and divided by `divisor` when one is given (not 0).
-template <class ReadSample>
-void Deinterleave(const std::uint8_t* source, std::uint32_t stride, std::uint32_t frames,
-                  double* target, double divisor, ReadSample read) {
-  for (std::uint32_t i = 0; i < frames; ++i, source += stride) target[i] = read(source);
+// by `read` and divided by `divisor` when one is given (not 0). The stride is
+// a number, or a constant the compiler can vectorise the loop for.
+template <class Stride, class ReadSample>
+void Deinterleave(const std::uint8_t* source, Stride stride, std::uint32_t frames, double* target,
+                  double divisor, ReadSample read) {
+  for (std::uint32_t i = 0; i < frames; ++i)
+    target[i] = read(source + std::size_t{i} * std::uint32_t{stride});
   if (divisor == 0) return;
   for (std::uint32_t i = 0; i < frames; ++i) target[i] /= divisor;
+}
+
+// 16-bit samples: the stereo and mono layouts with a constant stride.
+void DeinterleaveShorts(const std::uint8_t* source, std::uint32_t stride, std::uint32_t frames,
+                        double* target, double divisor) {
+  const auto read = [](const std::uint8_t* p) {
+    return static_cast<double>(Load<std::int16_t>(p));
+  };
+  if (stride == 4)
+    Deinterleave(source, std::integral_constant<std::uint32_t, 4>(), frames, target, divisor, read);
+  else if (stride == 2)
+    Deinterleave(source, std::integral_constant<std::uint32_t, 2>(), frames, target, divisor, read);
+  else
+    Deinterleave(source, stride, frames, target, divisor, read);
 }
 
 }  // namespace
@@ -137,7 +155,8 @@ IPtr<TSLRealBuffer> TALBasicCommonSplitter::SplitChannel(std::uint32_t channel,
   const std::uint32_t stride = FWaveFormat.nBlockAlign;
   const std::uint32_t bytes = FWaveFormat.wBitsPerSample / 8u;
   const std::uint32_t frames = buffer.GetByteSize() / stride;
-  IPtr<TSLRealBuffer> samples = TSLRealBuffer::CreateSize(frames);
+  if (FChannelSamples.size() <= channel) FChannelSamples.resize(channel + 1);
+  IPtr<TSLRealBuffer> samples = ReusedOrNew(FChannelSamples[channel], frames);
   const std::uint8_t* source = buffer.Read() + bytes * channel;
   double* target = samples->Write();
   const bool normalizing = IsNormalizing();
@@ -147,9 +166,7 @@ IPtr<TSLRealBuffer> TALBasicCommonSplitter::SplitChannel(std::uint32_t channel,
                    [](const std::uint8_t* p) { return *p - 127.0; });
       break;
     case 2:
-      Deinterleave(
-          source, stride, frames, target, normalizing ? 32768.0 : 0.0,
-          [](const std::uint8_t* p) { return static_cast<double>(Load<std::int16_t>(p)); });
+      DeinterleaveShorts(source, stride, frames, target, normalizing ? 32768.0 : 0.0);
       break;
     case 3:
       Deinterleave(source, stride, frames, target, normalizing ? 8388608.0 : 0.0,

@@ -66,6 +66,8 @@ class TALBasicCommonSplitter : public runtime::TLockComponent {
   IPtr<TSLRealBuffer> SplitChannel(std::uint32_t channel, TALAudioBuffer& buffer);
 
   PinPtr<TALOWAudioSinkPin> FInputPin;
+  // Per channel, its latest samples, reused once nobody holds them; under the lock.
+  std::vector<IPtr<TSLRealBuffer>> FChannelSamples;
 };
 
 class TALCommonSplitter : public TALBasicCommonSplitter {

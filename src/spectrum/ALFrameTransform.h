@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "dataflow/SLComplexBuffer.h"
 #include "dataflow/SLRealBuffer.h"
@@ -41,7 +42,8 @@ class TALFrameTransform {
   std::int32_t Order() const { return FOrder; }
   std::uint32_t FrameSize() const { return std::uint32_t{1} << FOrder; }
 
-  // A new line of N/2 values from the N samples of `frame`: magnitudes with
+  // A line of N/2 values from the N samples of `frame` (the previous line's
+  // buffer again when nobody holds it any more): magnitudes with
   // bin 0 set to 0; in a dB mode each other value v becomes 10·log10(v)
   // (adbPower) or 20·log10(v) (adbAmplitude), kNoDecibels for v ≤ 0.
   IPtr<TSLRealBuffer> Line(const double* frame, TALdBMode mode);
@@ -49,7 +51,12 @@ class TALFrameTransform {
  private:
   const std::int32_t FOrder;
   fft::FFTSpec* FIntState = nullptr;
-  IPtr<TSLComplexBuffer> FSpectrum;  // the full transform of the latest frame: N values
+  IPtr<TSLComplexBuffer>
+      FSpectrum;  // the transform of the latest frame: bins 0 … N/2 in CCS layout
+  // FSpectrum's values: the buffer is never shared, so they stay where they are.
+  TOWRealComplex* const FSpectrumValues;
+  std::vector<std::uint8_t> FWork;  // the transform's work memory (four-step orders only)
+  IPtr<TSLRealBuffer> FLine;        // the latest line, reused once its receivers let it go
 };
 
 // The first bin of the largest value (bin 0 takes part): a later bin wins

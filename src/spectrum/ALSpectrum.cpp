@@ -1,7 +1,9 @@
 #include "spectrum/ALSpectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -129,8 +131,9 @@ void TALSpectrum::ProcessChannelBuffer(std::uint32_t channel, const IPtr<TSLReal
   if (!section || !FTransform || channel >= FChannels.size() || !FChannels[channel]) return;
   // Held here: a restart while a line is delivered replaces the channel's frames.
   const std::shared_ptr<TALChannelFrames> frames = FChannels[channel];
-  frames->Push(buffer->Read(), buffer->GetSize(), FSamplingWindowStep,
-               [&](const double* frame) { return ProcessFFT(channel, *frames, frame); });
+  const auto process = [&](const double* frame) { return ProcessFFT(channel, *frames, frame); };
+  // Passed by reference: the handler is not copied to the heap for every buffer.
+  frames->Push(buffer->Read(), buffer->GetSize(), FSamplingWindowStep, std::ref(process));
 }
 
 bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& frames,
@@ -159,26 +162,30 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
   } else if (FOnFrequencyResult) {
     FOnFrequencyResult(*this, static_cast<int>(channel), frequency, maxFrequency);
   }
-  if (TOWRealRangedSourcePin* pin = FrequencyPin(channel)) {
+  // Nothing to make for a pin without sinks: a value is not replayed to late ones.
+  if (TOWRealRangedSourcePin* pin = FrequencyPin(channel); pin != nullptr && pin->IsConnected()) {
     pin->SubmitRanged(frequency, 0, maxFrequency);
   }
   return true;
 }
 
 void TALSpectrum::RaiseFrequencyResults() {
-  // A snapshot under the lock; the handlers run without it.
-  std::vector<double> frequencies;
+  // A snapshot under the lock; the handlers run without it. It runs once per
+  // frame: the frequencies are copied into place, not into a new vector.
+  std::array<double, kMaxChannels> frequencies;
+  std::size_t count;
   double maxFrequency;
   TALFrequencyEvent handler;
   {
     const runtime::LockSection section = FLock->ReadLock();
     if (!section) return;
-    frequencies = FFrequencies;
+    count = std::min(FFrequencies.size(), frequencies.size());
+    std::copy_n(FFrequencies.begin(), count, frequencies.begin());
     maxFrequency = FMaxFrequency;
     handler = FOnFrequencyResult;
   }
   if (!handler) return;
-  for (std::size_t channel = 0; channel < frequencies.size(); ++channel) {
+  for (std::size_t channel = 0; channel < count; ++channel) {
     handler(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST(ALFrameTransform, TheDominantBinIsTheFirstOfEqualMaxima) {
   for (const Case& c : {Case{{0, 0, 0, 0}, 0}, Case{{0, 5, 5, 5}, 1}, Case{{0, 1, 7, 7}, 2},
                         Case{{0, -3, -2, -2}, 0}, Case{{0, 1, 3, 2}, 2}}) {
     EXPECT_EQ(DominantBin(c.line.data(), 4), c.bin);
+  }
+}
+
+// Against the scan as stated, on lines of every short length and of 128 bins:
+// few distinct values (many ties), signed zeros, infinities and NaNs, which
+// never win but may stand first.
+TEST(ALFrameTransform, TheDominantBinIsThatOfTheScanWhateverTheValues) {
+  const auto scan = [](const std::vector<double>& line) {
+    std::uint32_t best = 0;
+    for (std::uint32_t i = 1; i < line.size(); ++i)
+      if (line[i] > line[best]) best = i;
+    return best;
+  };
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0.0, -0.0, 1.0, 2.0, -1.0, kInf, -kInf, kNaN, 3.5, 3.5};
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> rare(0, 30);
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t length = round % 2 == 0 ? 1 + round % 21 : 128;
+    std::vector<double> line(length);
+    for (double& v : line) v = rare(random) == 0 ? values[pick(random)] : pick(random) / 3.0;
+    ASSERT_EQ(DominantBin(line.data(), static_cast<std::uint32_t>(length)), scan(line))
+        << "round " << round;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/rtl/CachedCast.h"
 #include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Interfaces.h"
 
@@ -29,19 +30,20 @@ class TOWNotifyOperation : public TInterfacedObject {
 
   std::uint32_t OperationID() const { return FOperationID; }
 
-  // The operation is a T or derives from T.
+  // The operation is a T or derives from T. Deliveries ask this of every
+  // operation, so the answers are cached (CachedCast.h).
   template <class T>
   bool IsType() const {
-    return dynamic_cast<const T*>(this) != nullptr;
+    return As<T>() != nullptr;
   }
   // The operation seen as a T; null when it is none.
   template <class T>
   T* As() {
-    return dynamic_cast<T*>(this);
+    return CachedDynamicCast<T>(this);
   }
   template <class T>
   const T* As() const {
-    return dynamic_cast<const T*>(this);
+    return CachedDynamicCast<T>(this);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/pins/OWSourcePin.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/pins/OWFormatConverter.h"
 #include "platform/pins/OWOperations.h"
@@ -13,11 +14,16 @@ namespace vx {
 class TOWDispatchSourcePin::SendingScope {
  public:
   // Throws EOWException when more than `limit` deliveries are in progress.
-  SendingScope(TOWDispatchSourcePin& pin, std::size_t limit) : pin_(pin) {
+  // `underLock` runs in the same hold of the data section, before the
+  // delivery is counted.
+  template <class UnderLock>
+  SendingScope(TOWDispatchSourcePin& pin, std::size_t limit, UnderLock underLock) : pin_(pin) {
     const std::lock_guard guard(pin_.FDataSection);
     if (pin_.FSenders.size() > limit) throw EOWException(kPinDependsOnItself);
+    underLock();
     pin_.FSenders.push_back(std::this_thread::get_id());
   }
+  SendingScope(TOWDispatchSourcePin& pin, std::size_t limit) : SendingScope(pin, limit, [] {}) {}
   ~SendingScope() {
     const std::lock_guard guard(pin_.FDataSection);
     pin_.FSenders.erase(
@@ -40,32 +46,59 @@ TOWDispatchSourcePin::TOWDispatchSourcePin(runtime::TComponent* owner,
 
 // ---- delivery ----
 
-TOWNotifyResult TOWDispatchSourcePin::Notify(const IOWNotifyOperation& operation) {
-  const SendingScope sending(*this, kMaxDeliveries);
-  std::vector<IPtr<TOWLink>> links;
-  {
-    const std::lock_guard guard(FDataSection);
-    RememberSent(operation);
-    links = FLinks;
+// The links one delivery goes to, copied under the data section: a few in
+// place, so that a delivery allocates nothing; more on the heap.
+class TOWDispatchSourcePin::LinkSnapshot {
+ public:
+  void Assign(const std::vector<IPtr<TOWLink>>& links) {
+    if (links.size() > inPlace_.size()) {
+      heap_ = links;
+      return;
+    }
+    std::copy(links.begin(), links.end(), inPlace_.begin());
+    count_ = links.size();
   }
-  return DeliverTo(links, operation);
+  void Add(const IPtr<TOWLink>& link) {
+    inPlace_[0] = link;
+    count_ = 1;
+  }
+  std::span<const IPtr<TOWLink>> Links() const {
+    if (!heap_.empty()) return heap_;
+    return {inPlace_.data(), count_};
+  }
+
+ private:
+  std::array<IPtr<TOWLink>, 4> inPlace_;
+  std::size_t count_ = 0;
+  std::vector<IPtr<TOWLink>> heap_;
+};
+
+TOWNotifyResult TOWDispatchSourcePin::Notify(const IOWNotifyOperation& operation) {
+  LinkSnapshot links;
+  const SendingScope sending(*this, kMaxDeliveries, [&] {
+    RememberSent(operation);
+    links.Assign(FLinks);
+  });
+  return DeliverTo(links.Links(), operation);
 }
 
 TOWNotifyResult TOWDispatchSourcePin::NotifyPin(const TOWBasicPin& sink,
                                                 const IOWNotifyOperation& operation) {
-  const SendingScope sending(*this, kMaxDeliveries);
-  std::vector<IPtr<TOWLink>> links;
-  {
-    const std::lock_guard guard(FDataSection);
-    const auto link = LinkOf(sink);
-    if (link == FLinks.end()) return {};
-    links.push_back(*link);
-  }
-  return DeliverTo(links, operation);
+  LinkSnapshot links;
+  const SendingScope sending(*this, kMaxDeliveries, [&] {
+    if (const auto link = LinkOf(sink); link != FLinks.end()) links.Add(*link);
+  });
+  return DeliverTo(links.Links(), operation);
 }
 
 TOWNotifyResult TOWDispatchSourcePin::DeliverTo(const std::vector<IPtr<TOWLink>>& links,
                                                 const IOWNotifyOperation& operation) {
+  return DeliverTo(std::span<const IPtr<TOWLink>>(links), operation);
+}
+
+TOWNotifyResult TOWDispatchSourcePin::DeliverTo(std::span<const IPtr<TOWLink>> links,
+                                                const IOWNotifyOperation& operation) {
+  if (links.empty()) return {};  // nobody to serve: the owner's locks stay held
   const runtime::LockSection unlocked = GiveUpOwnerLocks();
   TOWNotifyResult result;
   for (std::size_t i = 0; i < links.size(); ++i) {

@@ -22,6 +22,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -91,6 +92,7 @@ class TOWDispatchSourcePin : public TOWBasicPin {
 
  private:
   class SendingScope;
+  class LinkSnapshot;
 
   void Link(TOWDispatchSinkPin& sink, bool positioned, const TOWBasicPin* after);
   // Attaches `link` to its target, replays and publishes it, then reports it.
@@ -102,6 +104,8 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   std::vector<IPtr<TOWLink>>::const_iterator LinkOf(const TOWBasicPin& sink) const;
   void ReplayAndPublish(const IPtr<TOWLink>& link, bool positioned, const TOWBasicPin* after);
   TOWNotifyResult DeliverTo(const std::vector<IPtr<TOWLink>>& links,
+                            const IOWNotifyOperation& operation);
+  TOWNotifyResult DeliverTo(std::span<const IPtr<TOWLink>> links,
                             const IOWNotifyOperation& operation);
   runtime::LockSection GiveUpOwnerLocks();
 

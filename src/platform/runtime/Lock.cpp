@@ -57,8 +57,11 @@ bool TLock::Acquire(std::unique_lock<std::mutex>& guard, bool isStop,
   const auto givesUp = [&] { return !isStop && StoppedForOthers(me); };
   for (int attempt = 1;; ++attempt) {
     if (givesUp()) return false;
-    const auto timeout = std::chrono::milliseconds(std::min(attempt, kLongestTryMs));
-    changed_.wait_for(guard, timeout, [&] { return owner_ == std::thread::id() || givesUp(); });
+    // A free lock is taken at once, without reading the clock for a time-out.
+    if (owner_ != std::thread::id()) {
+      const auto timeout = std::chrono::milliseconds(std::min(attempt, kLongestTryMs));
+      changed_.wait_for(guard, timeout, [&] { return owner_ == std::thread::id() || givesUp(); });
+    }
     if (owner_ == std::thread::id() && !givesUp()) {
       owner_ = me;
       return true;

@@ -9,20 +9,43 @@ namespace vx::fft {
 namespace {
 
 constexpr std::int64_t kSegment = std::int64_t{1} << kMaxRadixOrder;
+constexpr int kSegmentOrder = kMaxRadixOrder;
 
-// The radix passes over one innermost row or segment, scaled right after.
-void InnermostTransform(Direction direction, const FFTSpec& spec, Complex64f* data,
-                        std::int64_t count) {
-  ActiveFFTKernels().radix4Passes[Index(direction)](data, static_cast<int>(count),
-                                                    spec.TwiddleTable);
-  const bool scaled =
-      (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
-  if (scaled) ScaleDoubles(spec.factor, &data->re, 2 * count);
+// `value` with its low `bits` bits in reverse order.
+std::int64_t Reversed(std::int64_t value, int bits) {
+  std::int64_t r = 0;
+  for (int b = 0; b < bits; ++b, value >>= 1) r = (r << 1) | (value & 1);
+  return r;
 }
 
-void SegmentedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, std::int64_t A) {
-  for (std::int64_t s = A - kSegment; s >= 0; s -= kSegment)
-    InnermostTransform(direction, spec, data + s, kSegment);
+// The input of one row or segment: read from `src` at `stride` (the caller's
+// source in bit-reversed order), or in place when src is nil.
+struct RowInput {
+  const Complex64f* src;
+  std::int64_t stride;
+  // The input of part `index` of `parts` (2^bits) parts that split this one.
+  RowInput Part(std::int64_t index, int bits) const {
+    if (src == nullptr) return *this;
+    return {src + stride * Reversed(index, bits), stride << bits};
+  }
+};
+
+// The radix passes over one innermost row or segment, scaled by its last pass.
+void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
+                        std::int64_t count) {
+  const bool scaled =
+      (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
+  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
+      input.src, input.stride, data, static_cast<int>(count), spec.TwiddleTable,
+      scaled ? &spec.factor : nullptr);
+}
+
+void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
+                  std::int64_t A, int a) {
+  for (std::int64_t s = A - kSegment; s >= 0; s -= kSegment) {
+    InnermostTransform(direction, spec, input.Part(s / kSegment, a - kSegmentOrder), data + s,
+                       kSegment);
+  }
   ActiveFFTKernels().radix2CombinePasses[Index(direction)](data, A, kSegment,
                                                            spec.QuarterTwiddleTable);
 }
@@ -31,20 +54,21 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, st
 // the transform of the inputs congruent to rev(r) modulo R), then the columns.
 // Kept out of interprocedural specialisation: the recursion is at most three
 // levels deep, which the compiler cannot see when it unrolls it.
-[[gnu::noipa]] void FourStepFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int l,
-                                int depth, Complex64f* work) {
+[[gnu::noipa]] void FourStepFFT(Direction direction, const FFTSpec& spec, RowInput input,
+                                Complex64f* data, int l, int depth, Complex64f* work) {
   const int T = FourStepSplit[l];
   const int inner = l - T;
   const std::int64_t R = std::int64_t{1} << T;
   const std::int64_t C = std::int64_t{1} << inner;
   for (std::int64_t row = 0; row < R; ++row) {
     Complex64f* p = data + row * C;
+    const RowInput rowInput = input.Part(row, T);
     if (inner <= kMaxRadixOrder)
-      InnermostTransform(direction, spec, p, C);
+      InnermostTransform(direction, spec, rowInput, p, C);
     else if (FourStepSplit[inner] != 0)
-      FourStepFFT(direction, spec, p, inner, depth + 1, work);
+      FourStepFFT(direction, spec, rowInput, p, inner, depth + 1, work);
     else
-      SegmentedFFT(direction, spec, p, C);
+      SegmentedFFT(direction, spec, rowInput, p, C, inner);
   }
   ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
                                                        spec.ColumnTwiddleTables[depth], work);
@@ -52,12 +76,13 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, st
 
 }  // namespace
 
-void BlockedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int m,
-                Complex64f* work) {
+void BlockedFFT(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* data,
+                int m, Complex64f* work) {
+  const RowInput input{src, 1};
   if (FourStepSplit[m] != 0)
-    FourStepFFT(direction, spec, data, m, 0, work);
+    FourStepFFT(direction, spec, input, data, m, 0, work);
   else
-    SegmentedFFT(direction, spec, data, std::int64_t{1} << m);
+    SegmentedFFT(direction, spec, input, data, std::int64_t{1} << m, m);
 }
 
 }  // namespace vx::fft

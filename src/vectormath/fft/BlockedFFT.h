@@ -10,11 +10,12 @@
 
 namespace vx::fft {
 
-// In place: the transform of 2^m (m >= 10) values given in bit-reversed order,
-// result in natural order, each value multiplied once by the record's factor
-// when the direction's scale flag is set. `work` holds the record's work size
-// (nil when that is 0).
-void BlockedFFT(Direction direction, const FFTSpec& spec, Complex64f* data, int m,
-                Complex64f* work);
+// The transform of 2^m (m >= 10) values into `data`, in natural order, each
+// value multiplied once by the record's factor when the direction's scale flag
+// is set. The input is `src` in natural order (src must not overlap data), or,
+// when src is nil, `data` itself in bit-reversed order. `work` holds the
+// record's work size (nil when that is 0).
+void BlockedFFT(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* data,
+                int m, Complex64f* work);
 
 }  // namespace vx::fft

@@ -27,11 +27,38 @@ struct Directed : V {
   }
 };
 
-// The 4-point stage over groups of four values and, when log2 M is odd, the
-// 8-point stage, fused into one pass over groups of eight.
-template <class V, Direction D>
-void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
-  using S = Directed<typename V::Single, D>;
+// Where the first pass reads the value that bit reversal puts at position p:
+// in place, x[p] itself (the caller permuted already); gathered, the input
+// src[stride * rev(p)] of a transform whose input is read straight from
+// `src`, so no separate permutation pass is needed.
+struct FirstPassInput {
+  const Complex64f* src;  // nil: in place
+  std::ptrdiff_t stride;  // complex values between consecutive inputs
+};
+
+// Steps r through rev_B(0), rev_B(1), ... (B >= 1): a counter whose carry runs
+// from the top bit down.
+inline int ReversedIncrement(int r, int top) {
+  int h = top;
+  while ((r & h) != 0) {
+    r ^= h;
+    h >>= 1;
+  }
+  return r | h;
+}
+
+// Multiplies by `scale` when one is given: the factor of a scaled transform,
+// applied as its last pass stores, so no separate scaling pass is needed.
+template <class V>
+typename V::Reg Scaled(typename V::Reg v, const double* scale) {
+  return scale == nullptr ? v : V::Times(v, *scale);
+}
+
+// The first stages of one group of G values: load(k) gives value k, store(k, v)
+// takes result k. G = 4: the 4-point stage; G = 8: the 4-point and 8-point
+// stages fused, with the twiddles w1 and w3 of the 8-point stage.
+template <class S, class Load, class Store>
+void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, typename S::Reg w3) {
   using R = typename S::Reg;
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
     const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
@@ -41,37 +68,90 @@ void FirstStages(Complex64f* x, int M, const Complex64f* twiddles) {
     y[2] = S::Sub(s, t);
     y[3] = S::Sub(d, u);
   };
-  if ((__builtin_ctz(static_cast<unsigned>(M)) & 1) == 0) {
-    for (int g = 0; g < M; g += 4) {
-      Complex64f* p = x + g;
-      R y[4];
-      fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), y);
-      for (int k = 0; k < 4; ++k) S::Store(p + k, y[k]);
-    }
+  R a[4];
+  fourPoint(load(0), load(1), load(2), load(3), a);
+  if (G == 4) {
+    for (int k = 0; k < 4; ++k) store(k, a[k]);
     return;
   }
-  // W = e^(-i*pi/4) from the table; its square is -i.
-  const double c = twiddles[3 * (M / 8)].re;
-  const R w1 = S::Set({c, -c}), w3 = S::Set({-c, -c});
-  for (int g = 0; g < M; g += 8) {
-    Complex64f* p = x + g;
-    R a[4], b[4];
-    fourPoint(S::Load(p), S::Load(p + 1), S::Load(p + 2), S::Load(p + 3), a);
-    fourPoint(S::Load(p + 4), S::Load(p + 5), S::Load(p + 6), S::Load(p + 7), b);
-    const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
-    for (int k = 0; k < 4; ++k) {
-      S::Store(p + k, S::Add(a[k], t[k]));
-      S::Store(p + 4 + k, S::Sub(a[k], t[k]));
+  R b[4];
+  fourPoint(load(4), load(5), load(6), load(7), b);
+  const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
+  for (int k = 0; k < 4; ++k) {
+    store(k, S::Add(a[k], t[k]));
+    store(4 + k, S::Sub(a[k], t[k]));
+  }
+}
+
+// The first stages of L::kCount groups at once, one group per lane: group n
+// reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
+template <class L, Direction D>
+void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
+                      const std::ptrdiff_t* offset, int G, typename L::Reg w1, typename L::Reg w3,
+                      const double* scale) {
+  using S = Directed<L, D>;
+  FirstStageButterflies<S>(
+      [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },
+      [&](int k, typename S::Reg v) {
+        S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
+      },
+      G, w1, w3);
+}
+
+// The 4-point stage over groups of four values and, when log2 M is odd, the
+// 8-point stage, fused into one pass over groups of eight; V::kCount groups
+// at a time, the last ones singly. Group i of G values (G = 4 or 8) reads the
+// positions Gi + k, whose inputs lie at rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
+template <class V, Direction D>
+void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+                 const double* scale) {
+  using Single = typename V::Single;
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
+  const int G = odd ? 8 : 4;
+  // The offsets of the group's inputs from its first one, in position order.
+  std::ptrdiff_t offset[8];
+  for (int k = 0; k < G; ++k) {
+    const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
+    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (M / G));
+  }
+  const int groups = M / G;
+  int r = 0;  // rev of the next group's index over log2(groups) bits
+  // The input of the next group; steps the reversed counter.
+  const auto nextInput = [&](Complex64f* p) {
+    const Complex64f* in = input.src == nullptr ? p : input.src + input.stride * r;
+    if (groups > 1) r = ReversedIncrement(r, groups / 2);
+    return in;
+  };
+  // The last stage when no radix-4 stage follows: it scales as it stores.
+  const double* lastScale = M == G ? scale : nullptr;
+  // W = e^(-i*pi/4) from the table; its square is -i. Read only when odd.
+  const double c = odd ? twiddles[3 * (M / 8)].re : 0.0;
+  int i = 0;
+  if constexpr (V::kCount == 2) {
+    const typename V::Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+    for (; i + 2 <= groups; i += 2) {
+      Complex64f* const out[2] = {x + i * G, x + (i + 1) * G};
+      const Complex64f* in[2];
+      in[0] = nextInput(out[0]);
+      in[1] = nextInput(out[1]);
+      FirstStageGroups<V, D>(in, out, offset, G, w1, w3, lastScale);
     }
+  }
+  const typename Single::Reg w1 = Single::Set({c, -c}), w3 = Single::Set({-c, -c});
+  for (; i < groups; ++i) {
+    Complex64f* const out[1] = {x + i * G};
+    const Complex64f* in[1] = {nextInput(out[0])};
+    FirstStageGroups<Single, D>(in, out, offset, G, w1, w3, lastScale);
   }
 }
 
 // One radix-4 stage of length L: for every block and k < L/4, the butterfly of
 // x[k], x[k + Q], x[k + 2Q], x[k + 3Q] with the twiddles of table entry k*M/L.
 // The second quarter takes the squared twiddle: after the bit reversal the four
-// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4.
-template <class Lanes, Direction D>
-void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles) {
+// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4. The last
+// stage of a scaled transform multiplies by `factor` as it stores.
+template <class Lanes, Direction D, bool kScaled>
+void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double factor) {
   using V = Directed<Lanes, D>;
   using R = typename V::Reg;
   const int Q = L / 4;
@@ -89,19 +169,40 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles) {
       const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
       const R s = V::Add(a, t1), d = V::Sub(a, t1);
       const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-      V::Store(p, V::Add(s, u));
-      V::Store(p + 2 * Q, V::Sub(s, u));
-      V::Store(p + Q, V::Add(d, v));
-      V::Store(p + 3 * Q, V::Sub(d, v));
+      const auto store = [factor](Complex64f* at, R value) {
+        V::Store(at, kScaled ? V::Times(value, factor) : value);
+      };
+      store(p, V::Add(s, u));
+      store(p + 2 * Q, V::Sub(s, u));
+      store(p + Q, V::Add(d, v));
+      store(p + 3 * Q, V::Sub(d, v));
     }
   }
 }
 
+// The radix passes into x from `input`, the last of them scaling by *scale
+// when scale is given.
+template <class V, Direction D>
+void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+                      const double* scale) {
+  FirstStages<V, D>(input, x, M, twiddles, scale);
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
+  for (int L = odd ? 32 : 16; L <= M; L *= 4)
+    if (L == M && scale != nullptr)
+      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
+    else
+      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+}
+
 template <class V, Direction D>
 void Radix4Passes(Complex64f* x, int M, const Complex64f* twiddles) {
-  FirstStages<V, D>(x, M, twiddles);
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  for (int L = odd ? 32 : 16; L <= M; L *= 4) Radix4Stage<V, D>(x, M, L, twiddles);
+  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr);
+}
+
+template <class V, Direction D>
+void GatheredRadix4Passes(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int M,
+                          const Complex64f* twiddles, const double* scale) {
+  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, scale);
 }
 
 // Stages L = L0, 2*L0, ..., A/2; W_k = w_2L^k is table[k*A/2L] for k < L/2 and
@@ -129,8 +230,53 @@ void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f*
   }
 }
 
-// Columns 4g..4g+3 of R rows of C values: gathered into `work` times the step
-// twiddles, transformed, and put back.
+// The radix passes of Radix4Passes over four columns at once: element p of
+// column i lies at w[4p + i], and each register holds one element of
+// V::kCount neighbouring columns. Every column goes through the same
+// operations, with the same twiddles, as Radix4Passes would give it.
+template <class Lanes, Direction D>
+void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
+  using V = Directed<Lanes, D>;
+  using Reg = typename V::Reg;
+  const auto at = [w](int p, int column) { return w + 4 * p + column; };
+  const bool odd = (__builtin_ctz(static_cast<unsigned>(R)) & 1) != 0;
+  const int G = odd ? 8 : 4;
+  const double c = odd ? twiddles[3 * (R / 8)].re : 0.0;
+  const Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+  for (int column = 0; column < 4; column += V::kCount) {
+    for (int g = 0; g < R; g += G) {
+      FirstStageButterflies<V>([&](int k) { return V::Load(at(g + k, column)); },
+                               [&](int k, Reg v) { V::Store(at(g + k, column), v); }, G, w1, w3);
+    }
+    for (int L = odd ? 32 : 16; L <= R; L *= 4) {
+      const int Q = L / 4;
+      const std::ptrdiff_t entryStride = 3 * (R / L);
+      for (int k = 0; k < Q; ++k) {
+        const Complex64f* entry = twiddles + k * entryStride;
+        const Reg tw1 = V::Set(entry[0]), tw2 = V::Set(entry[1]), tw3 = V::Set(entry[2]);
+        for (int block = 0; block < R; block += L) {
+          Complex64f* p0 = at(block + k, column);
+          Complex64f* p1 = at(block + k + Q, column);
+          Complex64f* p2 = at(block + k + 2 * Q, column);
+          Complex64f* p3 = at(block + k + 3 * Q, column);
+          const Reg a = V::Load(p0);
+          const Reg t1 = V::Rotate(V::Load(p1), tw2);
+          const Reg t2 = V::Rotate(V::Load(p2), tw1);
+          const Reg t3 = V::Rotate(V::Load(p3), tw3);
+          const Reg s = V::Add(a, t1), d = V::Sub(a, t1);
+          const Reg u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+          V::Store(p0, V::Add(s, u));
+          V::Store(p2, V::Sub(s, u));
+          V::Store(p1, V::Add(d, v));
+          V::Store(p3, V::Sub(d, v));
+        }
+      }
+    }
+  }
+}
+
+// Columns 4g..4g+3 of R rows of C values: copied into `work` (4R values, row
+// by row) times the step twiddles, transformed together, and put back.
 template <class Lanes, Direction D>
 void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
                      const Complex64f* columnTwiddles, Complex64f* work) {
@@ -140,13 +286,12 @@ void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step
       const Complex64f* row = x + p * C + 4 * g;
       const Complex64f* w = step + (g * R + p) * 4;
       for (int i = 0; i < 4; i += V::kCount)
-        V::StoreStrided(work + i * R + p, R, V::Rotate(V::Load(row + i), V::Load(w + i)));
+        V::Store(work + 4 * p + i, V::Rotate(V::Load(row + i), V::Load(w + i)));
     }
-    for (int i = 0; i < 4; ++i)
-      Radix4Passes<Lanes, D>(work + i * R, static_cast<int>(R), columnTwiddles);
+    ColumnRadix4Passes<Lanes, D>(work, static_cast<int>(R), columnTwiddles);
     for (int64_t p = 0; p < R; ++p) {
       Complex64f* row = x + p * C + 4 * g;
-      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::LoadStrided(work + i * R + p, R));
+      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::Load(work + 4 * p + i));
     }
   }
 }
@@ -211,6 +356,8 @@ FFTKernels MakeKernels() {
   FFTKernels k{};
   k.radix4Passes[F] = Radix4Passes<V, Direction::Forward>;
   k.radix4Passes[I] = Radix4Passes<V, Direction::Inverse>;
+  k.gatheredRadix4Passes[F] = GatheredRadix4Passes<V, Direction::Forward>;
+  k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
   k.fourStepColumns[F] = FourStepColumns<V, Direction::Forward>;

@@ -5,6 +5,7 @@
 // offers; both compute the same operations in the same order, so they give
 // bit-identical results.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vectormath/binding/VectorTypes.h"
@@ -16,6 +17,12 @@ struct FFTKernels {
   // In place: the unscaled transform of M = 4..512 values given in bit-reversed
   // order, result in natural order; `twiddles` is the TwiddleTable of M points.
   void (*radix4Passes[2])(Complex64f* data, int M, const Complex64f* twiddles);
+  // The same transform with the bit reversal and the scaling folded in:
+  // data = scale * transform of the M values src[stride * n] (src does not
+  // overlap data), unscaled when scale is nil. src nil: in place, data
+  // already in bit-reversed order.
+  void (*gatheredRadix4Passes[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data,
+                                  int M, const Complex64f* twiddles, const double* scale);
   // The radix-2 stages that combine transforms of L0 points into one of A
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,

@@ -30,12 +30,21 @@ struct Avx2Lanes {
     _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(v));
     _mm_storeu_pd(&p[stride].re, _mm256_extractf128_pd(v, 1));
   }
+  static Reg LoadPair(const Complex64f* a, const Complex64f* b) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re),
+                                1);
+  }
+  static void StorePair(Complex64f* a, Complex64f* b, Reg v) {
+    _mm_storeu_pd(&a->re, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(&b->re, _mm256_extractf128_pd(v, 1));
+  }
   static Reg LoadReversed(const Complex64f* p) { return SwapHalves(Load(p)); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, SwapHalves(v)); }
 
   static Reg Set(Complex64f c) { return _mm256_setr_pd(c.re, c.im, c.re, c.im); }
   static Reg Add(Reg a, Reg b) { return _mm256_add_pd(a, b); }
   static Reg Sub(Reg a, Reg b) { return _mm256_sub_pd(a, b); }
+  static Reg Times(Reg a, double f) { return _mm256_mul_pd(a, _mm256_set1_pd(f)); }
   static Reg Swap(Reg a) { return _mm256_permute_pd(a, 0b0101); }
   static Reg Conj(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
   static Reg NegateReal(Reg a) { return _mm256_xor_pd(a, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }

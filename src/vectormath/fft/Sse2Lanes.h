@@ -24,6 +24,9 @@ struct Sse2Lanes {
   // kCount values `stride` complex values apart.
   static Reg LoadStrided(const Complex64f* p, std::ptrdiff_t) { return Load(p); }
   static void StoreStrided(Complex64f* p, std::ptrdiff_t, Reg v) { Store(p, v); }
+  // One value from each of kCount places (here only the first).
+  static Reg LoadPair(const Complex64f* a, const Complex64f*) { return Load(a); }
+  static void StorePair(Complex64f* a, Complex64f*, Reg v) { Store(a, v); }
   // kCount consecutive values from p, highest address in the first lane.
   static Reg LoadReversed(const Complex64f* p) { return Load(p); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, v); }
@@ -31,6 +34,7 @@ struct Sse2Lanes {
   static Reg Set(Complex64f c) { return _mm_set_pd(c.im, c.re); }
   static Reg Add(Reg a, Reg b) { return _mm_add_pd(a, b); }
   static Reg Sub(Reg a, Reg b) { return _mm_sub_pd(a, b); }
+  static Reg Times(Reg a, double f) { return _mm_mul_pd(a, _mm_set1_pd(f)); }
   // (re, im) -> (im, re)
   static Reg Swap(Reg a) { return _mm_shuffle_pd(a, a, 1); }
   static Reg Conj(Reg a) { return _mm_xor_pd(a, _mm_set_pd(-0.0, 0.0)); }

@@ -10,6 +10,11 @@ namespace vx::fft {
 
 namespace {
 
+// Transforms of up to 2^kMaxGatheredOrder values (one set of radix passes, or
+// 512-point segments) read their source in the first pass; the four-step ones
+// permute it first.
+constexpr int kMaxGatheredOrder = 11;
+
 bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
 }
@@ -39,22 +44,26 @@ VectorStatus WorkArea::Acquire(const FFTSpec& spec, std::uint8_t* buffer) {
   return owned_ == nullptr ? kStsMemAllocErr : kStsOk;
 }
 
-void PlaceBitReversed(const Complex64f* src, Complex64f* dst, std::int64_t M,
-                      const std::int32_t* table) {
-  if (src == dst)
-    BitReverseInPlace(dst, M, table);
-  else
-    BitReverseCopy(src, dst, M, table);
-}
-
-void TransformBitReversed(Direction direction, const FFTSpec& spec, Complex64f* data, int m,
-                          Complex64f* work) {
+void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* dst,
+                   int m, Complex64f* work) {
+  const std::int64_t M = std::int64_t{1} << m;
+  const Complex64f* gathered = src;
+  if (src == dst) {
+    BitReverseInPlace(dst, M, spec.BitReverseTable);
+    gathered = nullptr;
+  } else if (m > kMaxGatheredOrder) {
+    // Rows of a large transform would gather from all over the source: one
+    // permutation pass reads it in order instead.
+    BitReverseCopy(src, dst, M, spec.BitReverseTable);
+    gathered = nullptr;
+  }
   if (m > kMaxRadixOrder) {
-    BlockedFFT(direction, spec, data, m, work);
+    BlockedFFT(direction, spec, gathered, dst, m, work);
     return;
   }
-  ActiveFFTKernels().radix4Passes[Index(direction)](data, 1 << m, spec.TwiddleTable);
-  if (Scales(spec, direction)) ScaleDoubles(spec.factor, &data->re, std::int64_t{2} << m);
+  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
+      gathered, 1, dst, static_cast<int>(M), spec.TwiddleTable,
+      Scales(spec, direction) ? &spec.factor : nullptr);
 }
 
 VectorStatus ComplexTransform(Direction direction, const FFTSpec& spec, const Complex64f* src,
@@ -65,8 +74,7 @@ VectorStatus ComplexTransform(Direction direction, const FFTSpec& spec, const Co
   }
   WorkArea work;
   if (work.Acquire(spec, buffer) != kStsOk) return kStsMemAllocErr;
-  PlaceBitReversed(src, dst, std::int64_t{1} << spec.order, spec.BitReverseTable);
-  TransformBitReversed(direction, spec, dst, spec.order, work.get());
+  TransformInto(direction, spec, src, dst, spec.order, work.get());
   return kStsOk;
 }
 
@@ -81,8 +89,7 @@ VectorStatus ForwardRealToNyquistSecond(const FFTSpec& spec, const double* src, 
   if (work.Acquire(spec, buffer) != kStsOk) return kStsMemAllocErr;
   const int m = spec.order - 1;
   const std::int64_t M = std::int64_t{1} << m;
-  PlaceBitReversed(AsComplex(src), AsComplex(dst), M, spec.BitReverseTable);
-  TransformBitReversed(Direction::Forward, spec, AsComplex(dst), m, work.get());
+  TransformInto(Direction::Forward, spec, AsComplex(src), AsComplex(dst), m, work.get());
   // Z0 = a + ib packs the transforms of the even and the odd samples at bin 0.
   const double a = dst[0], b = dst[1];
   dst[0] = a + b;
@@ -112,8 +119,7 @@ VectorStatus InverseRealFromHalfSpectrum(const FFTSpec& spec, const double* src,
   InverseRealSplit(AsComplex(src), AsComplex(dst), M, spec.InverseSplitTable);
   dst[0] = r0 + rn;
   dst[1] = r0 - rn;
-  BitReverseInPlace(AsComplex(dst), M, spec.BitReverseTable);
-  TransformBitReversed(Direction::Inverse, spec, AsComplex(dst), m, work.get());
+  TransformInto(Direction::Inverse, spec, AsComplex(dst), AsComplex(dst), m, work.get());
   return kStsOk;
 }
 

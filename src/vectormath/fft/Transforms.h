@@ -30,14 +30,12 @@ class WorkArea {
   Complex64f* area_ = nullptr;
 };
 
-// src (M values) in bit-reversed order into dst; in place when src == dst.
-void PlaceBitReversed(const Complex64f* src, Complex64f* dst, std::int64_t M,
-                      const std::int32_t* table);
-
-// In place: the transform of 2^m (m >= 2) values given in bit-reversed order,
-// scaled by the record's factor when the direction's flag is set.
-void TransformBitReversed(Direction direction, const FFTSpec& spec, Complex64f* data, int m,
-                          Complex64f* work);
+// The transform of the 2^m (m >= 2) values of src into dst, scaled by the
+// record's factor when the direction's flag is set; src may equal dst. Apart,
+// the first pass reads src in bit-reversed order itself; in place, the values
+// are permuted first.
+void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* dst,
+                   int m, Complex64f* work);
 
 // The complex transform of a complex record; src may equal dst.
 VectorStatus ComplexTransform(Direction direction, const FFTSpec& spec, const Complex64f* src,

@@ -6,6 +6,7 @@
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/float/EntryChecks.h"
 #include "vectormath/float/Extended.h"
+#include "vectormath/float/MagnitudeRow.h"
 
 namespace vx::vm {
 
@@ -130,8 +131,10 @@ VectorStatus ClipComplex(const Complex64f* pSrc, Complex64f* pDst, std::int32_t 
 }  // namespace
 
 VectorStatus ippsMagnitude_64fc(const Complex64f* pSrc, double* pDst, std::int32_t len) {
-  return Map(pSrc, pDst, len,
-             [](Complex64f z) { return CSqrt(static_cast<double>(SquaredNorm(z))); });
+  if (const VectorStatus status = detail::CheckVector(len, pSrc, pDst); status != kStsOk)
+    return status;
+  detail::MagnitudeRow(pSrc, pDst, len);
+  return kStsOk;
 }
 
 VectorStatus ippsPowerSpectr_64fc(const Complex64f* pSrc, double* pDst, std::int32_t len) {

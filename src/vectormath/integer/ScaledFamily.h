@@ -29,12 +29,18 @@ namespace vx::vm::detail {
 
 enum class Op { Add, Sub, SubRev, Mul };
 
-template <Op op>
-constexpr Wide Combine(Wide a, Wide b) {
+// a op b in the integer type I.
+template <Op op, class I>
+constexpr I CombineIn(I a, I b) {
   if constexpr (op == Op::Add) return a + b;
   if constexpr (op == Op::Sub) return a - b;
   if constexpr (op == Op::SubRev) return b - a;
   if constexpr (op == Op::Mul) return a * b;
+}
+
+template <Op op>
+constexpr Wide Combine(Wide a, Wide b) {
+  return CombineIn<op, Wide>(a, b);
 }
 
 // The smallest positive scale factor from which every result of the family is
@@ -97,9 +103,40 @@ struct Repeated {
   T operator[](std::int64_t) const { return value; }
 };
 
+// The largest scale factor the 32-bit form of the rule below takes.
+inline constexpr std::int32_t kNarrowScaleLimit = 16;
+
+// The rule for 8- and 16-bit operands and a scale factor s of 0..16, in 32-bit
+// arithmetic that the compiler vectorises: every exact v lies within 2^30, so
+// v plus the rounding term cannot wrap. Rounding half to even: with q the floor
+// of v / 2^s, v + 2^(s-1) - 1 + (q & 1) carries into q + 1 exactly when the
+// remainder is above the half, or equal to it with q odd.
+template <class T, Op op, class Second>
+void NarrowScaleRow(const T* a, Second b, T* dst, std::int64_t length, std::int32_t s) {
+  constexpr std::int32_t lo = std::numeric_limits<T>::min();
+  constexpr std::int32_t hi = std::numeric_limits<T>::max();
+  const auto combine = [](std::int32_t x, std::int32_t y) { return CombineIn<op>(x, y); };
+  if (s == 0) {
+    for (std::int64_t i = 0; i < length; ++i)
+      dst[i] = static_cast<T>(std::clamp(combine(a[i], b[i]), lo, hi));
+    return;
+  }
+  const std::int32_t below = (std::int32_t{1} << (s - 1)) - 1;
+  for (std::int64_t i = 0; i < length; ++i) {
+    const std::int32_t v = combine(a[i], b[i]);
+    dst[i] = static_cast<T>(std::clamp((v + below + ((v >> s) & 1)) >> s, lo, hi));
+  }
+}
+
 // dst[i] = rule(a[i] op b[i]); a[i] and b[i] are read before dst[i] is written.
 template <class T, Op op, class Second>
 void ScaleRow(const T* a, Second b, T* dst, std::int64_t length, std::int32_t s) {
+  if constexpr (sizeof(T) <= 2) {
+    if (s >= 0 && s <= kNarrowScaleLimit) {
+      NarrowScaleRow<T, op>(a, b, dst, length, s);
+      return;
+    }
+  }
   for (std::int64_t i = 0; i < length; ++i) dst[i] = ScaleToType<T>(Combine<op>(a[i], b[i]), s);
 }
 

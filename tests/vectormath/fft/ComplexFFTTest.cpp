@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "vectormath/binding/MathShims.h"
@@ -126,6 +127,24 @@ TEST(ComplexFFT, RoundTripsReturnTheSignalInPlaceAndOutOfPlace) {
         EXPECT_LE(test::RelativeRmsError(test::Widen({a, a + N}), want),
                   test::SpectrumErrorBound(order))
             << "order " << order << " flag " << flag << (inPlace ? " in place" : "");
+      }
+    }
+  }
+}
+
+// Apart, the first pass reads the input in bit-reversed order itself; in place
+// the values are permuted first. Same arithmetic, same bits.
+TEST(ComplexFFT, OutOfPlaceEqualsInPlaceBitForBit) {
+  for (int order : {4, 5, 9, 10, 11, 12, 13, 15, 20, 21}) {
+    const std::size_t N = std::size_t{1} << order;
+    for (int flag : {1, 2, 4, 8}) {
+      ComplexRecord record(order, flag);
+      for (const DirectionCase& d : kDirections) {
+        std::vector<Complex64f> x = test::RandomComplex(N, 800 + order), y(N);
+        ASSERT_EQ(d.transform(x.data(), y.data(), record.spec, nullptr), kStsOk);
+        ASSERT_EQ(d.transform(x.data(), x.data(), record.spec, nullptr), kStsOk);
+        ASSERT_EQ(std::memcmp(x.data(), y.data(), N * sizeof(Complex64f)), 0)
+            << d.name << " order " << order << " flag " << flag;
       }
     }
   }

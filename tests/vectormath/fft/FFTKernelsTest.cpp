@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vectormath/fft/BitReverse.h"
 #include "vectormath/fft/ComplexFFT.h"
 #include "vectormath/fft/FFTKernels.h"
 #include "vectormath/fft/FFTOracle.h"
@@ -66,6 +67,42 @@ TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
     wide->inverseRealSplit(src.data(), b.data(), M, spec->InverseSplitTable);
     EXPECT_TRUE(SameBits(a, b)) << "inverse real split, M = " << M;
     ASSERT_EQ(vm::ippsFFTFree_R_64f(spec), kStsOk);
+  }
+}
+
+// The gathered passes read the input in bit-reversed order and scale as their
+// last pass stores: the bits of a bit-reversal copy, the plain passes and a
+// separate scaling pass, in both kernel sets.
+TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      const int dir = Index(d);
+      for (int order = 4; order <= 9; ++order) {  // M = 16..512
+        FFTSpec* spec = nullptr;
+        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 8, 0), kStsOk);
+        const int M = 1 << order;
+        const std::vector<Complex64f> x = test::RandomComplex(2 * M, 60 + order);
+        for (std::ptrdiff_t stride : {1, 2}) {
+          std::vector<Complex64f> input(M);
+          for (int n = 0; n < M; ++n) input[n] = x[n * stride];
+          std::vector<Complex64f> want(M), got(M);
+          BitReverseCopy(input.data(), want.data(), M, spec->BitReverseTable);
+          kernels->radix4Passes[dir](want.data(), M, spec->TwiddleTable);
+          const double scale = 0.1;
+          ScaleDoubles(scale, &want[0].re, 2 * M);
+          kernels->gatheredRadix4Passes[dir](x.data(), stride, got.data(), M, spec->TwiddleTable,
+                                             &scale);
+          EXPECT_TRUE(SameBits(want, got)) << "M = " << M << ", stride " << stride;
+          // Nil source: in place on values already permuted.
+          BitReverseCopy(input.data(), got.data(), M, spec->BitReverseTable);
+          kernels->gatheredRadix4Passes[dir](nullptr, 1, got.data(), M, spec->TwiddleTable, &scale);
+          EXPECT_TRUE(SameBits(want, got)) << "in place, M = " << M;
+        }
+        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+      }
+    }
   }
 }
 

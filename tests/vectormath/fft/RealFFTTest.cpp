@@ -188,6 +188,25 @@ TEST(RealFFT, InverseInPlaceEqualsOutOfPlace) {
   }
 }
 
+// Apart, the first pass reads the samples in bit-reversed order itself; in
+// place they are permuted first. The arithmetic is the same, and so are the bits,
+// through the radix passes and every blocked path.
+TEST(RealFFT, ForwardOutOfPlaceEqualsInPlaceBitForBit) {
+  for (int order : {4, 5, 6, 8, 10, 11, 12, 13, 14, 16, 20, 22}) {
+    const std::size_t N = std::size_t{1} << order;
+    for (int flag : {1, 4, 8}) {
+      RealRecord record(order, flag);
+      std::vector<double> x = test::RandomDoubles(N, 700 + order);
+      const std::vector<double> outOfPlace = Forward(record, x);
+      x.resize(N + 2);
+      ASSERT_EQ(ippsFFTFwd_RToCCS_64f(x.data(), x.data(), record.spec, nullptr), kStsOk);
+      for (std::size_t i = 0; i < N + 2; ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(outOfPlace[i]))
+            << "order " << order << " flag " << flag << " [" << i << "]";
+    }
+  }
+}
+
 TEST(RealFFT, InverseMatchesTheDefinitionAndIgnoresTheZeroImaginaryParts) {
   for (int order : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12}) {
     const std::size_t N = std::size_t{1} << order;

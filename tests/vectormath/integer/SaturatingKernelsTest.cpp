@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "vectormath/integer/RuleReference.h"
@@ -212,6 +214,37 @@ TEST(SaturatingKernels, ChecksComeFirst) {
   EXPECT_EQ(ippiMul_8u_C1IRSfs(nullptr, 1, bytes.data(), 1, {1, 1}, 0), kStsNullPtrErr);
   EXPECT_EQ(ippiMul_8u_C1IRSfs(bytes.data(), 1, bytes.data(), 1, {1, -1}, 0), kStsSizeErr);
   EXPECT_EQ(bytes, (Bytes{1, 2}));
+}
+
+// Long rows go through the vectorised loops; their tails through the scalar
+// ones. Random pairs, every scale factor around the vectorised range.
+template <class T>
+void ExpectLongRowsFollowTheRule(const Family<T>& family, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> value(std::numeric_limits<T>::min(),
+                                           std::numeric_limits<T>::max());
+  constexpr std::int32_t n = 1027;  // not a multiple of any vector width
+  std::vector<T> a(n), b(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = static_cast<T>(value(random));
+    b[i] = static_cast<T>(value(random));
+  }
+  for (int sf = -2; sf <= 18; ++sf) {
+    SCOPED_TRACE(testing::Message() << family.name << " sf " << sf);
+    std::vector<T> both = a, scaled(n);
+    ASSERT_EQ(family.images(b.data(), n * sizeof(T), both.data(), n * sizeof(T), {n, 1}, sf),
+              kStsOk);
+    ASSERT_EQ(family.constant(a.data(), b[5], scaled.data(), n, sf), kStsOk);
+    for (std::int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(both[i], test::ScaledReference<T>(family.exact(a[i], b[i]), sf)) << i;
+      ASSERT_EQ(scaled[i], test::ScaledReference<T>(family.exact(a[i], b[5]), sf)) << i;
+    }
+  }
+}
+
+TEST(SaturatingKernels, LongRowsFollowTheRule) {
+  for (const auto& family : kByteFamilies) ExpectLongRowsFollowTheRule(family, 11);
+  for (const auto& family : kShortFamilies) ExpectLongRowsFollowTheRule(family, 12);
 }
 
 TEST(SaturatingKernels, UnscaledShortSum) {
