@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ExceptionReport.h"
@@ -50,6 +51,8 @@ class ReportedExceptions {
   ReportedExceptions& operator=(const ReportedExceptions&) = delete;
 
   const std::vector<std::string>& Messages() const { return messages_; }
+  // The messages so far, which are then forgotten.
+  std::vector<std::string> Take() { return std::exchange(messages_, {}); }
 
  private:
   std::vector<std::string> messages_;  // the user-interface thread only

@@ -89,5 +89,20 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
   EXPECT_EQ(LiveClockGenCount(), 0);
 }
 
+TEST_F(frmMainThreadTest, ASourceThatFailsToStopIsReportedAndClosingStillStopsTheOthers) {
+  ASSERT_TRUE(form_->ALAudioIn1->Enabled());
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() != "--.- Hz"; }));
+  // The capture device cannot be reset: its stop raises.
+  devices_->FailNext(wave::VirtualCall::Reset, wave::MMSYSERR_ERROR);
+  {
+    const testing_support::Watchdog watchdog("closing the main window", std::chrono::seconds(30));
+    form_->Window().close();
+  }
+  EXPECT_EQ(reports_.Take(), std::vector<std::string>{"Can't restart audio device. - 1 - 1"});
+  EXPECT_FALSE(form_->SLRandomGen1->IsRunning());
+  // The mixer stopped after it: nothing delivers to the sinks any more.
+  EXPECT_EQ(LiveClockGenCount(), 0);
+}
+
 }  // namespace
 }  // namespace vx
