@@ -16,10 +16,14 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/ProgramFont.h"
 #include "app/frmMainDescription.h"
+#include "audio/ALAudioIn.h"
 #include "audio/ALAudioMixer.h"
+#include "audio/ALAudioOut.h"
 #include "audio/ALRealToAudio.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
@@ -167,15 +171,13 @@ void TfmMain::CreateControls() {
   }
   edAudioFileName->SetOnChange([this] { edAudioFileNameChange(); });
   QObject::connect(btnAudioFileStart, &QPushButton::clicked, [this] { btnAudioFileStartClick(); });
+  // The user's choice only: filling the list must not reopen capture.
+  QObject::connect(cbAudioInDevices, &QComboBox::activated, [this] { cbAudioInDevicesChange(); });
+  QObject::connect(cbMonitor, &QCheckBox::clicked, [this] { cbMonitorClick(); });
   QObject::connect(cbWFDispGray, &QCheckBox::clicked, [this] { cbWFDispGrayClick(); });
   btnHold->SetOnClick([this] { btnHoldClick(); });
   tbWFLevelsRange->SetOnChange([this] { tbWFLevelsRangeChange(); });
   form->installEventFilter(new CloseQuery(form, [this] { FormCloseQuery(); }));
-
-  // The capture and output devices are not part of the program yet.
-  for (QWidget* unwired : std::initializer_list<QWidget*>{cbAudioInDevices, cbMonitor}) {
-    unwired->setEnabled(false);
-  }
 }
 
 template <class T>
@@ -197,10 +199,12 @@ void TfmMain::LoadComponents() {
       },
       [this] { LinkStoredPins(*this, fmMainStoredLinks(*this)); });
   SLWaterfall1 = Stored<TSLWaterfall>("SLWaterfall1");
+  ALAudioIn1 = Stored<TALAudioIn>("ALAudioIn1");
   ALWavePlayer1 = Stored<TALWavePlayer>("ALWavePlayer1");
   SLRandomGen1 = Stored<TSLRandomGen>("SLRandomGen1");
   ALRealToAudioRandomGen1 = Stored<TALRealToAudio>("ALRealToAudioRandomGen1");
   ALAudioMixer1 = Stored<TALAudioMixer>("ALAudioMixer1");
+  ALAudioOut1 = Stored<TALAudioOut>("ALAudioOut1");
   ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
   // The waterfall takes the client area between the panels.
   layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
@@ -225,8 +229,34 @@ void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view e
 
 void TfmMain::FormCreate() {
   // Each step is reported on its own, so that the source is chosen whatever
-  // failed before it.
+  // failed before it (a machine without a capture device still analyses
+  // noise and files).
+  Reported([this] { FillAudioInDevices(); });
+  Reported([this] { ALAudioIn1->SetEnabled(true); });
   Reported([this] { rbWhiteNoiseClick(); });
+}
+
+void TfmMain::FillAudioInDevices() {
+  cbAudioInDevices->clear();
+  std::vector<std::string> devices;
+  ALAudioIn1->Device().GetDeviceList(devices);
+  QStringList items{QStringLiteral("Default")};
+  for (const std::string& device : devices) items.append(QString::fromStdString(device));
+  cbAudioInDevices->addItems(items);
+  cbAudioInDevices->setCurrentIndex(0);
+}
+
+void TfmMain::SelectAudioInDevice(const std::string& name) {
+  try {
+    ALAudioIn1->Stop();
+    ALAudioIn1->Device().SetDeviceName(name);
+    ALAudioIn1->Start();
+  } catch (...) {  // a device that cannot be used leaves capture stopped, without a message
+  }
+}
+
+void TfmMain::cbAudioInDevicesChange() {
+  SelectAudioInDevice(cbAudioInDevices->currentText().toStdString());
 }
 
 void TfmMain::rbWhiteNoiseClick() {
@@ -301,6 +331,10 @@ void TfmMain::ALWavePlayer1Stop() {
   FilePlaying = false;
 }
 
+void TfmMain::cbMonitorClick() {
+  ALAudioOut1->SetEnabled(cbMonitor->isChecked());
+}
+
 void TfmMain::cbWFDispGrayClick() {
   SLWaterfall1->Levels().SetGrayScale(cbWFDispGray->isChecked());
 }
@@ -327,12 +361,15 @@ void TfmMain::FormCloseQuery() {
 }
 
 void TfmMain::StopSources() {
-  // Each stop below ends its component's clock thread before it returns (a
-  // generator releases its clock at once on this thread); the mixer's clock,
-  // which feeds the spectrum and the waterfall, goes last.
-  if (ALWavePlayer1 != nullptr) ALWavePlayer1->Stop();
-  if (SLRandomGen1 != nullptr) SLRandomGen1->Stop();
-  if (ALAudioMixer1 != nullptr) ALAudioMixer1->Stop();
+  // Each stop below ends its component's delivering thread before it returns
+  // (a generator releases its clock at once on this thread; capture closes its
+  // device, after which its wave thread submits nothing); the mixer's clock,
+  // which feeds the output device, the spectrum and the waterfall, goes last.
+  // A stop that fails is reported and the others still run.
+  if (ALWavePlayer1 != nullptr) Reported([this] { ALWavePlayer1->Stop(); });
+  if (SLRandomGen1 != nullptr) Reported([this] { SLRandomGen1->Stop(); });
+  if (ALAudioIn1 != nullptr) Reported([this] { ALAudioIn1->Stop(); });
+  if (ALAudioMixer1 != nullptr) Reported([this] { ALAudioMixer1->Stop(); });
 }
 
 }  // namespace vx

@@ -15,6 +15,7 @@
 // Free(): the sources stop first, then the components go, then the window.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/runtime/Component.h"
@@ -30,7 +31,9 @@ class QWidget;
 
 namespace vx {
 
+class TALAudioIn;
 class TALAudioMixer;
+class TALAudioOut;
 class TALRealToAudio;
 class TALSpectrum;
 class TALWavePlayer;
@@ -73,10 +76,12 @@ class TfmMain final : public runtime::TComponent {
 
   // The components of the stored description, owned by the form.
   TSLWaterfall* SLWaterfall1 = nullptr;
+  TALAudioIn* ALAudioIn1 = nullptr;
   TALWavePlayer* ALWavePlayer1 = nullptr;
   TSLRandomGen* SLRandomGen1 = nullptr;
   TALRealToAudio* ALRealToAudioRandomGen1 = nullptr;
   TALAudioMixer* ALAudioMixer1 = nullptr;
+  TALAudioOut* ALAudioOut1 = nullptr;
   TALSpectrum* ALSpectrum1 = nullptr;
 
  protected:
@@ -93,10 +98,16 @@ class TfmMain final : public runtime::TComponent {
   T* Stored(std::string_view name) const;
 
   void FormCreate();
+  // The capture devices in system order, after "Default", which is selected.
+  void FillAudioInDevices();
+  // Reopens capture on the device `name`; a failure leaves capture stopped and is not reported.
+  void SelectAudioInDevice(const std::string& name);
+  void cbAudioInDevicesChange();
   void rbWhiteNoiseClick();
   void edAudioFileNameChange();
   void btnAudioFileStartClick();
   void ALWavePlayer1Stop();
+  void cbMonitorClick();
   void cbWFDispGrayClick();
   void btnHoldClick();
   void tbWFLevelsRangeChange();

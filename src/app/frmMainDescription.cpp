@@ -4,7 +4,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "audio/ALAudioIn.h"
 #include "audio/ALAudioMixer.h"
+#include "audio/ALAudioOut.h"
 #include "audio/ALRealToAudio.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
@@ -16,10 +18,12 @@ namespace vx {
 
 void RegisterfmMainClasses() {
   runtime::RegisterComponentClass<TSLWaterfall>();
+  runtime::RegisterComponentClass<TALAudioIn>();
   runtime::RegisterComponentClass<TALWavePlayer>();
   runtime::RegisterComponentClass<TSLRandomGen>();
   runtime::RegisterComponentClass<TALRealToAudio>();
   runtime::RegisterComponentClass<TALAudioMixer>();
+  runtime::RegisterComponentClass<TALAudioOut>();
   runtime::RegisterComponentClass<TALSpectrum>();
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -13,20 +14,28 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <thread>
 #include <vector>
 
 #include "app/frmMain.h"
+#include "audio/ALAudioIn.h"
 #include "audio/ALAudioMixer.h"
+#include "audio/ALAudioOut.h"
 #include "audio/ALRealToAudio.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
+#include "dataflow/ALOWAudioPins.h"
 #include "dataflow/ALWaveFormat.h"
+#include "dataflow/SLStreamOperations.h"
+#include "frmMainTesting.h"
 #include "platform/chart/SLDisplayTitle.h"
+#include "platform/timer/ManualTimerSource.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/QtMainThreadExecutor.h"
@@ -42,19 +51,15 @@
 namespace vx {
 namespace {
 
-// Runs the event loop until `condition` holds; false when it still does not after 10 s.
-bool ProcessUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testing_app::ProcessUntil;
+using wave::VirtualCall;
+using wave::WaveDirection;
 
+// The window on virtual sound devices that run on their own, as sound cards do.
 class frmMainTest : public testing::Test {
  protected:
+  void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
+
   // The mixer's channel coefficients, in index order.
   std::array<double, 3> Coefficients() const {
     std::array<double, 3> coefficients{};
@@ -66,6 +71,8 @@ class frmMainTest : public testing::Test {
   std::string Title() const { return form_->SLWaterfall1->Title().Text(); }
 
   ui::QtMainThreadExecutor executor_;
+  testing_app::ReportedExceptions reports_;
+  testing_app::VirtualDevices devices_{true};
   runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
 };
 
@@ -161,13 +168,18 @@ TEST_F(frmMainTest, StartsWithTheCaptureSourceChosenAndItsControlsShown) {
   EXPECT_FALSE(form_->cbAudioInDevices->isHidden());
   EXPECT_TRUE(form_->edAudioFileName->isHidden());
   EXPECT_TRUE(form_->btnAudioFileStart->isHidden());
-  for (QWidget* control : std::initializer_list<QWidget*>{form_->rbAudioIn, form_->rbWhiteNoise,
-                                                          form_->rbFileWave, form_->cbWFDispGray,
-                                                          form_->btnHold, form_->tbWFLevelsRange}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           form_->rbAudioIn, form_->rbWhiteNoise, form_->rbFileWave, form_->cbAudioInDevices,
+           form_->cbMonitor, form_->cbWFDispGray, form_->btnHold, form_->tbWFLevelsRange}) {
     EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
   }
   EXPECT_EQ(Coefficients(), (std::array<double, 3>{1.0, 0.0, 0.0}));
   EXPECT_EQ(Title(), "Entrée audio (temps réel)");
+  // Capture runs on the default device; monitoring is off.
+  EXPECT_TRUE(form_->ALAudioIn1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Capture), 1u);
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
 }
 
 TEST_F(frmMainTest, TheStoredDescriptionSetsTheComponentsProperties) {
@@ -186,6 +198,17 @@ TEST_F(frmMainTest, TheStoredDescriptionSetsTheComponentsProperties) {
   EXPECT_EQ(mixer.Channels().Count(), 3);
   EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
   EXPECT_EQ(form_->ALSpectrum1->CountChannels(), 2);
+
+  TALAudioIn& capture = *form_->ALAudioIn1;
+  EXPECT_EQ(runtime::GetPublished(capture, "AudioFormat.SampleRate"), "44100");
+  EXPECT_EQ(runtime::GetPublished(capture, "AudioFormat.Channels"), "2");
+  EXPECT_EQ(runtime::GetPublished(capture, "AudioFormat.Bits"), "16");
+  EXPECT_EQ(runtime::GetPublished(capture, "AudioFormat.BufferSize"), "1024");
+  EXPECT_EQ(capture.Device().DeviceName(), "");
+  TALAudioOut& output = *form_->ALAudioOut1;
+  EXPECT_FALSE(output.Enabled());
+  EXPECT_FALSE(output.MasterPumping().Enabled());
+  EXPECT_EQ(output.PrefillInterval(), 300u);
   EXPECT_EQ(form_->ALSpectrum1->Order(), 8);
 }
 
@@ -201,8 +224,11 @@ TEST_F(frmMainTest, ThePinsAreLinkedAsStored) {
             (Pins{&form_->ALRealToAudioRandomGen1->InputPin(0),
                   &form_->ALRealToAudioRandomGen1->InputPin(1)}));
   EXPECT_EQ(sinks(form_->ALRealToAudioRandomGen1->OutputPin()), Pins{&mixer.InputPins().Pins(2)});
+  EXPECT_EQ(sinks(form_->ALAudioIn1->OutputPin()), Pins{&mixer.InputPins().Pins(0)});
   EXPECT_EQ(sinks(form_->ALWavePlayer1->OutputPin()), Pins{&mixer.InputPins().Pins(1)});
-  EXPECT_EQ(sinks(mixer.OutputPin()), Pins{&form_->ALSpectrum1->InputPin()});
+  // The output device first, then the spectrum: delivery follows this order.
+  EXPECT_EQ(sinks(mixer.OutputPin()),
+            (Pins{&form_->ALAudioOut1->InputPin(), &form_->ALSpectrum1->InputPin()}));
   EXPECT_EQ(sinks(dynamic_cast<TOWDispatchSourcePin&>(form_->ALSpectrum1->OutputPins().Pins(0))),
             Pins{&form_->SLWaterfall1->InputPin()});
   EXPECT_FALSE(form_->ALSpectrum1->OutputPins().Pins(1).IsConnected());
@@ -300,6 +326,202 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
   feed.Stop();
   QLocale::setDefault(previous);
+}
+
+// What the window's capture opened last, as "device flags", e.g. "-1 0x30002".
+std::string LastCaptureOpen(wave::VirtualWaveBackend& backend) {
+  std::string last;
+  for (const wave::VirtualCallRecord& r : backend.Log()) {
+    if (r.call != VirtualCall::Open || r.direction != WaveDirection::Capture) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld 0x%X%s", static_cast<long long>(r.device), r.flags,
+                  r.result == 0 ? "" : " failed");
+    last = text;
+  }
+  return last;
+}
+
+// The user moves through the device list with a key, as with the mouse.
+void PressKey(QComboBox& box, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&box, &press);
+}
+
+TEST_F(frmMainTest, CaptureOfAToneShowsItsFrequencyAndReachesTheWaterfall) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(LastCaptureOpen(*devices_), "-1 0x30002");
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  EXPECT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return form_->lblFreq->text() == "1033.59 Hz" && !waterfall.GetData().empty();
+  })) << form_->lblFreq->text().toStdString();
+  QLocale::setDefault(previous);
+}
+
+TEST_F(frmMainTest, TheDeviceListHoldsDefaultAndTheCaptureDevicesAndAChoiceReopensCapture) {
+  QComboBox& list = *form_->cbAudioInDevices;
+  QStringList items;
+  for (int i = 0; i < list.count(); ++i) items.append(list.itemText(i));
+  EXPECT_EQ(items, (QStringList{"Default", "Virtual input A", "Virtual input B"}));
+  EXPECT_EQ(list.currentIndex(), 0);
+
+  struct Choice {
+    Qt::Key key;
+    const char* name;
+    const char* opened;  // device number and open flags
+  };
+  for (const Choice& c : {Choice{Qt::Key_Down, "Virtual input A", "0 0x30006"},
+                          Choice{Qt::Key_Down, "Virtual input B", "1 0x30006"},
+                          Choice{Qt::Key_Up, "Virtual input A", "0 0x30006"},
+                          Choice{Qt::Key_Home, "Default", "-1 0x30002"}}) {
+    devices_->ClearLog();
+    PressKey(list, c.key);
+    EXPECT_EQ(list.currentText(), c.name);
+    EXPECT_EQ(form_->ALAudioIn1->Device().DeviceName(), c.name);
+    // The previous device was closed before the chosen one opened, and capture runs on.
+    EXPECT_EQ(devices_->Count(VirtualCall::Close), 1u) << c.name;
+    EXPECT_EQ(LastCaptureOpen(*devices_), c.opened) << c.name;
+    EXPECT_EQ(devices_->OpenStreams(WaveDirection::Capture), 1u) << c.name;
+    EXPECT_TRUE(form_->ALAudioIn1->Enabled()) << c.name;
+  }
+}
+
+TEST_F(frmMainTest, ADeviceThatFailsToOpenIsSwallowedAndAnotherChoiceCapturesAgain) {
+  devices_->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED, 1, 1);
+  QComboBox& list = *form_->cbAudioInDevices;
+  PressKey(list, Qt::Key_End);
+  EXPECT_EQ(list.currentText(), "Virtual input B");
+  EXPECT_EQ(LastCaptureOpen(*devices_), "1 0x30006 failed");
+  EXPECT_FALSE(form_->ALAudioIn1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Capture), 0u);
+  // No message: TearDown finds no report.
+
+  PressKey(list, Qt::Key_Home);
+  EXPECT_EQ(LastCaptureOpen(*devices_), "-1 0x30002");
+  EXPECT_TRUE(form_->ALAudioIn1->Enabled());
+}
+
+// Counts the buffers the mixer delivers, as one more sink after the window's own.
+class MixedBuffers {
+ public:
+  explicit MixedBuffers(TALAudioMixer& mixer) { mixer.OutputPin().Connect(*pin_); }
+  int Count() const { return count_; }
+
+ private:
+  runtime::ComponentPtr<runtime::TLockComponent> component_{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  std::atomic<int> count_ = 0;
+  PinPtr<TALOWAudioSinkPin> pin_{
+      NewPin<TALOWAudioSinkPin>(component_.get(), component_->LockPtr(),
+                                [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                                       const IOWNotifyOperation& operation) {
+                                  if (operation->IsType<TOWSuppliedBufferOperation>()) ++count_;
+                                  return TOWNotifyResult();
+                                })};
+};
+
+// Monitoring with the clocks and the sound devices stepped by hand, so that
+// every buffer written to the output device can be counted.
+class frmMainMonitorTest : public testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
+
+  // The calls made on the output device, without the headers' preparation.
+  std::vector<std::string> PlaybackCalls() {
+    std::vector<std::string> calls;
+    for (const wave::VirtualCallRecord& r : devices_->Log()) {
+      if (r.direction != WaveDirection::Playback) continue;
+      if (r.call == VirtualCall::Open) calls.emplace_back("Open");
+      if (r.call == VirtualCall::Pause) calls.emplace_back("Pause");
+      if (r.call == VirtualCall::Write) calls.emplace_back("Write");
+      if (r.call == VirtualCall::Restart) calls.emplace_back("Restart");
+    }
+    return calls;
+  }
+  // A buffer's time on the clocks with a buffer of capture (and, when
+  // `playing`, one played by the output device), until `condition` holds.
+  bool StepUntil(const std::function<bool()>& condition, bool playing = false) {
+    return ProcessUntil([&] {
+      if (condition()) return true;
+      devices_->Complete(WaveDirection::Capture);
+      if (playing) devices_->Complete(WaveDirection::Playback);
+      timer_.Advance(24);
+      return false;
+    });
+  }
+  // `count` more buffers mixed, with the output device playing.
+  bool Mix(int count) {
+    const int target = mixed_.Count() + count;
+    return StepUntil([&] { return mixed_.Count() >= target; }, true);
+  }
+
+  ui::QtMainThreadExecutor executor_;
+  testing_app::ReportedExceptions reports_;
+  timer::ManualTimerSource timer_;
+  testing_app::VirtualDevices devices_{false};
+  runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
+  MixedBuffers mixed_{*form_->ALAudioMixer1};
+};
+
+TEST_F(frmMainMonitorTest, TheOutputDeviceOpensPausedStartsOnThe14thWriteAndStopsBeingFedWhenOff) {
+  // The mixer runs before monitoring: the disabled output device keeps its start.
+  ASSERT_TRUE(Mix(2));
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
+
+  form_->cbMonitor->click();
+  EXPECT_TRUE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(PlaybackCalls(), (std::vector<std::string>{"Open", "Pause"}));
+  EXPECT_TRUE(devices_->IsHeld(WaveDirection::Playback));
+  ASSERT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > 0; }));
+  // 23 ms per buffer: 13 buffers are 299 ms, the 14th passes 300 ms.
+  std::vector<std::string> expected = {"Open", "Pause"};
+  expected.insert(expected.end(), 14, "Write");
+  expected.emplace_back("Restart");
+  std::vector<std::string> calls = PlaybackCalls();
+  calls.resize(std::min(calls.size(), expected.size()));
+  EXPECT_EQ(calls, expected);
+  EXPECT_FALSE(devices_->IsHeld(WaveDirection::Playback));
+  // Playing: each buffer the device has played lets the next ones in.
+  const std::size_t written = devices_->Count(VirtualCall::Write);
+  ASSERT_TRUE(Mix(10));
+  EXPECT_GT(devices_->Count(VirtualCall::Write), written);
+
+  form_->cbMonitor->click();
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  // The mixer goes on feeding the spectrum; the device gets nothing more,
+  // also while it hands back what it played.
+  const std::size_t writtenWhenOff = devices_->Count(VirtualCall::Write);
+  ASSERT_TRUE(Mix(20));
+  EXPECT_EQ(devices_->Count(VirtualCall::Write), writtenWhenOff);
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
+}
+
+// A machine without sound: no capture device can be opened.
+class frmMainWithoutSoundTest : public testing::Test {
+ protected:
+  ui::QtMainThreadExecutor executor_;
+  testing_app::ReportedExceptions reports_;
+  runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
+};
+
+TEST_F(frmMainWithoutSoundTest, TheCaptureErrorIsReportedOnceAndNoiseStillReachesTheLabel) {
+  EXPECT_EQ(reports_.Messages(), std::vector<std::string>{"Can't open audio device. - 6 - 6"});
+  EXPECT_FALSE(form_->ALAudioIn1->Enabled());
+  // The creation went on: the list is filled and the capture source chosen.
+  EXPECT_EQ(form_->cbAudioInDevices->count(), 1);
+  EXPECT_EQ(form_->cbAudioInDevices->currentText(), "Default");
+  EXPECT_EQ(form_->ALAudioMixer1->Channels()[0].Coefficient(), 1.0);
+  EXPECT_EQ(form_->ALAudioMixer1->Channels()[2].Coefficient(), 0.0);
+  EXPECT_EQ(form_->SLWaterfall1->Title().Text(), "Entrée audio (temps réel)");
+
+  form_->rbWhiteNoise->click();
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  EXPECT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return form_->lblFreq->text() != "--.- Hz" && !waterfall.GetData().empty();
+  }));
+  EXPECT_EQ(reports_.Messages().size(), 1u);
 }
 
 // The file controls and the player, with WAV files in a scratch folder.

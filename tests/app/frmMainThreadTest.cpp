@@ -1,22 +1,25 @@
 // The main window with its components' threads running: the mixer's clock
 // delivering to the spectrum and the waterfall while the user-interface thread
-// paints and shows the frequency, and closing while every source runs.
+// paints and shows the frequency, and closing while every source runs and
+// the output device plays.
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "app/frmMain.h"
+#include "audio/ALAudioIn.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
+#include "frmMainTesting.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 #include "support/UiTestApplication.h"
@@ -27,20 +30,17 @@
 namespace vx {
 namespace {
 
+using testing_app::ProcessUntil;
+using wave::WaveDirection;
+
+// The window on virtual sound devices that run on their own, as sound cards do.
 class frmMainThreadTest : public testing::Test {
  protected:
-  // Runs the event loop until `condition` holds; false when it still does not after 10 s.
-  static bool ProcessUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
 
   ui::QtMainThreadExecutor executor_;
+  testing_app::ReportedExceptions reports_;
+  testing_app::VirtualDevices devices_{true};
   runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
 };
 
@@ -55,6 +55,9 @@ TEST_F(frmMainThreadTest, WhiteNoiseReachesTheLabelAndTheWaterfall) {
 }
 
 TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
+  // Capture runs from the start; the output device plays what is mixed.
+  form_->cbMonitor->click();
+  ASSERT_TRUE(ProcessUntil([&] { return !devices_->IsHeld(WaveDirection::Playback); }));
   testing_support::ScratchFolder folder;
   const std::string file = folder.File("long.wav");
   testing_support::WriteWithSndfile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
@@ -64,6 +67,7 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
   form_->btnAudioFileStart->click();
   ASSERT_TRUE(form_->ALWavePlayer1->Enabled());
   ASSERT_TRUE(form_->SLRandomGen1->IsRunning());
+  ASSERT_TRUE(form_->ALAudioIn1->Enabled());
   ASSERT_GT(LiveClockGenCount(), 0);
   // Let the buffers flow through the whole chain first.
   ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() != "--.- Hz"; }));
@@ -79,7 +83,24 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
               static_cast<long long>(took.count()));
   EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
   EXPECT_FALSE(form_->SLRandomGen1->IsRunning());
+  EXPECT_FALSE(form_->ALAudioIn1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Capture), 0u);
   // Every clock thread has ended: nothing delivers to the sinks any more.
+  EXPECT_EQ(LiveClockGenCount(), 0);
+}
+
+TEST_F(frmMainThreadTest, ASourceThatFailsToStopIsReportedAndClosingStillStopsTheOthers) {
+  ASSERT_TRUE(form_->ALAudioIn1->Enabled());
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() != "--.- Hz"; }));
+  // The capture device cannot be reset: its stop raises.
+  devices_->FailNext(wave::VirtualCall::Reset, wave::MMSYSERR_ERROR);
+  {
+    const testing_support::Watchdog watchdog("closing the main window", std::chrono::seconds(30));
+    form_->Window().close();
+  }
+  EXPECT_EQ(reports_.Take(), std::vector<std::string>{"Can't restart audio device. - 1 - 1"});
+  EXPECT_FALSE(form_->SLRandomGen1->IsRunning());
+  // The mixer stopped after it: nothing delivers to the sinks any more.
   EXPECT_EQ(LiveClockGenCount(), 0);
 }
 

@@ -30,10 +30,12 @@ QtMainThreadExecutor::~QtMainThreadExecutor() {
 void QtMainThreadExecutor::PostWakeUp() {
   // postEvent may be called from any thread; the event is delivered on the
   // thread this object lives in.
+  const std::lock_guard guard(posting_);
   QCoreApplication::postEvent(this, new QEvent(WakeUpEventType()));
 }
 
 bool QtMainThreadExecutor::event(QEvent* event) {
+  { const std::lock_guard guard(posting_); }
   if (event->type() != WakeUpEventType()) return QObject::event(event);
   try {
     runtime::RunMainThreadQueue();

@@ -12,6 +12,7 @@
 // drops what is still queued.
 
 #include <QObject>
+#include <mutex>
 
 #include "platform/runtime/MainThread.h"
 
@@ -28,6 +29,11 @@ class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadEx
 
  protected:
   bool event(QEvent* event) override;
+
+ private:
+  // Orders each wake-up event's making before its delivery where a race
+  // detector can see it: Qt's own queue lock is invisible to ThreadSanitizer.
+  std::mutex posting_;
 };
 
 }  // namespace vx::ui
