@@ -27,6 +27,15 @@ class TSLTypedDataQueue {
   // The value at `index`, counted from the first. EListError outside the queue.
   T GetItem(std::int32_t index) const;
   void SetItem(std::int32_t index, T value);
+  // Calls `visit`(value) for the values from `index` on, in order, in one hold
+  // of the lock, until it answers false.
+  template <class Visit>
+  void VisitFrom(std::int32_t index, Visit visit) const {
+    const std::lock_guard guard(FSection);
+    for (std::size_t i = index > 0 ? static_cast<std::size_t>(index) : 0; i < FList.size(); ++i) {
+      if (!visit(FList[i])) return;
+    }
+  }
 
  private:
   void CheckIndex(std::int32_t index) const;

@@ -21,15 +21,18 @@ void TrimTo(List& list, std::size_t depth) {
   while (list.size() > depth) list.pop_front();
 }
 
-// The extreme of `queue` from index 1 on, by `better`; the queue holds at least two values.
+// The extreme of `queue` from index 1 on, by `better`; the queue holds at least
+// two values. No value of the queue beats `bound` (the running extreme), so the
+// scan ends at the first value equal to it with the answer of a full scan.
 template <class Better>
-double ExtremeAfterFirst(const TSLRealQueue& queue, Better better) {
-  double extreme = queue.GetItem(1);
-  const std::int32_t count = queue.GetCount();
-  for (std::int32_t i = 2; i < count; ++i) {
-    const double value = queue.GetItem(i);
-    if (better(value, extreme)) extreme = value;
-  }
+double ExtremeAfterFirst(const TSLRealQueue& queue, double bound, Better better) {
+  bool first = true;
+  double extreme = 0;
+  queue.VisitFrom(1, [&](double value) {
+    if (first || better(value, extreme)) extreme = value;
+    first = false;
+    return extreme != bound;
+  });
   return extreme;
 }
 
@@ -135,12 +138,12 @@ void TSLWaterfallBuffers::WidenExtremes(double min, double max) {
 void TSLWaterfallBuffers::RemoveOldestLine() {
   FHoldBufferList.pop_front();
   if (FCurrentMax == FMaxValuesList.GetItem(0) && FMaxValuesList.GetCount() > 1) {
-    FCurrentMax = ExtremeAfterFirst(FMaxValuesList, std::greater<double>());
+    FCurrentMax = ExtremeAfterFirst(FMaxValuesList, FCurrentMax, std::greater<double>());
     owner_.LevelsScrolled(true);
   }
   FMaxValuesList.Remove();
   if (FCurrentMin == FMinValuesList.GetItem(0) && FMinValuesList.GetCount() > 1) {
-    FCurrentMin = ExtremeAfterFirst(FMinValuesList, std::less<double>());
+    FCurrentMin = ExtremeAfterFirst(FMinValuesList, FCurrentMin, std::less<double>());
     owner_.LevelsScrolled(true);
   }
   FMinValuesList.Remove();
@@ -164,11 +167,14 @@ void TSLWaterfallBuffers::ReplaceLine(std::size_t index, TLine line) {
 void TSLWaterfallBuffers::RescanExtremes() {
   double min = FMinValuesList.GetItem(0);
   double max = FMaxValuesList.GetItem(0);
-  const std::int32_t count = FMinValuesList.GetCount();
-  for (std::int32_t i = 1; i < count; ++i) {
-    if (FMinValuesList.GetItem(i) < min) min = FMinValuesList.GetItem(i);
-    if (FMaxValuesList.GetItem(i) > max) max = FMaxValuesList.GetItem(i);
-  }
+  FMinValuesList.VisitFrom(1, [&](double value) {
+    if (value < min) min = value;
+    return true;
+  });
+  FMaxValuesList.VisitFrom(1, [&](double value) {
+    if (value > max) max = value;
+    return true;
+  });
   FCurrentMin = min;
   FCurrentMax = max;
   owner_.LevelsScrolled(true);

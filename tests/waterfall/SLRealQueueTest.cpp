@@ -1,5 +1,7 @@
 #include "waterfall/SLRealQueue.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
@@ -35,6 +37,17 @@ TEST(SLRealQueue, ItemsAreReadAndReplacedByIndexWithinTheQueueOnly) {
     EXPECT_THROW(queue.SetItem(bad, 0), EListError);
   }
   EXPECT_EQ(queue.GetItem(0), 1);
+}
+
+TEST(SLRealQueue, ValuesAreVisitedInOrderFromAnIndexUntilTheVisitorStops) {
+  TSLRealQueue queue;
+  for (double v : {1, 2, 3, 4}) queue.Add(v);
+  std::vector<double> seen;
+  queue.VisitFrom(1, [&](double v) {
+    seen.push_back(v);
+    return v < 3;
+  });
+  EXPECT_EQ(seen, (std::vector<double>{2, 3}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -115,6 +116,22 @@ TEST_F(LineStore, WhenTheLineThatLeavesHeldAnExtremeTheRemainingLinesGiveIt) {
   store.TransferInputBuffers();
   EXPECT_EQ(Min(), 1);
   EXPECT_EQ(Max(), 6);
+}
+
+// Spectrum lines all hold 0 in bin 0: the departing line's minimum is shared by
+// the others, and the rescan may end at the first of them.
+TEST_F(LineStore, AnExtremeSharedWithTheRemainingLinesStays) {
+  owner.depth = 3;
+  for (auto line : {Line({0, 9}), Line({0, 4}), Line({-0.0, 9})}) store.AddInputBuffer(line);
+  store.TransferInputBuffers();
+  store.AddInputBuffer(Line({1, 2}));  // the first line of both extremes leaves
+  store.TransferInputBuffers();
+  EXPECT_EQ(Min(), 0);
+  EXPECT_FALSE(std::signbit(Min()));  // the first remaining line's 0, as a full scan finds
+  EXPECT_EQ(Max(), 9);
+  store.AddInputBuffer(Line({1, 2}));
+  store.TransferInputBuffers();
+  EXPECT_TRUE(std::signbit(Min()));
 }
 
 TEST_F(LineStore, ValuesThatAreNoFiniteNumbersTakeNoPartInTheLevelRange) {

@@ -87,20 +87,26 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
     MMRESULT result = Log(call);
     if (result == MMSYSERR_NOERROR && state_->lost) {
       result = MMSYSERR_NODRIVER;
-      backend_.log_.back().result = result;
+      backend_.SetLastResult(result);
     }
     return result;
   }
   MMRESULT Queue(VirtualCall call, WaveHeader& header) {
     const std::lock_guard guard(backend_.mutex_);
     const MMRESULT result = NeedsDevice(call);
-    if (result == MMSYSERR_NOERROR) state_->queue.push_back(&header);
+    if (result == MMSYSERR_NOERROR) {
+      state_->queue.push_back(&header);
+      backend_.pace_end_.notify_all();
+    }
     return result;
   }
   MMRESULT SetRunning(VirtualCall call, bool running) {
     const std::lock_guard guard(backend_.mutex_);
     const MMRESULT result = NeedsDevice(call);
-    if (result == MMSYSERR_NOERROR) state_->running = running;
+    if (result == MMSYSERR_NOERROR) {
+      state_->running = running;
+      backend_.pace_end_.notify_all();
+    }
     return result;
   }
 
@@ -133,10 +139,25 @@ void VirtualWaveBackend::SetRealTime(bool on) {
   if (ended.joinable()) ended.join();
 }
 
+void VirtualWaveBackend::SetRecording(bool on) {
+  const std::lock_guard guard(mutex_);
+  recording_ = on;
+  if (!on) {
+    log_.clear();
+    played_.clear();
+  }
+}
+
+void VirtualWaveBackend::SetLastResult(MMRESULT result) {
+  if (recording_) log_.back().result = result;
+}
+
 void VirtualWaveBackend::Pace() {
+  using Clock = std::chrono::steady_clock;
   std::unique_lock guard(mutex_);
-  while (!pace_end_.wait_for(guard, std::chrono::milliseconds(1), [&] { return !pacing_; })) {
-    const auto now = std::chrono::steady_clock::now();
+  while (pacing_) {
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> next;
     // A copy: completions give the lock up, and streams may close meanwhile.
     const std::vector<std::shared_ptr<StreamState>> streams = streams_;
     for (const std::shared_ptr<StreamState>& state : streams) {
@@ -145,13 +166,21 @@ void VirtualWaveBackend::Pace() {
         continue;
       }
       if (!state->due) state->due = now + state->Duration(*state->queue.front());
-      if (now < *state->due) continue;
-      CompleteFront(guard, *state);
-      if (state->running && !state->queue.empty()) {
-        *state->due += state->Duration(*state->queue.front());
-      } else {
-        state->due.reset();
+      if (now >= *state->due) {
+        CompleteFront(guard, *state);
+        if (state->running && !state->queue.empty()) {
+          *state->due += state->Duration(*state->queue.front());
+        } else {
+          state->due.reset();
+        }
       }
+      if (state->due && (!next || *state->due < *next)) next = state->due;
+    }
+    if (!pacing_) break;
+    if (next) {
+      pace_end_.wait_until(guard, *next);
+    } else {
+      pace_end_.wait(guard);
     }
   }
 }
@@ -190,7 +219,7 @@ MMRESULT VirtualWaveBackend::Record(VirtualCall call, WaveDirection direction, s
       --failure->second.times;
     }
   }
-  log_.push_back({call, direction, device, flags, format, result});
+  if (recording_) log_.push_back({call, direction, device, flags, format, result});
   return result;
 }
 
@@ -227,7 +256,7 @@ MMRESULT VirtualWaveBackend::Open(WaveDirection direction, std::optional<std::ui
   MMRESULT result = Record(VirtualCall::Open, direction, number, flags, format);
   if (result == MMSYSERR_NOERROR && device && *device >= devices_[direction].size()) {
     result = MMSYSERR_BADDEVICEID;
-    log_.back().result = result;
+    SetLastResult(result);
   }
   if (result != MMSYSERR_NOERROR) return result;
   auto state = std::make_shared<StreamState>(StreamState{direction,
@@ -269,7 +298,9 @@ void VirtualWaveBackend::CompleteFront(std::unique_lock<std::mutex>& guard, Stre
     state.frames += header->dwBufferLength / state.format.BlockAlign();
     bytes = bytes_recorded_.value_or(header->dwBufferLength);
   } else {
-    played_.insert(played_.end(), header->lpData, header->lpData + header->dwBufferLength);
+    if (recording_) {
+      played_.insert(played_.end(), header->lpData, header->lpData + header->dwBufferLength);
+    }
     ++played_buffers_;
   }
   guard.unlock();

@@ -74,6 +74,9 @@ class VirtualWaveBackend final : public IWaveBackend {
 
   // Starts or ends the pacing thread.
   void SetRealTime(bool on);
+  // Whether the calls (Log) and the bytes played (Played) are kept: on for
+  // tests; a program that runs on the virtual devices for hours keeps neither.
+  void SetRecording(bool on);
 
   // Hands back up to `count` buffers; answers how many.
   std::size_t Complete(WaveDirection direction, std::size_t count = 1);
@@ -115,7 +118,10 @@ class VirtualWaveBackend final : public IWaveBackend {
   // Hands the oldest queued buffer of `state` back, giving `guard` (on
   // mutex_) up meanwhile.
   void CompleteFront(std::unique_lock<std::mutex>& guard, StreamState& state);
-  // The pacing thread: a pass every millisecond until pacing ends.
+  // Under mutex_: the result of the call logged last.
+  void SetLastResult(MMRESULT result);
+  // The pacing thread: hands each running stream's buffers back when they are
+  // due, sleeping until the next one is due or a buffer or a start comes.
   void Pace();
 
   std::mutex mutex_;
@@ -134,8 +140,9 @@ class VirtualWaveBackend final : public IWaveBackend {
   std::vector<std::uint8_t> played_;
   std::size_t played_buffers_ = 0;
   std::vector<VirtualCallRecord> log_;
+  bool recording_ = true;
   bool pacing_ = false;               // under mutex_
-  std::condition_variable pace_end_;  // pacing_ cleared
+  std::condition_variable pace_end_;  // pacing_ cleared, or a buffer queued or started
   std::thread pacer_;                 // joinable while pacing
 };
 

@@ -24,6 +24,7 @@ void InstallWaveBackendFromEnvironment() {
     constexpr double kStep = 2 * std::numbers::pi * 1000 / 44100;
     return static_cast<std::int32_t>(std::lround(8000 * std::sin(kStep * (frame % 44100))));
   });
+  backend->SetRecording(false);
   backend->SetRealTime(true);
   InstallWaveBackend(std::move(backend));
 }
