@@ -1,13 +1,16 @@
-// The forward real FFT at orders 4..16, side by side with FFTW (an
-// FFTW_ESTIMATE real-to-complex plan) and KissFFT's double template on the same
-// data, and a closing table of the ratio of our time to FFTW's per order.
-// Run from a Release build, for example with --benchmark_repetitions=5: the
-// table compares the fastest repetitions.
+// The forward real FFT at orders 4..16 against FFTW's real-to-complex plans
+// (FFTW_ESTIMATE and FFTW_MEASURE) and KissFFT's double template. Every
+// variant reads the same 64-byte aligned input and writes the same aligned
+// output. "Scaled" variants give the spectrum component's scaling (1/N): ours
+// by the record's flag, the peers by a multiplication pass over their output;
+// "Unscaled" variants compare the bare transforms.
+// Run from a Release build, pinned to one core, with
+// --benchmark_enable_random_interleaving --benchmark_repetitions=N: the
+// closing table compares the fastest repetitions.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <kissfft/kissfft.hh>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FastestRuns.h"
 #include "vectormath/fft/RealFFT.h"
 
 namespace {
@@ -23,102 +27,113 @@ namespace {
 constexpr int kMinOrder = 4;
 constexpr int kMaxOrder = 16;
 
-std::vector<double> Signal(int order) {
-  std::mt19937 engine(order);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> x(std::size_t{1} << order);
-  for (double& v : x) v = uniform(engine);
-  return x;
+// The buffers one order's variants share: N input doubles and N + 2 output
+// doubles (the CCS layout, which is FFTW's r2c layout too), both from
+// fftw_malloc, whose alignment suits every variant.
+class SharedBuffers {
+ public:
+  static SharedBuffers& Of(int order) {
+    static std::map<int, SharedBuffers> buffers;
+    return buffers.try_emplace(order, order).first->second;
+  }
+  explicit SharedBuffers(int order) : N(std::size_t{1} << order) {
+    in = fftw_alloc_real(N);
+    out = fftw_alloc_real(N + 2);
+    std::mt19937 engine(order);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (std::size_t i = 0; i < N; ++i) in[i] = uniform(engine);
+  }
+  ~SharedBuffers() {
+    fftw_free(in);
+    fftw_free(out);
+  }
+  SharedBuffers(const SharedBuffers&) = delete;
+  SharedBuffers& operator=(const SharedBuffers&) = delete;
+
+  const std::size_t N;
+  double* in;
+  double* out;
+};
+
+void Scale(double* data, std::size_t n, double factor) {
+  for (std::size_t i = 0; i < n; ++i) data[i] *= factor;
 }
 
-// The spectrum component's use: flag 1 (normalise by 1/N), no work buffer.
-void Ours(benchmark::State& state) {
+// Our transform with the record's flag: 1 scales by 1/N (the spectrum's
+// default normalisation), 8 leaves the result unscaled.
+void Ours(benchmark::State& state, int flag) {
   const int order = static_cast<int>(state.range(0));
-  const std::vector<double> x = Signal(order);
-  std::vector<double> out(x.size() + 2);
+  SharedBuffers& b = SharedBuffers::Of(order);
   vx::fft::FFTSpec* spec = nullptr;
-  vx::vm::ippsFFTInitAlloc_R_64f(&spec, order, 1, 2);
+  vx::vm::ippsFFTInitAlloc_R_64f(&spec, order, flag, 2);
   for (auto _ : state) {
-    vx::vm::ippsFFTFwd_RToCCS_64f(x.data(), out.data(), spec, nullptr);
-    benchmark::DoNotOptimize(out.data());
+    vx::vm::ippsFFTFwd_RToCCS_64f(b.in, b.out, spec, nullptr);
+    benchmark::ClobberMemory();
   }
   vx::vm::ippsFFTFree_R_64f(spec);
 }
 
-void Fftw(benchmark::State& state) {
+void Fftw(benchmark::State& state, unsigned planning, bool scaled) {
   const int order = static_cast<int>(state.range(0));
-  const int N = 1 << order;
-  double* in = fftw_alloc_real(N);
-  fftw_complex* out = fftw_alloc_complex(N / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_ESTIMATE);
-  const std::vector<double> x = Signal(order);
-  std::copy(x.begin(), x.end(), in);
+  SharedBuffers& b = SharedBuffers::Of(order);
+  // Planning with FFTW_MEASURE overwrites the arrays: plan on copies, run on
+  // the shared ones through the new-array interface.
+  double* planIn = fftw_alloc_real(b.N);
+  double* planOut = fftw_alloc_real(b.N + 2);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(b.N), planIn,
+                                        reinterpret_cast<fftw_complex*>(planOut), planning);
+  const double factor = 1.0 / static_cast<double>(b.N);
   for (auto _ : state) {
-    fftw_execute(plan);
-    benchmark::DoNotOptimize(out);
+    fftw_execute_dft_r2c(plan, b.in, reinterpret_cast<fftw_complex*>(b.out));
+    if (scaled) Scale(b.out, b.N + 2, factor);
+    benchmark::ClobberMemory();
   }
   fftw_destroy_plan(plan);
-  fftw_free(in);
-  fftw_free(out);
+  fftw_free(planIn);
+  fftw_free(planOut);
 }
 
-void KissFft(benchmark::State& state) {
+void KissFft(benchmark::State& state, bool scaled) {
   const int order = static_cast<int>(state.range(0));
-  const std::vector<double> x = Signal(order);
-  const kissfft<double> fft(x.size() / 2, false);
-  std::vector<std::complex<double>> out(x.size() / 2);
+  SharedBuffers& b = SharedBuffers::Of(order);
+  const kissfft<double> fft(b.N / 2, false);
+  auto* out = reinterpret_cast<std::complex<double>*>(b.out);
+  const double factor = 1.0 / static_cast<double>(b.N);
   for (auto _ : state) {
-    fft.transform_real(x.data(), out.data());
-    benchmark::DoNotOptimize(out.data());
+    fft.transform_real(b.in, out);
+    if (scaled) Scale(b.out, b.N + 2, factor);
+    benchmark::ClobberMemory();
   }
 }
 
-BENCHMARK(Ours)->DenseRange(kMinOrder, kMaxOrder);
-BENCHMARK(Fftw)->DenseRange(kMinOrder, kMaxOrder);
-BENCHMARK(KissFft)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Ours, Scaled, 1)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Fftw, EstimateScaled, FFTW_ESTIMATE, true)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Fftw, MeasureScaled, FFTW_MEASURE, true)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(KissFft, Scaled, true)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Ours, Unscaled, 8)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Fftw, EstimateUnscaled, FFTW_ESTIMATE, false)->DenseRange(kMinOrder, kMaxOrder);
+BENCHMARK_CAPTURE(Fftw, MeasureUnscaled, FFTW_MEASURE, false)->DenseRange(kMinOrder, kMaxOrder);
 
-// Reports as the console does and keeps each benchmark's fastest repetition,
-// the estimate least disturbed by other work on the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const auto [entry, added] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
-      if (!added) entry->second = std::min(entry->second, run.GetAdjustedRealTime());
-    }
-  }
-  void PrintRatios() const {
-    std::printf("\norder      N   ours/FFTW   ours/KissFFT\n");
-    for (int order = kMinOrder; order <= kMaxOrder; ++order) {
-      const double* ours = TimeOf("Ours", order);
-      const double* fftw = TimeOf("Fftw", order);
-      const double* kiss = TimeOf("KissFft", order);
-      if (ours == nullptr || fftw == nullptr || kiss == nullptr) continue;
-      std::printf("%5d %6d %11.2f %14.2f\n", order, 1 << order, *ours / *fftw, *ours / *kiss);
-    }
-  }
+std::string At(const char* name, int order) {
+  return std::string(name) + '/' + std::to_string(order);
+}
 
- private:
-  // The time of the run "name/order", nil when it did not run.
-  const double* TimeOf(std::string name, int order) const {
-    name += '/';
-    name += std::to_string(order);
-    const auto found = times_.find(name);
-    return found == times_.end() ? nullptr : &found->second;
+void PrintRatios(const vx::bench::FastestRuns& runs) {
+  std::printf("\nours / peer, fastest repetitions\n");
+  std::printf("order      N   scaled:estimate  measure  KissFFT   unscaled:estimate  measure\n");
+  for (int order = kMinOrder; order <= kMaxOrder; ++order) {
+    std::printf("%5d %6d   %15s %8s %8s   %17s %8s\n", order, 1 << order,
+                runs.Ratio(At("Ours/Scaled", order), At("Fftw/EstimateScaled", order)).c_str(),
+                runs.Ratio(At("Ours/Scaled", order), At("Fftw/MeasureScaled", order)).c_str(),
+                runs.Ratio(At("Ours/Scaled", order), At("KissFft/Scaled", order)).c_str(),
+                runs.Ratio(At("Ours/Unscaled", order), At("Fftw/EstimateUnscaled", order)).c_str(),
+                runs.Ratio(At("Ours/Unscaled", order), At("Fftw/MeasureUnscaled", order)).c_str());
   }
-
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  vx::bench::FastestRuns runs;
+  return vx::bench::RunWithRatios(argc, argv, runs, [&] { PrintRatios(runs); });
 }

@@ -1,0 +1,147 @@
+// The audio chain of the main window per mixer output buffer (1024 stereo
+// 16-bit frames at 44.1 kHz):
+// - Chain: noise as real buffers -> real-to-audio converter (both inputs) ->
+//   mixer (one channel) -> spectrum component, Order 8;
+// - SpectrumAlone: the spectrum component fed the same audio directly;
+// - MixerTick: the mixer alone, two stereo inputs (coefficients 1 and 0, as a
+//   chosen source leaves them) into a sink that takes the mix.
+// The noise runs at the output rate so that each iteration is one output
+// buffer. The closing line gives chain / spectrum alone.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "FastestRuns.h"
+#include "SpectrumRig.h"
+#include "audio/ALAudioMixer.h"
+#include "audio/ALRealToAudio.h"
+#include "dataflow/ALOWAudioPins.h"
+#include "dataflow/DataflowStartUp.h"
+#include "dataflow/OWStartWaveOperation.h"
+#include "dataflow/SLOWSourcePins.h"
+#include "platform/dynlib/ModuleProvider.h"
+#include "vectormath/binding/StartUp.h"
+
+namespace {
+
+using namespace vx;
+using bench::kFrames;
+using bench::kRate;
+
+constexpr std::int32_t kOrder = 8;
+
+void SetOutputFormat(TALAudioFormat& format) {
+  format.SetSampleRate(kRate);
+  format.SetChannels(2);
+  format.SetBits(16);
+  format.SetBufferSize(kFrames);
+}
+
+// The mixer's output forced to the format above, as the main window has it.
+void SetOutputFormat(TALOptionalAudioFormat& format) {
+  SetOutputFormat(static_cast<TALAudioFormat&>(format));
+  format.SetEnabled(true);
+}
+
+void StartWave(TOWDispatchSourcePin& pin) {
+  const TALWaveFormatExtensible format = MakeWaveFormat(kRate, 16, 2, 3);
+  pin.Notify(Make<TOWStartWaveOperation>(&format, false));
+}
+
+void Chain(benchmark::State& state) {
+  bench::SpectrumRig rig(kOrder);
+  const runtime::ComponentPtr<TALRealToAudio> converter(
+      runtime::NewComponent<TALRealToAudio>(nullptr));
+  SetOutputFormat(converter->AudioFormat());
+  const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
+  SetOutputFormat(mixer->AudioFormat());
+  TALAudioMixerChannelItem& channel = mixer->AddChannel();
+  converter->OutputPin().Connect(channel.InputPin());
+  mixer->OutputPin().Connect(rig.Spectrum().InputPin());
+
+  auto noise = NewPin<TSLOWRealSourcePin>(&rig.Host(), rig.Host().LockPtr(), nullptr, nullptr);
+  noise->Connect(converter->InputPin(0));
+  noise->Connect(converter->InputPin(1));
+  noise->Notify(Make<TOWStartSampleRateOperation>(kRate));
+  const std::vector<std::int16_t> samples = bench::NoiseSamples(kFrames);
+  const std::vector<double> values(samples.begin(), samples.end());
+  const IPtr<TSLRealBuffer> buffer = TSLRealBuffer::CreateData(values.data(), kFrames);
+  for (auto _ : state) {
+    noise->SubmitBuffer(buffer);
+    rig.Drain();
+  }
+  benchmark::DoNotOptimize(rig.latest);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(rig.lines));
+  state.counters["x_realtime"] = bench::RealTimeRate();
+  noise->Stop();
+  mixer->Stop();
+}
+BENCHMARK(Chain)->Unit(benchmark::kMicrosecond);
+
+void SpectrumAlone(benchmark::State& state) {
+  bench::SpectrumRig rig(kOrder);
+  auto source = NewPin<TALOWAudioSourcePin>(&rig.Host(), rig.Host().LockPtr(), nullptr, nullptr);
+  source->Connect(rig.Spectrum().InputPin());
+  StartWave(*source);
+  const IPtr<TALAudioBuffer> buffer = bench::NoiseBuffer();
+  for (auto _ : state) {
+    source->SubmitBuffer(buffer);
+    rig.Drain();
+  }
+  benchmark::DoNotOptimize(rig.latest);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(rig.lines));
+  state.counters["x_realtime"] = bench::RealTimeRate();
+  source->Stop();
+}
+BENCHMARK(SpectrumAlone)->Unit(benchmark::kMicrosecond);
+
+void MixerTick(benchmark::State& state) {
+  const runtime::ComponentPtr<runtime::TLockComponent> host(
+      runtime::NewComponent<runtime::TLockComponent>(nullptr));
+  const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
+  SetOutputFormat(mixer->AudioFormat());
+  std::int64_t mixes = 0;
+  auto sink = NewPin<TALOWAudioSinkPin>(
+      host.get(), host->LockPtr(),
+      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& op) {
+        if (op->IsType<TOWSuppliedBufferOperation>()) ++mixes;
+        return TOWNotifyResult();
+      });
+  mixer->OutputPin().Connect(*sink);
+  std::vector<PinPtr<TALOWAudioSourcePin>> inputs;
+  for (double coefficient : {1.0, 0.0}) {
+    inputs.push_back(NewPin<TALOWAudioSourcePin>(host.get(), host->LockPtr(), nullptr, nullptr));
+    StartWave(*inputs.back());
+    TALAudioMixerChannelItem& channel = mixer->AddChannel();
+    channel.SetCoefficient(coefficient);
+    inputs.back()->Connect(channel.InputPin());
+  }
+  const IPtr<TALAudioBuffer> buffer = bench::NoiseBuffer();
+  for (auto _ : state) {
+    for (const auto& input : inputs) input->SubmitBuffer(buffer);
+  }
+  state.counters["mixes"] = benchmark::Counter(static_cast<double>(mixes));
+  state.counters["x_realtime"] = bench::RealTimeRate();
+  for (const auto& input : inputs) input->Stop();
+  mixer->Stop();
+}
+BENCHMARK(MixerTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static dynlib::SystemModules modules;
+  binding::StartUpSteps steps;
+  steps.afterNormDispatcher = dataflow::RegisterDataflowTypes;
+  steps.afterAudioBasicDispatcher = dataflow::RegisterAudioTypes;
+  binding::StartVectorLibrary(modules, steps);
+  bench::FastestRuns runs;
+  bench::RunWithRatios(argc, argv, runs, [&] {
+    std::printf("\nchain / spectrum alone per output buffer: %s\n",
+                runs.Ratio("Chain", "SpectrumAlone").c_str());
+  });
+  binding::ReleaseVectorLibrary();
+  return 0;
+}
