@@ -193,6 +193,8 @@ void TALAudioMixer::StopAll() {
   // Its ticks give up on the pending stop, so it can be joined here.
   FClockGen = nullptr;
   TALMultiInput::StopAll();
+  FMix.Reset();
+  FScratch.Reset();
 }
 
 bool TALAudioMixer::CanSendOutput() {
@@ -229,24 +231,22 @@ bool TALAudioMixer::HoldOutput() {
 bool TALAudioMixer::CalculateSendOutput() {
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return false;
-  const TALWaveFormatExtensible format = FRunningAudioFormat.GetWaveFormat();
-  const auto make = [&] {
-    return TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, format.wValidBitsPerSample,
-                                        format.nChannels, GetBufferSize(),
-                                        TALSpeakers::FromBits(format.dwChannelMask));
-  };
-  const IPtr<TALAudioBuffer> mix = make();
-  const IPtr<TALAudioBuffer> scratch = make();
   if (!CanSendOutput()) return false;
+  const TALWaveFormatExtensible format = FRunningAudioFormat.GetWaveFormat();
+  // Taken only once the pass is sure to send.
+  const auto buffer = [&](TALReusedAudioBuffer& reused) -> TALAudioBuffer& {
+    return reused.Get(format.nSamplesPerSec, format.wValidBitsPerSample, format.nChannels,
+                      GetBufferSize(), TALSpeakers::FromBits(format.dwChannelMask));
+  };
 
   bool first = true;
   bool empty = true;
   {
     const runtime::LockSection channels = FChannels.Lock().WriteLock();
     if (!channels) return false;
-    if (FDontSendOutput) {
-      mix->Zero();
-    } else {
+    // A held output loads no channel: like a pass without a loaded channel,
+    // it sends silence only when every input is ignored.
+    if (!FDontSendOutput) {
       for (int i = 0; i < InputPinCount(); ++i) {
         TALOWQueuedAudioSinkPin& pin = InputPin(i);
         if (pin.IsDelayed() || !pin.IsConnected() || !pin.IsRunning()) continue;
@@ -254,7 +254,7 @@ bool TALAudioMixer::CalculateSendOutput() {
         const bool enabled = pin.Enabled();
         const double coefficient = channel != nullptr ? channel->FCoefficient : 1.0;
         // Samples are taken whether or not the channel is enabled.
-        TALAudioBuffer& target = first ? *mix : *scratch;
+        TALAudioBuffer& target = buffer(first ? FMix : FScratch);
         if (pin.StretchLoadBuffer(target)) {
           if (first) empty = false;
         } else {
@@ -262,14 +262,14 @@ bool TALAudioMixer::CalculateSendOutput() {
         }
         if (first) {
           if (enabled) {
-            mix->Scale(coefficient);
+            target.Scale(coefficient);
           } else {
-            mix->Zero();
+            target.Zero();
           }
           first = false;
         } else if (enabled) {
-          scratch->Scale(coefficient);
-          mix->Add(*scratch);
+          target.Scale(coefficient);
+          FMix.Buffer()->Add(target);
         }
       }
     }
@@ -278,10 +278,11 @@ bool TALAudioMixer::CalculateSendOutput() {
     for (int i = 0; i < InputPinCount(); ++i) {
       if (!InputPin(i).IsIgnored()) return false;
     }
-    mix->Zero();
-    OutputPin().SubmitBuffer(mix);
-    return false;
+    buffer(FMix).Zero();
   }
+  // Held for the delivery, which gives up the output lock: a pass that runs
+  // meanwhile sees it held and takes a new one.
+  const IPtr<TALAudioBuffer> mix = FMix.Buffer();
   OutputPin().SubmitBuffer(mix);
   return !empty;
 }

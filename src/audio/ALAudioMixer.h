@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "audio/ALMultiInput.h"
+#include "audio/ALReusedAudioBuffer.h"
 #include "platform/runtime/LockCollection.h"
 
 namespace vx {
@@ -124,6 +125,10 @@ class TALAudioMixer : public TALMultiInput {
   std::vector<PinPtr<TOWBasicPin>> FRemovedPins;  // taken out, not yet freed; under both locks
   TALAudioMixerChannels FChannels;
   std::atomic<bool> FDontSendOutput{true};  // a pass sends nothing
+  // The buffers of a pass, under the output lock, kept for the next pass
+  // while nobody downstream holds them:
+  TALReusedAudioBuffer FMix;      // the first loaded channel, then the sum; sent
+  TALReusedAudioBuffer FScratch;  // each further channel before it is added
   std::uint32_t FPumpPriority = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "audio/ALMultiInput.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "audio/NearestStretch.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
 #include "platform/rtl/Conversions.h"
@@ -169,30 +169,22 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
   const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
   if (target.GetSize() == needed && !monoIntoMany) return FBufferQueue->Pop(target);
   if (CollectedSamples() < needed) return false;
-  const IPtr<TALAudioBuffer> input = TALAudioBuffer::CreateSizeEx(
-      format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
-      TALSpeakers::FromBits(format.dwChannelMask));
-  if (!FBufferQueue->Pop(*input)) return false;
+  TALAudioBuffer& input =
+      FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
+                         TALSpeakers::FromBits(format.dwChannelMask));
+  if (!FBufferQueue->Pop(input)) return false;
   // Raw sample values are copied as stored: the input was taken in the
   // target's sample width, so each sample is the same number of bytes.
-  const std::uint32_t n = input->GetSize();
+  const std::uint32_t n = input.GetSize();
   const std::uint32_t m = target.GetSize();
   const std::uint32_t width = target.GetSampleBitWidth() / 8;
-  const std::uint32_t lastChannel = input->GetChannels() - 1;
-  const std::uint32_t sourceStep = input->GetDataStep();
-  const std::uint32_t targetStep = target.GetDataStep();
-  const std::uint8_t* const source = input->Read();
+  const std::uint32_t lastChannel = input.GetChannels() - 1;
+  const std::uint8_t* const source = input.Read();
   std::uint8_t* const frames = target.Write();
-  const double ratio = static_cast<double>(n) / m;
+  const double step = static_cast<double>(n) / m;
   for (std::uint32_t c = 0; c < target.GetChannels(); ++c) {
-    const std::uint8_t* const from = source + std::min(c, lastChannel) * width;
-    std::uint8_t* to = frames + c * width;
-    double position = 0.0;
-    for (std::uint32_t i = 0; i < m; ++i, to += targetStep) {
-      const auto index = static_cast<std::uint32_t>(std::min<std::int64_t>(Round(position), n - 1));
-      std::memcpy(to, from + std::size_t{index} * sourceStep, width);
-      position += ratio;
-    }
+    StretchNearest(source + std::min(c, lastChannel) * width, n, input.GetDataStep(),
+                   frames + c * width, m, target.GetDataStep(), width, step);
   }
   return true;
 }

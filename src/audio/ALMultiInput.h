@@ -30,6 +30,7 @@
 #include <mutex>
 
 #include "audio/ALAudioFormat.h"
+#include "audio/ALReusedAudioBuffer.h"
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALOWAudioPins.h"
 #include "dataflow/LPComponent.h"
@@ -161,6 +162,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   std::atomic<bool> FLinkEnding{false};  // the link is being removed
+  TALReusedAudioBuffer FStretchSource;   // the input samples of a stretch; in the passes only
 };
 
 class TALBasicMultiInput : public TLPInputOutputLockComponent {

@@ -1,6 +1,9 @@
 #include "audio/ALRealToAudio.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/OWStartWaveOperation.h"
@@ -12,16 +15,40 @@ namespace vx {
 
 namespace {
 
-// Channel `channel` of `count` frames at `frames` (one frame every `stride`
-// bytes): Round(value × scale) + offset, its low `bytes` bytes little-endian.
+// Round(x): where x fits, the processor's conversion, which rounds to the
+// nearest integer with halves to even as Round does; beyond, Round itself
+// (NaN and values past 2^62 saturate there).
+inline std::int64_t RoundSample(double x) {
+  if (std::fabs(x) < 0x1p62) return _mm_cvtsd_si64(_mm_set_sd(x));
+  return Round(x);
+}
+
+// `count` frames of one channel from `target` on (one frame every `stride`
+// bytes): Round(value × scale) + offset, its low `Bytes` bytes little-endian.
+template <std::uint32_t Bytes>
+void WriteSamples(const double* values, std::uint32_t count, std::uint8_t* target,
+                  std::uint32_t stride, double scale, std::int64_t offset) {
+  for (std::uint32_t k = 0; k < count; ++k, target += stride) {
+    const auto sample = static_cast<std::uint64_t>(RoundSample(values[k] * scale) + offset);
+    for (std::uint32_t b = 0; b < Bytes; ++b)
+      target[b] = static_cast<std::uint8_t>(sample >> (8 * b));
+  }
+}
+
+// Channel `channel` of `count` frames at `frames`, its samples `bytes` wide.
 void WriteChannel(const double* values, std::uint32_t count, std::uint8_t* frames,
                   std::uint32_t stride, std::uint32_t bytes, std::uint32_t channel, double scale,
                   std::int64_t offset) {
   std::uint8_t* target = frames + std::size_t{channel} * bytes;
-  for (std::uint32_t k = 0; k < count; ++k, target += stride) {
-    const auto sample = static_cast<std::uint64_t>(Round(values[k] * scale) + offset);
-    for (std::uint32_t b = 0; b < bytes; ++b)
-      target[b] = static_cast<std::uint8_t>(sample >> (8 * b));
+  switch (bytes) {
+    case 1:
+      return WriteSamples<1>(values, count, target, stride, scale, offset);
+    case 2:
+      return WriteSamples<2>(values, count, target, stride, scale, offset);
+    case 3:
+      return WriteSamples<3>(values, count, target, stride, scale, offset);
+    default:
+      return WriteSamples<4>(values, count, target, stride, scale, offset);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "audio/SLMultiInput.h"
 
-#include <algorithm>
-
+#include "audio/NearestStretch.h"
 #include "platform/rtl/Conversions.h"
 
 namespace vx {
@@ -82,14 +81,9 @@ void TSLOWQueuedRealSinkPin::StretchLoadBuffer(TSLRealBuffer& buffer) {
   const IPtr<TSLRealBuffer> input = TSLRealBuffer::CreateSize(n);
   // Too few queued (a flush only asks for what is there): silence, not stale memory.
   if (!Queue().BufferQueue().Pop(*input)) input->Zero();
-  const double* source = input->Read();
-  double* target = buffer.Write();
-  const double ratio = static_cast<double>(n - 1) / m;
-  double position = 0.0;
-  for (std::uint32_t i = 0; i < m; ++i) {
-    target[i] = source[std::min<std::int64_t>(Round(position), n - 1)];
-    position += ratio;
-  }
+  StretchNearest(reinterpret_cast<const std::uint8_t*>(input->Read()), n, sizeof(double),
+                 reinterpret_cast<std::uint8_t*>(buffer.Write()), m, sizeof(double), sizeof(double),
+                 static_cast<double>(n - 1) / m);
 }
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "dataflow/ALAudioBuffer.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -189,6 +190,14 @@ void TALAudioBuffer::CopyRange(std::uint32_t index, TSLGenericBuffer& dest, std:
       target->DataContainer() == DataContainer() ? CreateEx(*this) : IPtr<TALAudioBuffer>(this);
   std::uint8_t* frames = target->Modify() + destIndex * target->FDataStep;
   const std::uint8_t* from = source->Read() + index * FDataStep;
+  // Alike on both sides, with a position for every channel: the pairs are
+  // the channels in order, so the frames are copied whole.
+  if (FSampleBitWidth == target->FSampleBitWidth && FChannels == target->FChannels &&
+      FChannelMask == target->FChannelMask &&
+      static_cast<std::uint32_t>(std::popcount(FChannelMask & kSpeakerBits)) >= FChannels) {
+    std::memcpy(frames, from, std::size_t{count} * FDataStep);
+    return;
+  }
   const std::uint32_t sourceBytes = FSampleBitWidth / 8;
   const std::uint32_t targetBytes = target->FSampleBitWidth / 8;
   const auto rows = static_cast<std::int32_t>(count);

@@ -278,6 +278,11 @@ void TALAudioBuffer::Zero() {
 
 void TALAudioBuffer::Scale(double gain) {
   if (gain == 1.0) return;
+  // Every sample scales to its zero: the same bytes as silence.
+  if (gain == 0.0) {
+    Zero();
+    return;
+  }
   const std::uint32_t width = FSampleBitWidth;
   TransformSamples(
       [gain, width](const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {

@@ -19,6 +19,7 @@ namespace vx {
 namespace {
 
 std::atomic<std::int32_t> liveBuffers{0};
+std::atomic<std::int64_t> createdBuffers{0};
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -106,6 +107,7 @@ TSLGenericBuffer::TSLGenericBuffer(const IPtr<ISLData>& other, TSLSmartBuffer* c
       FDataContainer(container) {
   if (FDataContainer != nullptr) FDataContainer->AddReff(true);
   liveBuffers.fetch_add(1, std::memory_order_relaxed);
+  createdBuffers.fetch_add(1, std::memory_order_relaxed);
 }
 
 TSLGenericBuffer::TSLGenericBuffer(TSharedStorage, TSLGenericBuffer& other)
@@ -134,6 +136,10 @@ TSLGenericBuffer& TSLGenericBuffer::BufferBehind(const IPtr<ISLData>& data,
 
 std::int32_t TSLGenericBuffer::LiveBufferCount() {
   return liveBuffers.load(std::memory_order_relaxed);
+}
+
+std::int64_t TSLGenericBuffer::CreatedBufferCount() {
+  return createdBuffers.load(std::memory_order_relaxed);
 }
 
 void TSLGenericBuffer::AfterConstruction() {

@@ -96,6 +96,8 @@ class TSLGenericBuffer : public TSLData {
   static TSLGenericBuffer& BufferBehind(const IPtr<ISLData>& data, const std::type_info& family);
   // The number of buffers alive in the process.
   static std::int32_t LiveBufferCount();
+  // The number of buffers made in the process so far.
+  static std::int64_t CreatedBufferCount();
 
   void AfterConstruction() override;
 

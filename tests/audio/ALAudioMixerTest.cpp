@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,25 @@ TEST_F(AudioMixer, StopHoldsTheOutputUntilTheNextInputStart) {
   EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(3));
 }
 
+// A pass that gives up before sending takes no buffer at all: here a channel
+// waiting for its first data holds the output back, pass after pass.
+TEST_F(AudioMixer, APassThatSendsNothingMakesNoBuffer) {
+  first.Start(44100);
+  second.Start(44100);
+  TALAudioMixerChannelItem& waiting = Channel(first);
+  TALAudioMixerChannelItem& fed = Channel(second);
+  waiting.SetAllowUnderfeed(true);
+  fed.SetMaxSamples(4);  // full: the passes run up to the mix and give up there
+  waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+  second.Submit(4, 9);
+  const std::int64_t before = TSLGenericBuffer::CreatedBufferCount();
+  mixer->ProcessInputs();
+  mixer->ProcessInputs();
+  EXPECT_EQ(TSLGenericBuffer::CreatedBufferCount(), before);
+  EXPECT_TRUE(sink.Buffers().empty());
+  EXPECT_EQ(fed.InputPin().CollectedSamples(), 4u);
+}
+
 TEST_F(AudioMixer, AnswersAnInputsPumpRequestWithItsOwnMasterRequest) {
   Channel(first);
   mixer->SetPumpPriority(4);
@@ -188,6 +208,119 @@ TEST(AudioMixerChannels, SettingAnIndexMovesTheChannelAndSwapsItsPinInInputPins)
   EXPECT_EQ(&pins.Pins(1), &a.InputPin());
   EXPECT_EQ(&pins.Pins(2), &b.InputPin());
 }
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSource;
+
+// The mixer's own buffers across passes, seen from a sink that does with each
+// mix what `onMix` does (keep it, or only read it).
+class MixerBuffers : public testing::Test {
+ protected:
+  MixerBuffers() {
+    mixer->OutputPin().Connect(*sink);
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetBufferSize(4);
+    mixer->AudioFormat().SetEnabled(true);
+  }
+
+  TALAudioMixerChannelItem& Channel(AudioSource& source, std::uint32_t rate) {
+    source.Start(rate);
+    TALAudioMixerChannelItem& channel = mixer->AddChannel();
+    source.Pin().Connect(channel.InputPin());
+    return channel;
+  }
+  // Submits `frames` stereo frames of `value` from `source`; answers how many
+  // buffers were made meanwhile (the source's own buffer made before).
+  std::int64_t BuffersMadeBy(AudioSource& source, std::uint32_t rate, std::uint32_t frames,
+                             std::int32_t value) {
+    const IPtr<TALAudioBuffer> buffer = TALAudioBuffer::CreateSize(rate, 16, 2, frames);
+    buffer->SetValue(value);
+    const std::int64_t before = TSLGenericBuffer::CreatedBufferCount();
+    source.Pin().SubmitBuffer(buffer);
+    return TSLGenericBuffer::CreatedBufferCount() - before;
+  }
+  // The first sample of a mix, read without making a buffer.
+  static std::int32_t FirstSampleOf(const IPtr<ISLData>& mix) {
+    return dynamic_cast<TALAudioBuffer&>(*mix->GetInstance()).GetSample(0, 0);
+  }
+
+  std::function<void(const IPtr<ISLData>&)> onMix;
+  runtime::ComponentPtr<runtime::TLockComponent> host{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TALOWAudioSinkPin> sink{NewPin<TALOWAudioSinkPin>(
+      host.get(), host->LockPtr(),
+      [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+             const IOWNotifyOperation& operation) {
+        if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
+          onMix(supplied->Value);
+        }
+        return TOWNotifyResult();
+      })};
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  AudioSource first;
+  AudioSource second;
+};
+
+// Once the first pass has made them, a pass makes no buffer of its own: the
+// only buffers made are the inputs' wrappers of what arrives. The second
+// input runs at the output rate or at twice it (stretched).
+class MixerBuffersReused : public MixerBuffers,
+                           public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(MixerBuffersReused, WhileNobodyDownstreamHoldsThem) {
+  const std::uint32_t rate = GetParam();
+  const std::uint32_t frames = 4 * rate / 44100;
+  std::vector<TSLData*> mixes;
+  std::vector<std::int32_t> samples;
+  onMix = [&](const IPtr<ISLData>& mix) {
+    mixes.push_back(mix->GetInstance());
+    samples.push_back(FirstSampleOf(mix));
+  };
+  Channel(first, 44100);
+  Channel(second, rate);  // joins the running mixer: in once it holds a buffer's worth
+  std::vector<std::int64_t> made;
+  for (std::int32_t pass = 1; pass <= 3; ++pass) {
+    made.push_back(BuffersMadeBy(second, rate, frames, 10 * pass) +
+                   BuffersMadeBy(first, 44100, 4, pass));
+  }
+  EXPECT_EQ(samples, (std::vector<std::int32_t>{11, 22, 33}));
+  ASSERT_EQ(mixes.size(), 3u);
+  EXPECT_EQ(mixes[1], mixes[0]);
+  EXPECT_EQ(mixes[2], mixes[0]);
+  EXPECT_EQ(made[1], 2);
+  EXPECT_EQ(made[2], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondInputRate, MixerBuffersReused, testing::Values(44100u, 88200u));
+
+// A mix still held downstream, as the buffer that was sent or as a buffer
+// sharing its storage, keeps what it held while later passes mix.
+class MixerBuffersHeld : public MixerBuffers, public testing::WithParamInterface<bool> {};
+
+TEST_P(MixerBuffersHeld, AreNeverOverwritten) {
+  const bool sharingStorage = GetParam();
+  std::vector<IPtr<ISLData>> held;
+  onMix = [&](const IPtr<ISLData>& mix) {
+    held.push_back(sharingStorage ? IPtr<ISLData>(TALAudioBuffer::CreateUniversal(mix)) : mix);
+  };
+  Channel(first, 44100);
+  for (std::int32_t pass = 1; pass <= 3; ++pass) BuffersMadeBy(first, 44100, 4, pass);
+  ASSERT_EQ(held.size(), 3u);
+  for (std::int32_t pass = 1; pass <= 3; ++pass) {
+    EXPECT_TRUE(dynamic_cast<TALAudioBuffer&>(*held[pass - 1]->GetInstance()).IsEqualToValue(pass))
+        << "pass " << pass;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holder, MixerBuffersHeld, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "SharingItsStorage" : "TheSentBuffer";
+                         });
 
 }  // namespace
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,26 @@ TEST_F(RealToAudio, ValuesAreRoundedHalvesToEvenAndWrapWithoutClipping) {
     ASSERT_EQ(buffers.size(), 1u) << c.bits;
     EXPECT_EQ(ChannelOf(*buffers[0], 0), c.stored) << c.bits << " bits, normalize " << c.normalize;
   }
+}
+
+// Far beyond the sample range the low bits still come from Round's result,
+// which saturates past the 64-bit range and gives 0 for NaN.
+TEST_F(RealToAudio, HugeValuesKeepTheLowBitsOfTheirRoundedValue) {
+  const double justBelow = 0x1p62 - 1024;  // 2^62 − 1024: low 16 bits 0xFC00
+  const std::vector<double> values = {
+      justBelow, -justBelow, 0x1p62, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN()};
+  AudioSink out;
+  RealSource source;
+  runtime::ComponentPtr<TALRealToAudio> one{runtime::NewComponent<TALRealToAudio>(nullptr)};
+  one->OutputPin().Connect(out.Pin());
+  one->AudioFormat().SetChannels(1);
+  one->AudioFormat().SetBufferSize(static_cast<std::uint32_t>(values.size()));
+  source.Pin().Connect(one->InputPin(0));
+  source.Start(8000);
+  source.Submit(values);
+  const auto buffers = out.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(ChannelOf(*buffers[0], 0), (std::vector<std::int32_t>{-1024, 1024, 0, -1, 0, 0}));
 }
 
 TEST_F(RealToAudio, AThirdChannelGetsAnInputPinAndStaysSilentWhileUnlinked) {

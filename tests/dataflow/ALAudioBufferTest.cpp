@@ -303,6 +303,20 @@ TEST(AudioBufferCopyRange, AMaskWithMoreSpeakersThanChannelsReadsOnlyItsChannels
   EXPECT_EQ(ChannelOf(*surround, 5), (Samples{0, 0}));
 }
 
+// Alike layouts copy frame for frame, except where the mask names fewer
+// positions than there are channels: the channels past it have no partner.
+TEST(AudioBufferCopyRange, AMaskWithFewerSpeakersThanChannelsLeavesTheRestAlone) {
+  const std::int16_t data[] = {1, 2, 3, 4};
+  const TALSpeakers frontLeft = TALSpeakers::FromBits(1);
+  const IPtr<TALAudioBuffer> source =
+      TALAudioBuffer::CreateDataEx(data, 44100, 16, 2, 2, frontLeft);
+  const IPtr<TALAudioBuffer> dest = Numbered(16, 2, 2, frontLeft);
+  ASSERT_EQ(dest->GetChannelMask(), source->GetChannelMask());
+  source->CopyRange(0, *dest, 0, 2);
+  EXPECT_EQ(ChannelOf(*dest, 0), (Samples{1, 3}));
+  EXPECT_EQ(ChannelOf(*dest, 1), (Samples{2, 12}));
+}
+
 TEST(AudioBufferCopyRange, SamplesAreConvertedToTheDestinationWidth) {
   const IPtr<TALAudioBuffer> source = TALAudioBuffer::CreateSize(8000, 16, 1, 2);
   source->SetSample(0, 0, 32767);

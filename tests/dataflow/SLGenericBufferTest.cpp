@@ -241,6 +241,13 @@ TEST(GenericBuffer, LiveBuffersAreCounted) {
   EXPECT_EQ(TSLGenericBuffer::LiveBufferCount(), before);
 }
 
+TEST(GenericBuffer, MadeBuffersAreCountedAlsoWhenSharingStorage) {
+  const std::int64_t before = TSLGenericBuffer::CreatedBufferCount();
+  const IPtr<TSLMemoryBuffer> buffer = Memory({1});
+  { const IPtr<ISLData> copy = buffer->MakeCopy(); }
+  EXPECT_EQ(TSLGenericBuffer::CreatedBufferCount(), before + 2);
+}
+
 // ---- keyed serialisation ----
 
 TEST(GenericBufferSerialization, ARoundTripRestoresBytesAndBufferNumber) {
