@@ -11,6 +11,11 @@
 
 namespace vx {
 
+std::uint32_t DeviceOpenFlags(std::uint32_t device) {
+  return wave::CALLBACK_FUNCTION | wave::WAVE_ALLOWSYNC |
+         (device == wave::WAVE_MAPPER ? 0 : wave::WAVE_MAPPED);
+}
+
 namespace {
 
 std::mutex gDialogMutex;

@@ -28,6 +28,12 @@
 namespace vx {
 
 inline constexpr const char* kCapabilitiesWarning = "Can't get device capabilities.";
+inline constexpr const char* kDeviceOpenError = "Can't open audio device.";
+inline constexpr const char* kDeviceRestartError = "Can't restart audio device.";
+
+// The open flags of the capture and output components: a notice per buffer,
+// for the default device or a numbered one.
+std::uint32_t DeviceOpenFlags(std::uint32_t device);
 
 // Shows the list of `devices` modally with `selection` chosen; when the user
 // confirms, sets `selection` and answers true. The user-interface layer

@@ -11,16 +11,8 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kOpenError = "Can't open audio device.";
 constexpr const char* kStartError = "Can't start audio device.";
-constexpr const char* kRestartError = "Can't restart audio device.";
 constexpr std::uint32_t kHeaderSize = sizeof(wave::WaveHeader);
-
-// The open flags: the default device, or a numbered one.
-std::uint32_t OpenFlags(std::uint32_t device) {
-  return wave::CALLBACK_FUNCTION | wave::WAVE_ALLOWSYNC |
-         (device == wave::WAVE_MAPPER ? 0 : wave::WAVE_MAPPED);
-}
 
 }  // namespace
 
@@ -133,7 +125,7 @@ bool TALAudioIn::StartDevice() {
   if (const wave::MMRESULT result = OpenDevice(format); result != wave::MMSYSERR_NOERROR) {
     // Downstream was told the stream starts: it must not wait for it.
     FOutputPin->Stop();
-    DoError(kOpenError, result);
+    DoError(kDeviceOpenError, result);
     return false;
   }
   if (const wave::MMRESULT result = wave::waveInStart(HIn); result != wave::MMSYSERR_NOERROR) {
@@ -152,7 +144,7 @@ wave::MMRESULT TALAudioIn::OpenDevice(const TALWaveFormatExtensible& format) {
   wave::WaveHandle opened = 0;
   const wave::MMRESULT result =
       wave::waveInOpen(&opened, device, wave::RecordBytes(format), WaveThreadCallback,
-                       reinterpret_cast<std::uintptr_t>(FWaveThread.Get()), OpenFlags(device));
+                       reinterpret_cast<std::uintptr_t>(FWaveThread.Get()), DeviceOpenFlags(device));
   if (result != wave::MMSYSERR_NOERROR) return result;  // nothing is open: the next start is clean
   const runtime::LockSection params = FParams->Lock(FLock.Get());
   HIn = opened;
@@ -171,7 +163,7 @@ bool TALAudioIn::CloseDevice() {
   }
   if (device == 0) return true;
   if (const wave::MMRESULT result = wave::waveInReset(device); result != wave::MMSYSERR_NOERROR) {
-    DoError(kRestartError, result);
+    DoError(kDeviceRestartError, result);
     return false;  // still open: the next Stop tries again
   }
   {
@@ -181,7 +173,7 @@ bool TALAudioIn::CloseDevice() {
     }
   }
   if (const wave::MMRESULT result = wave::waveInReset(device); result != wave::MMSYSERR_NOERROR) {
-    DoError(kRestartError, result);
+    DoError(kDeviceRestartError, result);
     return false;
   }
   wave::waveInClose(device);
@@ -231,7 +223,7 @@ void TALAudioIn::QueueBuffer() {
 void TALAudioIn::ReportDeviceLost(std::uint32_t code) {
   if (FLossReported.exchange(true)) return;
   runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true,
-                               [this, code] { DoError(kRestartError, code); });
+                               [this, code] { DoError(kDeviceRestartError, code); });
 }
 
 void TALAudioIn::WaveMessage(std::uint32_t uMsg, wave::WaveHandle device,
@@ -258,7 +250,7 @@ TOWNotifyResult TALAudioIn::OutputPinNotify(const IOWNotifyOperation& operation)
   if (const auto* start = operation->As<TOWStartWaveOperation>()) {
     if (const wave::MMRESULT result = OpenDevice(start->WaveFormat);
         result != wave::MMSYSERR_NOERROR) {
-      DoError(kOpenError, result);
+      DoError(kDeviceOpenError, result);
     }
     return FOutputPin->Notify(operation);
   }

@@ -12,16 +12,8 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kOpenError = "Can't open audio device.";
 constexpr const char* kPauseError = "Can't pause audio device.";
-constexpr const char* kRestartError = "Can't restart audio device.";
 constexpr std::uint32_t kHeaderSize = sizeof(wave::WaveHeader);
-
-// The open flags: the default device, or a numbered one.
-std::uint32_t OpenFlags(std::uint32_t device) {
-  return wave::CALLBACK_FUNCTION | wave::WAVE_ALLOWSYNC |
-         (device == wave::WAVE_MAPPER ? 0 : wave::WAVE_MAPPED);
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ void TALAudioOut::DoWarning(const std::string& text, std::uint32_t code) {
 void TALAudioOut::ReportDeviceLost(std::uint32_t code) {
   if (FLossReported.exchange(true)) return;
   runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true,
-                               [this, code] { DoError(kRestartError, code); });
+                               [this, code] { DoError(kDeviceRestartError, code); });
 }
 
 // ---- the user-interface thread ----
@@ -147,13 +139,13 @@ bool TALAudioOut::OpenWithThread(const TALWaveFormatExtensible& format) {
   wave::WaveHandle opened = 0;
   const wave::MMRESULT result =
       wave::waveOutOpen(&opened, device, wave::RecordBytes(format), WaveThreadCallback,
-                        reinterpret_cast<std::uintptr_t>(thread.Get()), OpenFlags(device));
+                        reinterpret_cast<std::uintptr_t>(thread.Get()), DeviceOpenFlags(device));
   SetWaveFormat(&format);
   if (result != wave::MMSYSERR_NOERROR) {
     // Nothing stays open (the new thread never had a notice), so the next
     // start opens anew.
     thread = nullptr;
-    DoError(kOpenError, result);
+    DoError(kDeviceOpenError, result);
     return false;
   }
   {
@@ -180,7 +172,7 @@ void TALAudioOut::CloseDevice(bool resetPump) {
     FParams->SetIsOpen(false);
   }
   if (const wave::MMRESULT result = wave::waveOutReset(device); result != wave::MMSYSERR_NOERROR) {
-    DoError(kRestartError, result);
+    DoError(kDeviceRestartError, result);
     return;  // still open: the next close tries again
   }
   {
@@ -230,7 +222,7 @@ void TALAudioOut::Resume() {
     if (result == wave::MMSYSERR_NODRIVER) {
       ReportDeviceLost(result);
     } else {
-      DoError(kRestartError, result);
+      DoError(kDeviceRestartError, result);
     }
   }
   for (std::int32_t missed = FMissedPumps; missed > 0; missed = FMissedPumps) {
@@ -290,7 +282,7 @@ void TALAudioOut::ClaimPump(TOWPumpRequestOperation& request) {
   const std::uint32_t device = FDevice.GetDeviceID();
   wave::WaveHandle trial = 0;
   if (wave::waveOutOpen(&trial, device, wave::RecordBytes(probe), WaveThreadCallback, 0,
-                        OpenFlags(device)) != wave::MMSYSERR_NOERROR) {
+                        DeviceOpenFlags(device)) != wave::MMSYSERR_NOERROR) {
     FParams->SetIsPump(false);
     return;
   }
