@@ -148,8 +148,8 @@ LockSection& LockSection::operator=(LockSection&& other) noexcept {
     keep_ = std::move(other.keep_);
     taken_ = std::exchange(other.taken_, LockParts());
     stopped_ = std::exchange(other.stopped_, LockParts());
-    given_up_ = other.given_up_;
     given_up_count_ = std::exchange(other.given_up_count_, 0);
+    std::copy_n(other.given_up_.begin(), given_up_count_, given_up_.begin());
     held_ = std::exchange(other.held_, false);
   }
   return *this;

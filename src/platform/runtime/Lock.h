@@ -92,7 +92,7 @@ class IBasicLock : public virtual IInterface {
 
 class LockSection {
  public:
-  LockSection() = default;
+  LockSection() noexcept {}  // not value-initialised: given_up_ stays uncleared
   LockSection(LockSection&& other) noexcept { *this = std::move(other); }
   LockSection& operator=(LockSection&& other) noexcept;
   ~LockSection() { Release(); }
@@ -116,7 +116,9 @@ class LockSection {
   std::array<IPtr<IBasicLock>, 2> keep_;  // keeps the locks alive while the section lasts
   LockParts taken_;                       // one level of each
   LockParts stopped_;                     // the stop flag raised on each
-  std::array<GivenUp, LockParts::kCapacity> given_up_{};
+  // Only the first given_up_count_ entries are set: a section is made for every
+  // delivery, and clearing all of them costs more than the section's work.
+  std::array<GivenUp, LockParts::kCapacity> given_up_;
   std::size_t given_up_count_ = 0;
   bool held_ = false;
 };

@@ -276,22 +276,36 @@ void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
 }
 
 // Columns 4g..4g+3 of R rows of C values: copied into `work` (4R values, row
-// by row) times the step twiddles, transformed together, and put back.
+// by row) times the step twiddles, transformed together, and put back. Each
+// row's put-back is followed at once by the copy of its next four columns,
+// the neighbouring cache line: rows lie a power of two apart and crowd into
+// few cache sets, so a second pass over them would fetch every row again.
 template <class Lanes, Direction D>
 void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
                      const Complex64f* columnTwiddles, Complex64f* work) {
   using V = Directed<Lanes, D>;
-  for (int64_t g = 0; g < C / 4; ++g) {
-    for (int64_t p = 0; p < R; ++p) {
-      const Complex64f* row = x + p * C + 4 * g;
-      const Complex64f* w = step + (g * R + p) * 4;
-      for (int i = 0; i < 4; i += V::kCount)
-        V::Store(work + 4 * p + i, V::Rotate(V::Load(row + i), V::Load(w + i)));
-    }
+  const auto gather = [&](int64_t g, int64_t p) {
+    const Complex64f* row = x + p * C + 4 * g;
+    const Complex64f* w = step + (g * R + p) * 4;
+    for (int i = 0; i < 4; i += V::kCount)
+      V::Store(work + 4 * p + i, V::Rotate(V::Load(row + i), V::Load(w + i)));
+  };
+  const auto putBack = [&](int64_t g, int64_t p) {
+    Complex64f* row = x + p * C + 4 * g;
+    for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::Load(work + 4 * p + i));
+  };
+  const int64_t groups = C / 4;
+  if (groups == 0) return;
+  for (int64_t p = 0; p < R; ++p) gather(0, p);
+  for (int64_t g = 0; g < groups; ++g) {
     ColumnRadix4Passes<Lanes, D>(work, static_cast<int>(R), columnTwiddles);
-    for (int64_t p = 0; p < R; ++p) {
-      Complex64f* row = x + p * C + 4 * g;
-      for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::Load(work + 4 * p + i));
+    if (g + 1 == groups) {
+      for (int64_t p = 0; p < R; ++p) putBack(g, p);
+    } else {
+      for (int64_t p = 0; p < R; ++p) {
+        putBack(g, p);
+        gather(g + 1, p);
+      }
     }
   }
 }
