@@ -32,6 +32,7 @@
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
+#include "platform/ui/PacedLabel.h"
 #include "platform/ui/RangeSlider.h"
 #include "spectrum/ALSpectrum.h"
 #include "waterfall/SLLevelDisplay.h"
@@ -145,7 +146,7 @@ void TfmMain::CreateControls() {
   Label2 = PlaceLabel(Panel2, 6, 43, QStringLiteral("Monitoring"), true);
   cbMonitor =
       Place<QCheckBox>(Panel2, 17, 62, 161, 17, QStringLiteral("Monitoring (vers sortie audio)"));
-  lblFreq = Place<QLabel>(Panel2, 184, 61, 77, 13, QStringLiteral("--.- Hz"));
+  lblFreq = Place<ui::PacedLabel>(Panel2, 184, 61, 77, 13, QStringLiteral("--.- Hz"));
   lblFreq->setAlignment(Qt::AlignCenter);
   lblFreq->setAutoFillBackground(true);
   QPalette aquaOnBlack = lblFreq->palette();
@@ -353,7 +354,7 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
   // The user's number format with two decimals and no grouping.
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  lblFreq->setText(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
+  lblFreq->SetCaption(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
 }
 
 void TfmMain::FormCloseQuery() {

@@ -43,6 +43,7 @@ class TSLWaterfall;
 namespace ui {
 class FileNameEdit;
 class GlowButton;
+class PacedLabel;
 class RangeSlider;
 }  // namespace ui
 
@@ -67,7 +68,7 @@ class TfmMain final : public runtime::TComponent {
   ui::FileNameEdit* edAudioFileName = nullptr;
   QLabel* Label2 = nullptr;
   QCheckBox* cbMonitor = nullptr;
-  QLabel* lblFreq = nullptr;
+  ui::PacedLabel* lblFreq = nullptr;
   QPushButton* btnAudioFileStart = nullptr;
   QFrame* Panel1 = nullptr;
   QCheckBox* cbWFDispGray = nullptr;

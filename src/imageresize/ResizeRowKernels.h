@@ -35,12 +35,18 @@ struct KernelTables {
 };
 
 // Copies source pixel (rows[i], columns[j]) to destination pixel (i, j),
-// unchanged bits.
+// unchanged bits. A destination row that samples the same source row as the
+// one above it is a copy of that row (an enlargement repeats every row).
 template <class T, int kChannels>
 void NearestKernel(const ResizePlan& plan, const std::int32_t* rows, const std::int32_t* columns) {
+  const std::size_t rowBytes = sizeof(T) * kChannels * static_cast<std::size_t>(plan.written.width);
   for (std::int32_t i = 0; i < plan.written.height; ++i) {
-    const T* source = SourceRow<T>(plan, rows[i]);
     T* destination = DestinationRow<T>(plan, i);
+    if (i > 0 && rows[i] == rows[i - 1]) {
+      std::memcpy(destination, DestinationRow<T>(plan, i - 1), rowBytes);
+      continue;
+    }
+    const T* source = SourceRow<T>(plan, rows[i]);
     for (std::int32_t j = 0; j < plan.written.width; ++j)
       std::memcpy(destination + std::int64_t{j} * kChannels,
                   source + std::int64_t{columns[j]} * kChannels, sizeof(T) * kChannels);

@@ -38,6 +38,7 @@
 #include "platform/timer/ManualTimerSource.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
+#include "platform/ui/PacedLabel.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 #include "platform/ui/RangeSlider.h"
 #include "spectrum/ALSpectrum.h"
@@ -90,7 +91,7 @@ TEST_F(frmMainTest, TheWindowShowsItsStoredCaptionsAndPlaces) {
       {form_->rbFileWave->text(), "Fichier wav"},
       {form_->Label2->text(), "Monitoring"},
       {form_->cbMonitor->text(), "Monitoring (vers sortie audio)"},
-      {form_->lblFreq->text(), "--.- Hz"},
+      {form_->lblFreq->Caption(), "--.- Hz"},
       {form_->btnAudioFileStart->text(), "Start"},
       {form_->cbWFDispGray->text(), "Affichage en niveaux de gris"},
       {form_->btnHold->text(), "Maintien"},
@@ -311,7 +312,7 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   // Only the test's feed reaches the spectrum.
   form_->ALAudioMixer1->OutputPin().Disconnect();
   QCoreApplication::processEvents();
-  form_->lblFreq->setText(QStringLiteral("--.- Hz"));
+  form_->lblFreq->SetCaption(QStringLiteral("--.- Hz"));
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   testing_spectrum::AudioFeed feed;
@@ -320,10 +321,63 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   // From another thread, as the mixer's clock delivers: the result is queued to the loop.
   std::thread sender([&] { feed.Submit(TwoTones(10, 40)); });
   sender.join();
-  EXPECT_EQ(form_->lblFreq->text(), "--.- Hz");
+  EXPECT_EQ(form_->lblFreq->Caption(), "--.- Hz");
   QCoreApplication::processEvents();
   // Bin 10 of 128 up to 22050 Hz; channel 1's 6890.63 Hz, raised after it, is not shown.
-  EXPECT_EQ(form_->lblFreq->text(), "1722,66 Hz");
+  EXPECT_EQ(form_->lblFreq->Caption(), "1722,66 Hz");
+  feed.Stop();
+  QLocale::setDefault(previous);
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// Keeps the event loop running for `duration`.
+void ProcessFor(std::chrono::steady_clock::duration duration) {
+  const auto until = std::chrono::steady_clock::now() + duration;
+  ProcessUntil([&] { return std::chrono::steady_clock::now() > until; });
+}
+
+TEST_F(frmMainTest, FrequencyEventsPaintTheLabelAtMostOncePerIntervalWithTheLatestCaption) {
+  form_->ALAudioMixer1->OutputPin().Disconnect();
+  form_->Window().show();
+  PaintCounter paints(*form_->lblFreq);
+  ASSERT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
+  ProcessFor(3 * ui::PacedLabel::kShowInterval);
+  paints.count = 0;
+  testing_spectrum::AudioFeed feed;
+  feed.Pin().Connect(form_->ALSpectrum1->InputPin());
+  feed.Start(MakeWaveFormat(44100, 16, 2, 3));
+  const QLocale previous;
+  QLocale::setDefault(QLocale::c());
+  // Each buffer's frames reach the loop as one burst of events, one burst per turn.
+  const auto start = std::chrono::steady_clock::now();
+  for (int bin = 10; bin >= 5; --bin) {
+    std::thread sender([&] { feed.Submit(TwoTones(bin, 40)); });
+    sender.join();
+    QCoreApplication::processEvents();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(form_->lblFreq->Caption(), "861.33 Hz");
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() == "861.33 Hz"; }))
+      << form_->lblFreq->text().toStdString();
+  ProcessFor(3 * ui::PacedLabel::kShowInterval);
+  // One paint per interval that held events (a coarse timer may fire 5 % early),
+  // and one for the caption still waiting when they ended.
+  const double intervals = std::chrono::duration<double>(elapsed) /
+                           std::chrono::duration<double>(0.95 * ui::PacedLabel::kShowInterval);
+  EXPECT_GE(paints.count, 1);
+  EXPECT_LE(paints.count, 1 + static_cast<int>(intervals)) << "in " << intervals << " intervals";
   feed.Stop();
   QLocale::setDefault(previous);
 }
@@ -354,8 +408,8 @@ TEST_F(frmMainTest, CaptureOfAToneShowsItsFrequencyAndReachesTheWaterfall) {
   TSLWaterfall& waterfall = *form_->SLWaterfall1;
   EXPECT_TRUE(ProcessUntil([&] {
     waterfall.Widget()->grab();
-    return form_->lblFreq->text() == "1033.59 Hz" && !waterfall.GetData().empty();
-  })) << form_->lblFreq->text().toStdString();
+    return form_->lblFreq->Caption() == "1033.59 Hz" && !waterfall.GetData().empty();
+  })) << form_->lblFreq->Caption().toStdString();
   QLocale::setDefault(previous);
 }
 
@@ -519,7 +573,7 @@ TEST_F(frmMainWithoutSoundTest, TheCaptureErrorIsReportedOnceAndNoiseStillReache
   TSLWaterfall& waterfall = *form_->SLWaterfall1;
   EXPECT_TRUE(ProcessUntil([&] {
     waterfall.Widget()->grab();
-    return form_->lblFreq->text() != "--.- Hz" && !waterfall.GetData().empty();
+    return form_->lblFreq->Caption() != "--.- Hz" && !waterfall.GetData().empty();
   }));
   EXPECT_EQ(reports_.Messages().size(), 1u);
 }
@@ -631,8 +685,8 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   TSLWaterfall& waterfall = *form_->SLWaterfall1;
   EXPECT_TRUE(ProcessUntil([&] {
     waterfall.Widget()->grab();
-    return form_->lblFreq->text() == "1033.59 Hz" && !waterfall.GetData().empty();
-  })) << form_->lblFreq->text().toStdString();
+    return form_->lblFreq->Caption() == "1033.59 Hz" && !waterfall.GetData().empty();
+  })) << form_->lblFreq->Caption().toStdString();
   QLocale::setDefault(previous);
 }
 

@@ -21,6 +21,7 @@
 #include "dataflow/SLClockGen.h"
 #include "frmMainTesting.h"
 #include "platform/ui/FileNameEdit.h"
+#include "platform/ui/PacedLabel.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 #include "support/UiTestApplication.h"
 #include "support/Watchdog.h"
@@ -49,9 +50,9 @@ TEST_F(frmMainThreadTest, WhiteNoiseReachesTheLabelAndTheWaterfall) {
   TSLWaterfall& waterfall = *form_->SLWaterfall1;
   EXPECT_TRUE(ProcessUntil([&] {
     waterfall.Widget()->grab();  // a paint moves the queued lines into the history
-    return form_->lblFreq->text() != "--.- Hz" && !waterfall.GetData().empty();
+    return form_->lblFreq->Caption() != "--.- Hz" && !waterfall.GetData().empty();
   }));
-  EXPECT_TRUE(form_->lblFreq->text().endsWith(" Hz"));
+  EXPECT_TRUE(form_->lblFreq->Caption().endsWith(" Hz"));
 }
 
 TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
@@ -70,7 +71,7 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
   ASSERT_TRUE(form_->ALAudioIn1->Enabled());
   ASSERT_GT(LiveClockGenCount(), 0);
   // Let the buffers flow through the whole chain first.
-  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() != "--.- Hz"; }));
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() != "--.- Hz"; }));
 
   const auto started = std::chrono::steady_clock::now();
   {
@@ -91,7 +92,7 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
 
 TEST_F(frmMainThreadTest, ASourceThatFailsToStopIsReportedAndClosingStillStopsTheOthers) {
   ASSERT_TRUE(form_->ALAudioIn1->Enabled());
-  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() != "--.- Hz"; }));
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() != "--.- Hz"; }));
   // The capture device cannot be reset: its stop raises.
   devices_->FailNext(wave::VirtualCall::Reset, wave::MMSYSERR_ERROR);
   {

@@ -48,10 +48,15 @@ class TSemaphore final : public TInterfacedObject, public virtual ISemaphore {
  public:
   TSemaphore(std::int32_t initial, std::int32_t maximum) : count_(initial), maximum_(maximum) {}
 
+  // The waiters are woken after the lock is left: woken inside it, each would
+  // block again on the lock and need a second wake (the caller's reference
+  // keeps the object alive meanwhile).
   bool Increment(std::int32_t count) override {
-    std::lock_guard guard(mutex_);
-    if (count < 1 || count > maximum_ - count_) return false;
-    count_ += count;
+    {
+      const std::lock_guard guard(mutex_);
+      if (count < 1 || count > maximum_ - count_) return false;
+      count_ += count;
+    }
     changed_.notify_all();
     return true;
   }
