@@ -15,14 +15,12 @@
 
 #include "FastestRuns.h"
 #include "SpectrumRig.h"
+#include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALRealToAudio.h"
 #include "dataflow/ALOWAudioPins.h"
-#include "dataflow/DataflowStartUp.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLOWSourcePins.h"
-#include "platform/dynlib/ModuleProvider.h"
-#include "vectormath/binding/StartUp.h"
 
 namespace {
 
@@ -132,16 +130,11 @@ BENCHMARK(MixerTick)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  static dynlib::SystemModules modules;
-  binding::StartUpSteps steps;
-  steps.afterNormDispatcher = dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = dataflow::RegisterAudioTypes;
-  binding::StartVectorLibrary(modules, steps);
-  bench::FastestRuns runs;
-  bench::RunWithRatios(argc, argv, runs, [&] {
-    std::printf("\nchain / spectrum alone per output buffer: %s\n",
-                runs.Ratio("Chain", "SpectrumAlone").c_str());
+  return vx::bench::StartedUp([&] {
+    vx::bench::FastestRuns runs;
+    vx::bench::RunWithRatios(argc, argv, runs, [&] {
+      std::printf("\nchain / spectrum alone per output buffer: %s\n",
+                  runs.Ratio("Chain", "SpectrumAlone").c_str());
+    });
   });
-  binding::ReleaseVectorLibrary();
-  return 0;
 }

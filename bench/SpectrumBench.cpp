@@ -20,13 +20,11 @@
 
 #include "FastestRuns.h"
 #include "SpectrumRig.h"
+#include "StartedUpMain.h"
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALOWAudioPins.h"
-#include "dataflow/DataflowStartUp.h"
 #include "dataflow/OWStartWaveOperation.h"
-#include "platform/dynlib/ModuleProvider.h"
 #include "spectrum/ALFrameTransform.h"
-#include "vectormath/binding/StartUp.h"
 #include "vectormath/fft/RealFFT.h"
 #include "vectormath/float/ElementwiseKernels.h"
 
@@ -122,13 +120,8 @@ void PrintRatios(const vx::bench::FastestRuns& runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static vx::dynlib::SystemModules modules;
-  vx::binding::StartUpSteps steps;
-  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
-  vx::binding::StartVectorLibrary(modules, steps);
-  vx::bench::FastestRuns runs;
-  vx::bench::RunWithRatios(argc, argv, runs, [&] { PrintRatios(runs); });
-  vx::binding::ReleaseVectorLibrary();
-  return 0;
+  return vx::bench::StartedUp([&] {
+    vx::bench::FastestRuns runs;
+    vx::bench::RunWithRatios(argc, argv, runs, [&] { PrintRatios(runs); });
+  });
 }

@@ -14,10 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataflow/DataflowStartUp.h"
-#include "imageresize/ResizeRows.h"
-#include "platform/dynlib/ModuleProvider.h"
-#include "vectormath/binding/StartUp.h"
+#include "StartedUpMain.h"
 #include "waterfall/SLWaterfall.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
 
@@ -92,16 +89,4 @@ BENCHMARK(WaterfallPaint)->Arg(0)->Arg(1)->ArgName("items")->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  static vx::dynlib::SystemModules modules;
-  vx::binding::StartUpSteps steps;
-  steps.resizeTable = vx::binding::ResizeDispatcherTable();
-  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
-  vx::binding::StartVectorLibrary(modules, steps);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  vx::binding::ReleaseVectorLibrary();
-  return 0;
-}
+int main(int argc, char** argv) { return vx::bench::RunStartedUp(argc, argv); }

@@ -15,11 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataflow/DataflowStartUp.h"
-#include "imageresize/ResizeRows.h"
-#include "platform/dynlib/ModuleProvider.h"
+#include "StartedUpMain.h"
 #include "platform/runtime/Component.h"
-#include "vectormath/binding/StartUp.h"
 #include "waterfall/SLWaterfall.h"
 #include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
@@ -177,17 +174,4 @@ BENCHMARK(FirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The start-up binding as in the program, with the resize table.
-int main(int argc, char** argv) {
-  static vx::dynlib::SystemModules modules;
-  vx::binding::StartUpSteps steps;
-  steps.resizeTable = vx::binding::ResizeDispatcherTable();
-  steps.afterNormDispatcher = vx::dataflow::RegisterDataflowTypes;
-  steps.afterAudioBasicDispatcher = vx::dataflow::RegisterAudioTypes;
-  vx::binding::StartVectorLibrary(modules, steps);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  vx::binding::ReleaseVectorLibrary();
-  return 0;
-}
+int main(int argc, char** argv) { return vx::bench::RunStartedUp(argc, argv); }
