@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "FedWaterfall.h"
 #include "StoreTesting.h"
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -21,13 +22,9 @@ using testing_waterfall::Numbered;
 // down), the delivering thread queues lines and restarts the stream, whose
 // clear asks whether the picture is held.
 TEST(WaterfallMouseZoomThread, StartsAskForTheHoldWhileTheButtonIsDown) {
-  test::EnsureQtApplication();
-  const runtime::ComponentPtr<TSLWaterfall> waterfall{runtime::NewComponent<TSLWaterfall>(nullptr)};
-  const runtime::ComponentPtr<runtime::TLockComponent> producer{
-      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
-  const PinPtr<TSLOWRealSourcePin> pin =
-      NewPin<TSLOWRealSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr);
-  pin->Connect(waterfall->InputPin());
+  const testing_waterfall::FedWaterfall fed;
+  const auto& waterfall = fed.waterfall;
+  const auto& pin = fed.pin;
   waterfall->Widget()->resize(200, 150);
   waterfall->XAxis().SetSamples(64);
   waterfall->Data().AddData(Numbered(0, 16));

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "FedWaterfall.h"
 #include "StoreTesting.h"
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -26,13 +27,9 @@ using testing_waterfall::Numbered;
 // (which clears the waterfall under the component and history locks) while
 // the user-interface thread moves the lines and renders them, as its paints do.
 TEST(WaterfallThread, LinesAndStartsFromTheDeliveringThreadWhileThePictureIsRendered) {
-  test::EnsureQtApplication();
-  const runtime::ComponentPtr<TSLWaterfall> waterfall{runtime::NewComponent<TSLWaterfall>(nullptr)};
-  const runtime::ComponentPtr<runtime::TLockComponent> producer{
-      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
-  const PinPtr<TSLOWRealSourcePin> pin =
-      NewPin<TSLOWRealSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr);
-  pin->Connect(waterfall->InputPin());
+  const testing_waterfall::FedWaterfall fed;
+  const auto& waterfall = fed.waterfall;
+  const auto& pin = fed.pin;
   waterfall->XAxis().SetSamples(64);
   waterfall->DataView().SetDrawRect({0, 0, 200, 100});
   chart::TVLBasicBitmap bitmap;
@@ -70,13 +67,9 @@ TEST(WaterfallThread, LinesAndStartsFromTheDeliveringThreadWhileThePictureIsRend
 // pointer) is left to the user-interface thread, and the frequency axis's count
 // of values is read while painting.
 TEST(WaterfallThread, StartsAndLinesWhileThePointerRestsOverThePaintedDisplay) {
-  test::EnsureQtApplication();
-  const runtime::ComponentPtr<TSLWaterfall> waterfall{runtime::NewComponent<TSLWaterfall>(nullptr)};
-  const runtime::ComponentPtr<runtime::TLockComponent> producer{
-      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
-  const PinPtr<TSLOWRealSourcePin> pin =
-      NewPin<TSLOWRealSourcePin>(producer.get(), producer->LockPtr(), nullptr, nullptr);
-  pin->Connect(waterfall->InputPin());
+  const testing_waterfall::FedWaterfall fed;
+  const auto& waterfall = fed.waterfall;
+  const auto& pin = fed.pin;
   waterfall->XAxis().SetSamples(64);
   waterfall->Widget()->resize(320, 240);
   waterfall->Widget()->grab();  // lays the views out
