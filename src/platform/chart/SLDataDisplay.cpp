@@ -280,7 +280,7 @@ void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
       // The picture stays without its overlays.
     }
   }
-  CopyBackBuffer(dc);
+  CopyBackBuffer(dc, updateRegion);
 }
 
 void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool printing,
@@ -327,8 +327,12 @@ void TSLDataDisplay::DrawViewOverlays(TLPCanvas& canvas, const QRegion& updateRe
   }
 }
 
-void TSLDataDisplay::CopyBackBuffer(QPainter& dc) {
-  dc.drawImage(0, 0, back_buffer_.Image(), 0, 0, PlotWidth(), PlotHeight());
+void TSLDataDisplay::CopyBackBuffer(QPainter& dc, const QRegion& updateRegion) {
+  // The widget shows only what the paint request covers: the rest of the
+  // back buffer need not be copied.
+  const QRect copied = updateRegion.boundingRect() & QRect(0, 0, PlotWidth(), PlotHeight());
+  if (copied.isEmpty()) return;
+  dc.drawImage(copied.topLeft(), back_buffer_.Image(), copied);
 }
 
 void TSLDataDisplay::Publish(runtime::PropertyTable& table) {

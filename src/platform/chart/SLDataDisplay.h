@@ -230,8 +230,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void DrawViews(TLPCanvas& canvas, bool printing, bool vertical, const QRegion& updateRegion);
   // Every visible view whose rectangle meets the region draws its overlay.
   void DrawViewOverlays(TLPCanvas& canvas, const QRegion& updateRegion);
-  // Copies the painted part of the back buffer to the widget.
-  void CopyBackBuffer(QPainter& dc);
+  // Copies the painted part of the back buffer, as far as the region reaches, to the widget.
+  void CopyBackBuffer(QPainter& dc, const QRegion& updateRegion);
   // The back buffer keeps what was painted around the data view. True when
   // that is still current: nothing was invalidated outside the data view, and
   // the layout, the size and the pointer stand as at the last full paint,

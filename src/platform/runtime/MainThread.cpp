@@ -16,8 +16,13 @@ struct Entry {
   std::function<void()> proc;
 };
 
+// Lock order: mutex, then posting.
 struct MainThreadQueue {
   std::mutex mutex;
+  // Held while a wake-up is posted, taken before `mutex` is left: the
+  // user-interface thread that the wake-up starts never waits for `mutex`
+  // behind a poster, and a shutdown waits for a wake-up on its way out.
+  std::mutex posting;
   IMainThreadExecutor* executor = nullptr;
   std::thread::id mainThread;
   std::deque<Entry> entries;
@@ -27,6 +32,15 @@ struct MainThreadQueue {
 MainThreadQueue& Queue() {
   static MainThreadQueue queue;
   return queue;
+}
+
+// Posts the wake-up that `guard` (on q.mutex) has marked pending, with
+// q.mutex already left.
+void PostPendingWakeUp(MainThreadQueue& q, std::unique_lock<std::mutex>& guard) {
+  IMainThreadExecutor& executor = *q.executor;
+  const std::lock_guard posting(q.posting);
+  guard.unlock();
+  executor.PostWakeUp();
 }
 
 }  // namespace
@@ -48,6 +62,8 @@ void ShutdownMainThreadExecutor() {
     q.mainThread = std::thread::id();
     dropped.swap(q.entries);
   }
+  // A wake-up on its way reaches the executor before this returns.
+  const std::lock_guard posting(q.posting);
 }
 
 bool IsMainThread() {
@@ -60,7 +76,7 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
                          bool ignoreMultiple, std::uintptr_t key) {
   MainThreadQueue& q = Queue();
   {
-    std::lock_guard guard(q.mutex);
+    std::unique_lock guard(q.mutex);
     if (q.executor == nullptr) return;
     const bool runNow = !forcePost && q.mainThread == std::this_thread::get_id();
     if (!runNow) {
@@ -71,7 +87,7 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
       if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
       if (!q.wakeUpPending) {
         q.wakeUpPending = true;
-        q.executor->PostWakeUp();
+        PostPendingWakeUp(q, guard);
       }
       return;
     }
@@ -112,10 +128,10 @@ void RunMainThreadQueue() {
       proc();
     } catch (...) {
       // The entries behind a failing one still get their turn.
-      std::lock_guard guard(q.mutex);
+      std::unique_lock guard(q.mutex);
       if (!q.entries.empty() && !q.wakeUpPending && q.executor != nullptr) {
         q.wakeUpPending = true;
-        q.executor->PostWakeUp();
+        PostPendingWakeUp(q, guard);
       }
       throw;
     }

@@ -18,7 +18,9 @@ class IMainThreadExecutor {
  public:
   virtual ~IMainThreadExecutor() = default;
   // Asks for one call of RunMainThreadQueue on the user-interface thread. Called
-  // only while no wake-up is pending, from any thread.
+  // only while no wake-up is pending, from any thread, outside the queue's lock
+  // (so the woken thread finds the queue free); the queue's shutdown waits for
+  // a call in progress.
   virtual void PostWakeUp() = 0;
 };
 

@@ -30,12 +30,13 @@ QtMainThreadExecutor::~QtMainThreadExecutor() {
 void QtMainThreadExecutor::PostWakeUp() {
   // postEvent may be called from any thread; the event is delivered on the
   // thread this object lives in.
-  const std::lock_guard guard(posting_);
-  QCoreApplication::postEvent(this, new QEvent(WakeUpEventType()));
+  auto* wakeUp = new QEvent(WakeUpEventType());
+  posted_.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(this, wakeUp);
 }
 
 bool QtMainThreadExecutor::event(QEvent* event) {
-  { const std::lock_guard guard(posting_); }
+  static_cast<void>(posted_.load(std::memory_order_acquire));
   if (event->type() != WakeUpEventType()) return QObject::event(event);
   try {
     runtime::RunMainThreadQueue();

@@ -12,7 +12,7 @@
 // drops what is still queued.
 
 #include <QObject>
-#include <mutex>
+#include <atomic>
 
 #include "platform/runtime/MainThread.h"
 
@@ -32,8 +32,9 @@ class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadEx
 
  private:
   // Orders each wake-up event's making before its delivery where a race
-  // detector can see it: Qt's own queue lock is invisible to ThreadSanitizer.
-  std::mutex posting_;
+  // detector can see it (Qt's own queue lock is invisible to ThreadSanitizer),
+  // without a lock that the woken thread could find taken by the poster.
+  std::atomic<unsigned> posted_{0};
 };
 
 }  // namespace vx::ui

@@ -96,7 +96,8 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
     const MMRESULT result = NeedsDevice(call);
     if (result == MMSYSERR_NOERROR) {
       state_->queue.push_back(&header);
-      backend_.pace_end_.notify_all();
+      // A stream with a buffer due is paced already: its deadline stands.
+      if (!state_->due) backend_.pace_end_.notify_all();
     }
     return result;
   }
