@@ -51,12 +51,15 @@ TALWaveThread::~TALWaveThread() {
 
 void TALWaveThread::PushRecord(std::uint32_t uMsg, wave::WaveHandle hwo, wave::WaveHeader* header) {
   if (Terminated()) return;
-  const runtime::CriticalSectionGuard guard(*FSection);
-  try {
-    FNotices.push_back({uMsg, hwo, header});
-  } catch (const std::bad_alloc&) {
-    return;  // dropped: nothing else may be done on the device's thread
+  {
+    const runtime::CriticalSectionGuard guard(*FSection);
+    try {
+      FNotices.push_back({uMsg, hwo, header});
+    } catch (const std::bad_alloc&) {
+      return;  // dropped: nothing else may be done on the device's thread
+    }
   }
+  // Woken inside the section, the thread would at once wait for it.
   FSemaphore->Increment();
 }
 

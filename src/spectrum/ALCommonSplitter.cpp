@@ -6,6 +6,7 @@
 
 #include "dataflow/ALSampleKernels.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/runtime/MainThread.h"
 #include "spectrum/ALReusedBuffer.h"
 
 namespace vx {
@@ -139,6 +140,8 @@ bool TALBasicCommonSplitter::IsChannelNeeded(std::uint32_t) {
 void TALBasicCommonSplitter::ProcessChannelBuffer(std::uint32_t, const IPtr<TSLRealBuffer>&) {}
 
 void TALBasicCommonSplitter::ProcessAudioBuffer(TALAudioBuffer& buffer) {
+  // Results raised on the user-interface thread read under this lock.
+  const runtime::MainThreadWakeUpDeferral deferral;
   const runtime::LockSection section = FLock->WriteLock();
   if (!section || !IsSplittable(FWaveFormat)) return;
   for (std::uint32_t channel = 0; channel < FWaveFormat.nChannels; ++channel) {

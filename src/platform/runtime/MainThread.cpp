@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vx::runtime {
 
@@ -33,6 +34,10 @@ MainThreadQueue& Queue() {
   static MainThreadQueue queue;
   return queue;
 }
+
+// This thread's open deferrals, and whether its queued work still waits for a wake-up.
+thread_local int deferrals = 0;
+thread_local bool wakeUpOwed = false;
 
 // Posts the wake-up that `guard` (on q.mutex) has marked pending, with
 // q.mutex already left.
@@ -86,6 +91,10 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
           });
       if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
       if (!q.wakeUpPending) {
+        if (deferrals > 0) {
+          wakeUpOwed = true;
+          return;
+        }
         q.wakeUpPending = true;
         PostPendingWakeUp(q, guard);
       }
@@ -136,6 +145,18 @@ void RunMainThreadQueue() {
       throw;
     }
   }
+}
+
+MainThreadWakeUpDeferral::MainThreadWakeUpDeferral() { ++deferrals; }
+
+MainThreadWakeUpDeferral::~MainThreadWakeUpDeferral() {
+  if (--deferrals > 0 || !std::exchange(wakeUpOwed, false)) return;
+  MainThreadQueue& q = Queue();
+  std::unique_lock guard(q.mutex);
+  // Another wake-up may have come meanwhile and run the work already.
+  if (q.executor == nullptr || q.wakeUpPending || q.entries.empty()) return;
+  q.wakeUpPending = true;
+  PostPendingWakeUp(q, guard);
 }
 
 ManualMainThreadExecutor::ManualMainThreadExecutor() {

@@ -43,6 +43,18 @@ void DropMainThreadEntries(const void* owner);
 // On the user-interface thread: runs, in order, the entries queued when it starts.
 void RunMainThreadQueue();
 
+// While one lives on a thread, work that the thread queues wakes the
+// user-interface thread only when the outermost one ends. A thread that queues
+// work under a lock the work takes declares one before taking the lock: the
+// woken thread then finds the lock free instead of waiting for it.
+class MainThreadWakeUpDeferral {
+ public:
+  MainThreadWakeUpDeferral();
+  ~MainThreadWakeUpDeferral();
+  MainThreadWakeUpDeferral(const MainThreadWakeUpDeferral&) = delete;
+  MainThreadWakeUpDeferral& operator=(const MainThreadWakeUpDeferral&) = delete;
+};
+
 // The executor of tests: installs itself on the constructing thread, counts the
 // wake-ups, and runs the queue when the test drains it.
 class ManualMainThreadExecutor final : public IMainThreadExecutor {

@@ -92,6 +92,39 @@ TEST_F(MainThreadTest, TheEntriesBehindAFailingOneGetTheirTurn) {
   EXPECT_EQ(log_, "after");
 }
 
+TEST_F(MainThreadTest, ADeferralHoldsTheWakeUpBackUntilTheOutermostOneEnds) {
+  {
+    const MainThreadWakeUpDeferral outer;
+    {
+      const MainThreadWakeUpDeferral inner;
+      ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "a"; });
+    }
+    ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "b"; });
+    EXPECT_EQ(executor_.WakeUpsPosted(), 0);
+  }
+  EXPECT_EQ(executor_.WakeUpsPosted(), 1);
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "ab");
+  // Nothing queued under a deferral, or the work run meanwhile: no wake-up.
+  { const MainThreadWakeUpDeferral nothingQueued; }
+  {
+    const MainThreadWakeUpDeferral ranMeanwhile;
+    ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "c"; });
+    RunMainThreadQueue();
+  }
+  EXPECT_EQ(executor_.WakeUpsPosted(), 1);
+  EXPECT_EQ(log_, "abc");
+}
+
+TEST_F(MainThreadTest, ADeferralOnOneThreadLeavesTheWakeUpsOfOthers) {
+  const MainThreadWakeUpDeferral deferral;  // on this thread only
+  std::thread worker([&] { ExecuteOnMainThread(&ownerA_, false, [&] { log_ += "w"; }); });
+  worker.join();
+  EXPECT_EQ(executor_.WakeUpsPosted(), 1);
+  EXPECT_TRUE(executor_.Drain());
+  EXPECT_EQ(log_, "w");
+}
+
 TEST_F(MainThreadTest, NothingHappensAfterShutdown) {
   ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "dropped"; });
   ShutdownMainThreadExecutor();
