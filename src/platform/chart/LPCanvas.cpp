@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/chart/SLDisplayFont.h"
+#include "platform/chart/TextMeasures.h"
 
 namespace vx::chart {
 
@@ -94,6 +95,15 @@ void TLPCanvas::SetPixel(int x, int y, TColor color) {
 }
 
 void TLPCanvas::TextOut(int x, int y, const QString& text) {
+  if (painter_.hasClipping()) {
+    // Text that cannot reach the clip region, in whatever direction it is
+    // turned (its glyphs may stand out of their advance by a line height),
+    // leaves every pixel as it is: it is not laid out at all.
+    const int reach = TextWidth(text) + 2 * TextHeight(text);
+    if (!painter_.clipRegion().intersects(QRect(x - reach, y - reach, 2 * reach, 2 * reach))) {
+      return;
+    }
+  }
   painter_.save();
   painter_.setPen(ToQColor(font_color_));
   painter_.translate(x, y);
@@ -104,7 +114,7 @@ void TLPCanvas::TextOut(int x, int y, const QString& text) {
 }
 
 int TLPCanvas::TextWidth(const QString& text) const {
-  return QFontMetrics(painter_.font(), painter_.device()).horizontalAdvance(text);
+  return CachedTextWidth(painter_.font(), painter_.device(), text);
 }
 
 int TLPCanvas::TextHeight(const QString& text) const {

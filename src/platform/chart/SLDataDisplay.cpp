@@ -11,6 +11,7 @@
 #include "platform/chart/SLDisplayFont.h"
 #include "platform/chart/SLDisplayView.h"
 #include "platform/chart/SLDisplayWidget.h"
+#include "platform/chart/TextMeasures.h"
 #include "platform/runtime/Setters.h"
 
 namespace vx::chart {
@@ -97,7 +98,7 @@ int TSLDataDisplay::PlotWidth() const { return widget_ ? widget_->width() : 0; }
 int TSLDataDisplay::PlotHeight() const { return widget_ ? widget_->height() : 0; }
 
 int TSLDataDisplay::TextWidth(const TSLDisplayFont& font, const QString& text) const {
-  return QFontMetrics(font.ToQFont(), &MeasuringDevice()).horizontalAdvance(text);
+  return CachedTextWidth(font.ToQFont(), &MeasuringDevice(), text);
 }
 
 int TSLDataDisplay::TextHeight(const TSLDisplayFont& font) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QRegion>
 #include "platform/chart/VLBasicBitmap.h"
 #include "support/QtTestApplication.h"
 
@@ -83,6 +85,61 @@ TEST_F(LPCanvasTest, TextIsDrawnInTheFontColourAndMeasured) {
   canvas.TextOut(2, 2, "WWW");
   canvas.Painter().end();
   EXPECT_LT(CountPixels(0u), 100 * 40);
+}
+
+TEST_F(LPCanvasTest, MeasuredWidthsAreThoseOfTheFontOnTheDevice) {
+  bitmap.SetSize(100, 40);
+  TLPCanvas canvas(bitmap.Image());
+  QFont bold = canvas.Painter().font();
+  bold.setBold(true);
+  QFont large = canvas.Painter().font();
+  large.setPointSize(large.pointSize() * 3);
+  for (const QFont& font : {canvas.Painter().font(), bold, large}) {
+    canvas.Painter().setFont(font);
+    for (const QString& text : {QString("WWW"), QString("1000"), QString("0.5"), QString()}) {
+      // Asked twice: the second answer comes from memory.
+      const int expected = QFontMetrics(font, &bitmap.Image()).horizontalAdvance(text);
+      EXPECT_EQ(canvas.TextWidth(text), expected)
+          << font.toString().toStdString() << " " << text.toStdString();
+      EXPECT_EQ(canvas.TextWidth(text), expected);
+    }
+  }
+}
+
+// Text wholly outside the clip region is not drawn at all; whatever the angle
+// and wherever the clip lies, the pixels are those of the text drawn and clipped.
+TEST_F(LPCanvasTest, ClippedTextLeavesThePixelsOfTheTextDrawnAndClipped) {
+  const auto draw = [](const QRegion& clip, int angle, bool clipped) {
+    TVLBasicBitmap target;
+    target.SetSize(400, 400);
+    target.Image().fill(Qt::black);
+    {
+      TLPCanvas canvas(target.Image());
+      canvas.SetFontColor(clWhite);
+      canvas.SetFontAngle(angle);
+      if (clipped) canvas.SelectClipRgn(clip);
+      canvas.TextOut(300, 300, "Wg1000");
+    }
+    if (!clipped) {
+      // The same clip applied afterwards: everything outside it black again.
+      QImage& image = target.Image();
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (!clip.contains(QPoint(x, y))) image.setPixel(x, y, 0xFF000000u);
+    }
+    return target.Image().copy();
+  };
+  // Far away; beside the text; above it (where the text turned by 90 degrees
+  // runs); below it (turned by 270); the text's start alone; everything.
+  const QRegion clips[] = {QRegion(0, 0, 20, 20),    QRegion(200, 250, 60, 100),
+                           QRegion(295, 220, 40, 70), QRegion(270, 310, 30, 60),
+                           QRegion(300, 300, 2, 2),   QRegion(0, 0, 400, 400)};
+  for (const int angle : {0, 900, 2700}) {
+    for (const QRegion& clip : clips) {
+      EXPECT_EQ(draw(clip, angle, true), draw(clip, angle, false))
+          << angle << " " << clip.boundingRect().x() << "," << clip.boundingRect().y();
+    }
+  }
 }
 
 }  // namespace
