@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -175,18 +176,17 @@ void TALSpectrum::RaiseFrequencyResults() {
   std::array<double, kMaxChannels> frequencies;
   std::size_t count;
   double maxFrequency;
-  TALFrequencyEvent handler;
+  std::optional<TALFrequencyEvent> handler;  // copied in place: an assignment costs a swap more
   {
     const runtime::LockSection section = FLock->ReadLock();
-    if (!section) return;
+    if (!section || !FOnFrequencyResult) return;
     count = std::min(FFrequencies.size(), frequencies.size());
     std::copy_n(FFrequencies.begin(), count, frequencies.begin());
     maxFrequency = FMaxFrequency;
-    handler = FOnFrequencyResult;
+    handler.emplace(FOnFrequencyResult);
   }
-  if (!handler) return;
   for (std::size_t channel = 0; channel < count; ++channel) {
-    handler(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
+    (*handler)(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
   }
 }
 

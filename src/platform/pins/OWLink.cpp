@@ -43,7 +43,7 @@ bool TOWLink::Enter() {
 void TOWLink::Leave() {
   const std::lock_guard guard(mutex_);
   users_.erase(std::find(users_.begin(), users_.end(), std::this_thread::get_id()));
-  idle_.notify_all();
+  if (removed_) idle_.notify_all();  // only a removal waits for the users to leave
 }
 
 void TOWLink::Remove() {

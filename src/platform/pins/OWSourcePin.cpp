@@ -28,7 +28,7 @@ class TOWDispatchSourcePin::SendingScope {
     const std::lock_guard guard(pin_.FDataSection);
     pin_.FSenders.erase(
         std::find(pin_.FSenders.begin(), pin_.FSenders.end(), std::this_thread::get_id()));
-    pin_.FSendersChanged.notify_all();
+    if (pin_.FSendersAwaited > 0) pin_.FSendersChanged.notify_all();
   }
   SendingScope(const SendingScope&) = delete;
   SendingScope& operator=(const SendingScope&) = delete;
@@ -305,10 +305,12 @@ void TOWDispatchSourcePin::BeforeDestruction() {
   // Deliveries from this pin that other threads have under way finish first.
   std::unique_lock guard(FDataSection);
   const std::thread::id me = std::this_thread::get_id();
+  ++FSendersAwaited;
   FSendersChanged.wait(guard, [&] {
     return std::all_of(FSenders.begin(), FSenders.end(),
                        [&](std::thread::id sender) { return sender == me; });
   });
+  --FSendersAwaited;
 }
 
 }  // namespace vx

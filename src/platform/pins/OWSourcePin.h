@@ -113,6 +113,7 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   std::vector<IPtr<TOWLink>> FLinks;      // visible links, in link order
   std::vector<std::thread::id> FSenders;  // one entry per delivery in progress
   std::condition_variable FSendersChanged;
+  int FSendersAwaited = 0;  // threads waiting for the deliveries to end
 };
 
 }  // namespace vx

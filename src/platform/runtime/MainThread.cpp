@@ -1,6 +1,7 @@
 #include "platform/runtime/MainThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,10 @@ struct Entry {
 struct MainThreadQueue {
   std::mutex mutex;
   IMainThreadExecutor* executor = nullptr;
-  std::thread::id mainThread;
+  // Changed under the mutex together with the executor (no thread while none
+  // is installed), read without it: a call on the user-interface thread runs
+  // at once without taking the mutex.
+  std::atomic<std::thread::id> mainThread;
   std::deque<Entry> entries;
   bool wakeUpPending = false;
 };
@@ -35,7 +39,7 @@ void InstallMainThreadExecutor(IMainThreadExecutor& executor) {
   MainThreadQueue& q = Queue();
   std::lock_guard guard(q.mutex);
   q.executor = &executor;
-  q.mainThread = std::this_thread::get_id();
+  q.mainThread.store(std::this_thread::get_id());
   q.wakeUpPending = false;
 }
 
@@ -45,38 +49,33 @@ void ShutdownMainThreadExecutor() {
   {
     std::lock_guard guard(q.mutex);
     q.executor = nullptr;
-    q.mainThread = std::thread::id();
+    q.mainThread.store(std::thread::id());
     dropped.swap(q.entries);
   }
 }
 
 bool IsMainThread() {
-  MainThreadQueue& q = Queue();
-  std::lock_guard guard(q.mutex);
-  return q.executor != nullptr && q.mainThread == std::this_thread::get_id();
+  return Queue().mainThread.load() == std::this_thread::get_id();
 }
 
 void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()> proc,
                          bool ignoreMultiple, std::uintptr_t key) {
-  MainThreadQueue& q = Queue();
-  {
-    std::lock_guard guard(q.mutex);
-    if (q.executor == nullptr) return;
-    const bool runNow = !forcePost && q.mainThread == std::this_thread::get_id();
-    if (!runNow) {
-      const bool queuedAlready =
-          ignoreMultiple && std::any_of(q.entries.begin(), q.entries.end(), [&](const Entry& e) {
-            return e.ignoreMultiple && e.owner == owner && e.key == key;
-          });
-      if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
-      if (!q.wakeUpPending) {
-        q.wakeUpPending = true;
-        q.executor->PostWakeUp();
-      }
-      return;
-    }
+  if (!forcePost && IsMainThread()) {
+    proc();
+    return;
   }
-  proc();
+  MainThreadQueue& q = Queue();
+  std::lock_guard guard(q.mutex);
+  if (q.executor == nullptr) return;
+  const bool queuedAlready =
+      ignoreMultiple && std::any_of(q.entries.begin(), q.entries.end(), [&](const Entry& e) {
+        return e.ignoreMultiple && e.owner == owner && e.key == key;
+      });
+  if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
+  if (!q.wakeUpPending) {
+    q.wakeUpPending = true;
+    q.executor->PostWakeUp();
+  }
 }
 
 void DropMainThreadEntries(const void* owner) {
