@@ -219,6 +219,7 @@ void TOWDispatchSourcePin::ReplayAndPublish(const IPtr<TOWLink>& link, bool posi
           place = place == FLinks.cend() ? FLinks.cbegin() : place + 1;
         }
         FLinks.insert(place, link);
+        FSinkCount.store(static_cast<int>(FLinks.size()));
         return;
       }
     }
@@ -247,6 +248,7 @@ void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink, const IOWNotifyO
     if (found == FLinks.end()) return;
     link = *found;
     FLinks.erase(found);
+    FSinkCount.store(static_cast<int>(FLinks.size()));
   }
   sink.Unlinking(*this);
   link->Remove();
@@ -279,8 +281,7 @@ TOWDispatchSinkPin* TOWDispatchSourcePin::FirstSink() const {
 }
 
 int TOWDispatchSourcePin::SinkCount() const {
-  const std::lock_guard guard(FDataSection);
-  return static_cast<int>(FLinks.size());
+  return FSinkCount.load();
 }
 
 TOWDispatchSinkPin& TOWDispatchSourcePin::GetSink(int index) const {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "PinTestKit.h"
 #include "platform/pins/OWOperations.h"
@@ -174,6 +175,38 @@ TEST_F(OWSourcePinThreads, DeliveriesLinksAndUnlinksFromSeveralThreadsAtOnce) {
   running = false;
   for (std::thread& sender : senders) sender.join();
   upstream.join();
+}
+
+// The count of linked sinks is read without the pin's data section, while
+// other threads link, unlink and deliver: every reading lies between none and
+// all, and the thread that links or unlinks reads its own change at once.
+TEST_F(OWSourcePinThreads, TheSinkCountFollowsLinksAndUnlinksOfOtherThreads) {
+  constexpr int kSinks = 3;
+  std::vector<PinPtr<TOWDispatchSinkPin>> sinks;
+  for (int i = 0; i < kSinks; ++i)
+    sinks.push_back(NewSink(*consumer, {&kChannel}, downstream.Handler()));
+  std::atomic<bool> running{true};
+  std::atomic<int> outOfRange{0};
+  std::thread reader([&] {
+    while (running) {
+      const int count = source->SinkCount();
+      if (count < 0 || count > kSinks) ++outOfRange;
+      if (source->IsConnected()) source->Notify(Make<TOWFlushStreamOperation>());
+    }
+  });
+  for (int round = 0; round < 100; ++round) {
+    for (int i = 0; i < kSinks; ++i) {
+      source->Connect(*sinks[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(source->SinkCount(), i + 1);
+    }
+    EXPECT_TRUE(source->IsConnected());
+    source->Disconnect();
+    EXPECT_EQ(source->SinkCount(), 0);
+    EXPECT_FALSE(source->IsConnected());
+  }
+  running = false;
+  reader.join();
+  EXPECT_EQ(outOfRange.load(), 0);
 }
 
 }  // namespace
