@@ -142,8 +142,11 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
   if (!FTransform || channel >= FChannels.size() || FChannels[channel].get() != &frames) {
     return false;
   }
-  const IPtr<TSLRealBuffer> line = FTransform->Line(frame, FModedB);
-  if (auto* pin = static_cast<TSLOWSourcePin*>(OutputPin(channel))) pin->SubmitBuffer(line);
+  IPtr<TSLRealBuffer> made = FTransform->Line(frame, FModedB);
+  TSLRealBuffer* const line = made.Get();
+  // Held as the data it is sent as: the delivery takes no reference of its own.
+  const IPtr<ISLData> sent(std::move(made));
+  if (auto* pin = static_cast<TSLOWSourcePin*>(OutputPin(channel))) pin->SubmitBuffer(sent);
 
   // The delivery gave the lock up: pins may have gone meanwhile.
   if (channel >= FFrequencies.size()) return true;
