@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vx::runtime {
 
@@ -17,6 +19,65 @@ struct Entry {
   std::function<void()> proc;
 };
 
+// The queued entries, oldest first. Its storage stays when it runs empty: a
+// frame's call queued after every drain allocates nothing.
+class EntryQueue {
+ public:
+  bool Empty() const { return head_ == entries_.size(); }
+  std::size_t Size() const { return entries_.size() - head_; }
+
+  void Push(Entry entry) {
+    // The places of entries already run are used again before the storage grows.
+    if (head_ > 0 && entries_.size() == entries_.capacity()) {
+      entries_.erase(entries_.begin(), Live());
+      head_ = 0;
+    }
+    entries_.push_back(std::move(entry));
+  }
+
+  // The procedure of the oldest entry, which leaves the queue.
+  std::function<void()> PopFront() {
+    std::function<void()> proc = std::move(entries_[head_].proc);
+    if (++head_ == entries_.size()) {
+      entries_.clear();
+      head_ = 0;
+    }
+    return proc;
+  }
+
+  template <class Predicate>
+  bool Any(Predicate predicate) const {
+    return std::any_of(Live(), entries_.end(), predicate);
+  }
+
+  // Moves the entries that `predicate` picks out; the others keep their order.
+  template <class Predicate>
+  std::vector<Entry> Extract(Predicate predicate) {
+    const auto kept = std::stable_partition(Live(), entries_.end(),
+                                            [&](const Entry& e) { return !predicate(e); });
+    std::vector<Entry> extracted(std::make_move_iterator(kept),
+                                 std::make_move_iterator(entries_.end()));
+    entries_.erase(kept, entries_.end());
+    return extracted;
+  }
+
+  std::vector<Entry> TakeAll() {
+    head_ = 0;
+    return std::exchange(entries_, {});
+  }
+
+ private:
+  std::vector<Entry>::iterator Live() {
+    return entries_.begin() + static_cast<std::ptrdiff_t>(head_);
+  }
+  std::vector<Entry>::const_iterator Live() const {
+    return entries_.begin() + static_cast<std::ptrdiff_t>(head_);
+  }
+
+  std::vector<Entry> entries_;  // those before head_ have run
+  std::size_t head_ = 0;
+};
+
 struct MainThreadQueue {
   std::mutex mutex;
   IMainThreadExecutor* executor = nullptr;
@@ -24,7 +85,7 @@ struct MainThreadQueue {
   // is installed), read without it: a call on the user-interface thread runs
   // at once without taking the mutex.
   std::atomic<std::thread::id> mainThread;
-  std::deque<Entry> entries;
+  EntryQueue entries;
   bool wakeUpPending = false;
 };
 
@@ -45,12 +106,12 @@ void InstallMainThreadExecutor(IMainThreadExecutor& executor) {
 
 void ShutdownMainThreadExecutor() {
   MainThreadQueue& q = Queue();
-  std::deque<Entry> dropped;
+  std::vector<Entry> dropped;  // freed after the mutex
   {
     std::lock_guard guard(q.mutex);
     q.executor = nullptr;
     q.mainThread.store(std::thread::id());
-    dropped.swap(q.entries);
+    dropped = q.entries.TakeAll();
   }
 }
 
@@ -67,11 +128,10 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
   MainThreadQueue& q = Queue();
   std::lock_guard guard(q.mutex);
   if (q.executor == nullptr) return;
-  const bool queuedAlready =
-      ignoreMultiple && std::any_of(q.entries.begin(), q.entries.end(), [&](const Entry& e) {
-        return e.ignoreMultiple && e.owner == owner && e.key == key;
-      });
-  if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
+  const bool queuedAlready = ignoreMultiple && q.entries.Any([&](const Entry& e) {
+    return e.ignoreMultiple && e.owner == owner && e.key == key;
+  });
+  if (!queuedAlready) q.entries.Push(Entry{owner, ignoreMultiple, key, std::move(proc)});
   if (!q.wakeUpPending) {
     q.wakeUpPending = true;
     q.executor->PostWakeUp();
@@ -80,13 +140,10 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
 
 void DropMainThreadEntries(const void* owner) {
   MainThreadQueue& q = Queue();
-  std::deque<Entry> dropped;
+  std::vector<Entry> dropped;  // freed after the mutex
   {
     std::lock_guard guard(q.mutex);
-    const auto kept = std::stable_partition(q.entries.begin(), q.entries.end(),
-                                            [&](const Entry& e) { return e.owner != owner; });
-    std::move(kept, q.entries.end(), std::back_inserter(dropped));
-    q.entries.erase(kept, q.entries.end());
+    dropped = q.entries.Extract([&](const Entry& e) { return e.owner == owner; });
   }
 }
 
@@ -96,23 +153,22 @@ void RunMainThreadQueue() {
   {
     std::lock_guard guard(q.mutex);
     q.wakeUpPending = false;
-    count = q.entries.size();
+    count = q.entries.Size();
   }
   // One entry at a time, so that an entry may drop later ones (its owner goes away).
   for (std::size_t i = 0; i < count; ++i) {
     std::function<void()> proc;
     {
       std::lock_guard guard(q.mutex);
-      if (q.entries.empty()) return;
-      proc = std::move(q.entries.front().proc);
-      q.entries.pop_front();
+      if (q.entries.Empty()) return;
+      proc = q.entries.PopFront();
     }
     try {
       proc();
     } catch (...) {
       // The entries behind a failing one still get their turn.
       std::lock_guard guard(q.mutex);
-      if (!q.entries.empty() && !q.wakeUpPending && q.executor != nullptr) {
+      if (!q.entries.Empty() && !q.wakeUpPending && q.executor != nullptr) {
         q.wakeUpPending = true;
         q.executor->PostWakeUp();
       }
