@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "PinTestKit.h"
 #include "platform/pins/OWOperations.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/Watchdog.h"
 
 namespace vx::pin_tests {
 namespace {
@@ -207,6 +209,42 @@ TEST_F(OWSourcePinThreads, TheSinkCountFollowsLinksAndUnlinksOfOtherThreads) {
   running = false;
   reader.join();
   EXPECT_EQ(outOfRange.load(), 0);
+}
+
+// A handler that unlinks the link it delivers through waits for another
+// thread's delivery through that link to end, never for its own delivery.
+TEST_F(OWSourcePinThreads, AHandlerThatUnlinksItsOwnLinkWaitsOnlyForOtherThreads) {
+  const testing_support::Watchdog watchdog("the unlinking handler", std::chrono::seconds(60));
+  const IPtr<IEvent> otherEntered = CreateEvent(EventReset::Manual);
+  const IPtr<IEvent> releaseOther = CreateEvent(EventReset::Manual);
+  std::atomic<bool> otherFinished{false};
+  std::atomic<bool> unlinkedBeforeTheOtherEnded{false};
+  PinPtr<TOWDispatchSinkPin> sink;
+  sink = NewSink(*consumer, {&kChannel}, downstream.Handler([&](const ReceivedOperation& r) {
+    if (r.operation->IsType<TOWStartOperation>()) {
+      otherEntered->Signal();
+      EXPECT_TRUE(releaseOther->WaitFor(kPatience));
+      otherFinished = true;
+    } else if (r.operation->IsType<TOWFlushStreamOperation>()) {
+      source->UnlinkSink(*sink);
+      if (!otherFinished) unlinkedBeforeTheOtherEnded = true;
+    }
+    return TOWNotifyResult();
+  }));
+  source->Connect(*sink);
+  std::thread other([&] { source->Notify(Make<TOWStartOperation>()); });
+  ASSERT_TRUE(otherEntered->WaitFor(kPatience));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    releaseOther->Signal();
+  });
+  source->Notify(Make<TOWFlushStreamOperation>());
+  other.join();
+  releaser.join();
+  EXPECT_FALSE(unlinkedBeforeTheOtherEnded);
+  EXPECT_FALSE(sink->IsConnected());
+  source->Notify(Make<TOWFlushStreamOperation>());  // reaches nobody now
+  EXPECT_EQ(downstream.Received().size(), 2u);
 }
 
 }  // namespace
