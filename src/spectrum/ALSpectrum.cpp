@@ -144,7 +144,7 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
   }
   IPtr<TSLRealBuffer> made = FTransform->Line(frame, FModedB);
   TSLRealBuffer* const line = made.Get();
-  // Held as the data it is sent as: the delivery takes no reference of its own.
+  // Held as the data it is sent as: sending it makes no converted copy of the reference.
   const IPtr<ISLData> sent(std::move(made));
   if (auto* pin = static_cast<TSLOWSourcePin*>(OutputPin(channel))) pin->SubmitBuffer(sent);
 
