@@ -175,21 +175,29 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
 
 void TALSpectrum::RaiseFrequencyResults() {
   // A snapshot under the lock; the handlers run without it. It runs once per
-  // frame: the frequencies are copied into place, not into a new vector.
-  std::array<double, kMaxChannels> frequencies;
+  // frame: the results are copied into place, not into a new vector, each
+  // with its channel (a bare run of values would be copied as one block, by a
+  // string move whose stores the reads below wait for).
+  struct Result {
+    int channel;
+    double frequency;
+  };
+  std::array<Result, kMaxChannels> results;
   std::size_t count;
   double maxFrequency;
   std::optional<TALFrequencyEvent> handler;  // copied in place: an assignment costs a swap more
   {
     const runtime::LockSection section = FLock->ReadLock();
     if (!section || !FOnFrequencyResult) return;
-    count = std::min(FFrequencies.size(), frequencies.size());
-    std::copy_n(FFrequencies.begin(), count, frequencies.begin());
+    count = std::min(FFrequencies.size(), results.size());
+    for (std::size_t channel = 0; channel < count; ++channel) {
+      results[channel] = {static_cast<int>(channel), FFrequencies[channel]};
+    }
     maxFrequency = FMaxFrequency;
     handler.emplace(FOnFrequencyResult);
   }
-  for (std::size_t channel = 0; channel < count; ++channel) {
-    (*handler)(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
+  for (std::size_t i = 0; i < count; ++i) {
+    (*handler)(*this, results[i].channel, results[i].frequency, maxFrequency);
   }
 }
 
