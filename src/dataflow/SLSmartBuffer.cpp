@@ -74,7 +74,7 @@ TSLSmartBuffer::~TSLSmartBuffer() {
 
 void TSLSmartBuffer::AddReff(bool ownsData) {
   std::lock_guard guard(FCriticalSection);
-  if (ownsData) ++FCountOwners;
+  if (ownsData) FCountOwners.store(FCountOwners.load() + 1);
   ++FCountTransports;
 }
 
@@ -82,7 +82,7 @@ void TSLSmartBuffer::RemoveReff(bool ownsData) {
   bool last = false;
   {
     std::lock_guard guard(FCriticalSection);
-    if (ownsData && FCountOwners > 0) --FCountOwners;
+    if (ownsData && FCountOwners.load() > 0) FCountOwners.store(FCountOwners.load() - 1);
     if (FCountTransports <= 0) return;
     last = FCountTransports-- == 1;
   }
@@ -91,12 +91,11 @@ void TSLSmartBuffer::RemoveReff(bool ownsData) {
 
 void TSLSmartBuffer::RemoveOwnerShip() {
   std::lock_guard guard(FCriticalSection);
-  if (FCountOwners > 0) --FCountOwners;
+  if (FCountOwners.load() > 0) FCountOwners.store(FCountOwners.load() - 1);
 }
 
 bool TSLSmartBuffer::SingleOwner() {
-  std::lock_guard guard(FCriticalSection);
-  return FCountOwners < 2;
+  return FCountOwners.load() < 2;
 }
 
 std::uint32_t TSLSmartBuffer::GetSize() {
@@ -135,8 +134,7 @@ IPtr<ISLSmartBufferProxy> TSLSmartBuffer::GetProxy(const TSLSmartBufferProxyClas
 }
 
 std::int32_t TSLSmartBuffer::CountOwners() {
-  std::lock_guard guard(FCriticalSection);
-  return FCountOwners;
+  return FCountOwners.load();
 }
 
 std::int32_t TSLSmartBuffer::CountTransports() {

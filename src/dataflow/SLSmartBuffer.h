@@ -132,7 +132,10 @@ class TSLSmartBuffer {
  private:
   friend class TSLSmartBufferProxy;
 
-  std::int32_t FCountOwners = 0;
+  // Changed under FCriticalSection, read without it: every write of a buffer
+  // asks whether it may write in place. A reader that sees an owner gone also
+  // sees everything that owner did before it let go.
+  std::atomic<std::int32_t> FCountOwners{0};
   std::int32_t FCountTransports = 0;
   std::recursive_mutex FCriticalSection;
   std::atomic<bool> FBufferNumberAvailable{false};

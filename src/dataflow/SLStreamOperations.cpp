@@ -17,6 +17,9 @@ std::int32_t ItemsOf(const IPtr<ISLData>& buffer) {
 }  // namespace
 
 TOWSuppliedBufferOperation::TOWSuppliedBufferOperation(IPtr<ISLData> buffer)
-    : TOWTypedSuppliedDataOperation(buffer, ItemsOf(buffer)) {}
+    : TOWSuppliedBufferOperation(ItemsOf(buffer), std::move(buffer)) {}
+
+TOWSuppliedBufferOperation::TOWSuppliedBufferOperation(std::int32_t samples, IPtr<ISLData>&& buffer)
+    : TOWTypedSuppliedDataOperation(std::move(buffer), samples) {}
 
 }  // namespace vx

@@ -17,6 +17,10 @@ using TOWTypedSuppliedDataOperation = TOWTypedSuppliedOperation<IPtr<ISLData>>;
 class TOWSuppliedBufferOperation : public TOWTypedSuppliedDataOperation {
  public:
   explicit TOWSuppliedBufferOperation(IPtr<ISLData> buffer);
+
+ private:
+  // The count is taken before the reference moves into the operation.
+  TOWSuppliedBufferOperation(std::int32_t samples, IPtr<ISLData>&& buffer);
 };
 
 // The start of a stream; the rate counts items (samples, frames or lines) per

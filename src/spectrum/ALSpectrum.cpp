@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -141,8 +142,11 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
   if (!FTransform || channel >= FChannels.size() || FChannels[channel].get() != &frames) {
     return false;
   }
-  const IPtr<TSLRealBuffer> line = FTransform->Line(frame, FModedB);
-  if (auto* pin = static_cast<TSLOWSourcePin*>(OutputPin(channel))) pin->SubmitBuffer(line);
+  IPtr<TSLRealBuffer> made = FTransform->Line(frame, FModedB);
+  TSLRealBuffer* const line = made.Get();
+  // Held as the data it is sent as: sending it makes no converted copy of the reference.
+  const IPtr<ISLData> sent(std::move(made));
+  if (auto* pin = static_cast<TSLOWSourcePin*>(OutputPin(channel))) pin->SubmitBuffer(sent);
 
   // The delivery gave the lock up: pins may have gone meanwhile.
   if (channel >= FFrequencies.size()) return true;
@@ -171,22 +175,29 @@ bool TALSpectrum::ProcessFFT(std::uint32_t channel, const TALChannelFrames& fram
 
 void TALSpectrum::RaiseFrequencyResults() {
   // A snapshot under the lock; the handlers run without it. It runs once per
-  // frame: the frequencies are copied into place, not into a new vector.
-  std::array<double, kMaxChannels> frequencies;
+  // frame: the results are copied into place, not into a new vector, each
+  // with its channel (a bare run of values would be copied as one block, by a
+  // string move whose stores the reads below wait for).
+  struct Result {
+    int channel;
+    double frequency;
+  };
+  std::array<Result, kMaxChannels> results;
   std::size_t count;
   double maxFrequency;
-  TALFrequencyEvent handler;
+  std::optional<TALFrequencyEvent> handler;  // copied in place: an assignment costs a swap more
   {
     const runtime::LockSection section = FLock->ReadLock();
-    if (!section) return;
-    count = std::min(FFrequencies.size(), frequencies.size());
-    std::copy_n(FFrequencies.begin(), count, frequencies.begin());
+    if (!section || !FOnFrequencyResult) return;
+    count = std::min(FFrequencies.size(), results.size());
+    for (std::size_t channel = 0; channel < count; ++channel) {
+      results[channel] = {static_cast<int>(channel), FFrequencies[channel]};
+    }
     maxFrequency = FMaxFrequency;
-    handler = FOnFrequencyResult;
+    handler.emplace(FOnFrequencyResult);
   }
-  if (!handler) return;
-  for (std::size_t channel = 0; channel < count; ++channel) {
-    handler(*this, static_cast<int>(channel), frequencies[channel], maxFrequency);
+  for (std::size_t i = 0; i < count; ++i) {
+    (*handler)(*this, results[i].channel, results[i].frequency, maxFrequency);
   }
 }
 

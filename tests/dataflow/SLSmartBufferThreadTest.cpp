@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "dataflow/SLSmartBuffer.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/Watchdog.h"
 #include "vectormath/binding/MathShims.h"
 
 namespace vx {
@@ -174,6 +177,31 @@ TEST(SmartBuffer, TheLastOfManyThreadsToLetGoFreesTheContainer) {
   }
   for (std::thread& t : threads) t.join();
   // AddressSanitizer reports a leak or a double free if the count went wrong.
+}
+
+// Whether a holder may write in place is asked without the container's
+// section, while the other owner reads and lets go on another thread. The
+// writer sees the owner gone, writes in place (no copy), and the other owner
+// read the data as it was before.
+TEST(SmartBuffer, AWriterThatSeesTheOtherOwnerGoneWritesAfterItsReads) {
+  const testing_support::Watchdog watchdog("waiting for the other owner", std::chrono::seconds(60));
+  for (int round = 0; round < 200; ++round) {
+    const std::uint8_t data[4] = {1, 2, 3, 4};
+    Holder writer(new TSLSmartMemoryBuffer(data, 4));
+    auto reader = std::make_unique<Holder>(writer);
+    std::uint8_t* const bytes = writer.Bytes();  // taken now: the threads meet only in the count
+    int sum = 0;
+    std::thread other([&] {
+      for (int i = 0; i < 4; ++i) sum += bytes[i];
+      reader.reset();  // lets go of the container
+    });
+    while (!writer.Container().SingleOwner()) std::this_thread::yield();
+    bytes[0] = 9;
+    other.join();
+    EXPECT_TRUE(writer.Container().SingleOwner());
+    EXPECT_EQ(writer.Bytes(), bytes);
+    EXPECT_EQ(sum, 10);
+  }
 }
 
 class TRecordingProxy final : public TSLSmartBufferProxy {

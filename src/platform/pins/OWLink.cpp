@@ -33,30 +33,49 @@ TOWLink::TOWLink(TOWDispatchSourcePin& source, TOWDispatchSinkPin& target,
 
 TOWLink::~TOWLink() = default;
 
+namespace {
+
+// The links the calling thread delivers through, one entry per delivery.
+std::vector<const TOWLink*>& LinksInUse() {
+  thread_local std::vector<const TOWLink*> links;
+  return links;
+}
+
+}  // namespace
+
 bool TOWLink::Enter() {
-  const std::lock_guard guard(mutex_);
-  if (removed_ && remover_ != std::this_thread::get_id()) return false;
-  users_.push_back(std::this_thread::get_id());
+  users_.fetch_add(1);
+  if (removed_.load() && remover_.load() != std::this_thread::get_id()) {
+    Left();
+    return false;
+  }
+  LinksInUse().push_back(this);
   return true;
 }
 
 void TOWLink::Leave() {
-  const std::lock_guard guard(mutex_);
-  users_.erase(std::find(users_.begin(), users_.end(), std::this_thread::get_id()));
-  idle_.notify_all();
+  std::vector<const TOWLink*>& links = LinksInUse();
+  links.erase(std::find(links.rbegin(), links.rend(), this).base() - 1);
+  Left();
+}
+
+void TOWLink::Left() {
+  users_.fetch_sub(1);
+  if (removed_.load()) {
+    const std::lock_guard guard(mutex_);
+    idle_.notify_all();
+  }
 }
 
 void TOWLink::Remove() {
   std::unique_lock guard(mutex_);
-  removed_ = true;
+  remover_.store(std::this_thread::get_id());
+  removed_.store(true);
   // A thread that removes a link it is itself delivering through (a handler
   // that unlinks) cannot wait for itself; it touches neither pin afterwards.
-  const std::thread::id me = std::this_thread::get_id();
-  remover_ = me;
-  idle_.wait(guard, [&] {
-    return std::all_of(users_.begin(), users_.end(),
-                       [&](std::thread::id user) { return user == me; });
-  });
+  const std::vector<const TOWLink*>& links = LinksInUse();
+  const auto own = static_cast<int>(std::count(links.begin(), links.end(), this));
+  idle_.wait(guard, [&] { return users_.load() == own; });
 }
 
 TOWNotifyResult TOWLink::SubmitDownstream(const IOWNotifyOperation& operation,

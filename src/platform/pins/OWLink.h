@@ -9,6 +9,7 @@
 // holds the converter) and the converter's output to the sink; both links name
 // the two pins that were linked as their logical ends.
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -43,7 +44,8 @@ class TOWLink final : public TInterfacedObject {
   runtime::ComponentPtr<TOWFormatConverter> converter;
 
   // Registers the calling thread for one delivery; false once the link is
-  // removed, except for the thread that removed it.
+  // removed, except for the thread that removed it. The caller holds a
+  // reference to the link until Leave has returned.
   bool Enter();
   void Leave();
   // Enter fails for every other thread from now on; waits until no other
@@ -61,11 +63,19 @@ class TOWLink final : public TInterfacedObject {
   const TOWSubmitFunction downstream_;
   const TOWSubmitFunction upstream_;
 
-  std::mutex mutex_;
+  // Decrements the count of deliveries and wakes a removal that waits.
+  void Left();
+
+  // A delivery counts itself without a mutex: it counts itself before it reads
+  // whether the link is removed, and a removal marks the link before it reads
+  // the count (all in one total order), so that one always sees the other.
+  // Each thread lists the links it delivers through (OWLink.cpp), so that a
+  // removal leaves its own deliveries out of the count it waits for.
+  std::atomic<int> users_{0};  // deliveries in progress, of all threads
+  std::atomic<bool> removed_{false};
+  std::atomic<std::thread::id> remover_;
+  std::mutex mutex_;  // the wait of a removal
   std::condition_variable idle_;
-  std::vector<std::thread::id> users_;  // one entry per delivery in progress
-  bool removed_ = false;
-  std::thread::id remover_;
 };
 
 // One delivery's use of a link.

@@ -28,7 +28,7 @@ class TOWDispatchSourcePin::SendingScope {
     const std::lock_guard guard(pin_.FDataSection);
     pin_.FSenders.erase(
         std::find(pin_.FSenders.begin(), pin_.FSenders.end(), std::this_thread::get_id()));
-    pin_.FSendersChanged.notify_all();
+    if (pin_.FSendersAwaited > 0) pin_.FSendersChanged.notify_all();
   }
   SendingScope(const SendingScope&) = delete;
   SendingScope& operator=(const SendingScope&) = delete;
@@ -219,6 +219,7 @@ void TOWDispatchSourcePin::ReplayAndPublish(const IPtr<TOWLink>& link, bool posi
           place = place == FLinks.cend() ? FLinks.cbegin() : place + 1;
         }
         FLinks.insert(place, link);
+        FSinkCount.store(static_cast<int>(FLinks.size()));
         return;
       }
     }
@@ -247,6 +248,7 @@ void TOWDispatchSourcePin::RemoveLink(TOWDispatchSinkPin& sink, const IOWNotifyO
     if (found == FLinks.end()) return;
     link = *found;
     FLinks.erase(found);
+    FSinkCount.store(static_cast<int>(FLinks.size()));
   }
   sink.Unlinking(*this);
   link->Remove();
@@ -279,8 +281,7 @@ TOWDispatchSinkPin* TOWDispatchSourcePin::FirstSink() const {
 }
 
 int TOWDispatchSourcePin::SinkCount() const {
-  const std::lock_guard guard(FDataSection);
-  return static_cast<int>(FLinks.size());
+  return FSinkCount.load();
 }
 
 TOWDispatchSinkPin& TOWDispatchSourcePin::GetSink(int index) const {
@@ -305,10 +306,12 @@ void TOWDispatchSourcePin::BeforeDestruction() {
   // Deliveries from this pin that other threads have under way finish first.
   std::unique_lock guard(FDataSection);
   const std::thread::id me = std::this_thread::get_id();
+  ++FSendersAwaited;
   FSendersChanged.wait(guard, [&] {
     return std::all_of(FSenders.begin(), FSenders.end(),
                        [&](std::thread::id sender) { return sender == me; });
   });
+  --FSendersAwaited;
 }
 
 }  // namespace vx

@@ -20,6 +20,7 @@
 // Operations that come back from a sink (upstream) go to the owner's handler
 // inside a write section of the owner's lock.
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <span>
@@ -110,9 +111,13 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   runtime::LockSection GiveUpOwnerLocks();
 
   const IPtr<runtime::IBasicLock> FInputOwnerLock;
-  std::vector<IPtr<TOWLink>> FLinks;      // visible links, in link order
+  std::vector<IPtr<TOWLink>> FLinks;  // visible links, in link order
+  // FLinks.size(), set with it under the data section and read without it:
+  // the question whether a pin is connected comes with every frame.
+  std::atomic<int> FSinkCount{0};
   std::vector<std::thread::id> FSenders;  // one entry per delivery in progress
   std::condition_variable FSendersChanged;
+  int FSendersAwaited = 0;  // threads waiting for the deliveries to end
 };
 
 }  // namespace vx

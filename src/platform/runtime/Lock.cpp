@@ -18,7 +18,7 @@ constexpr int kTriesBeforeYield = 20;
 
 void LockParts::Add(TLock* lock) {
   if (std::find(items_.begin(), items_.begin() + count_, lock) != items_.begin() + count_) return;
-  Assert(count_ < kCapacity, "A lock has more parts than a section can hold");
+  if (count_ == kCapacity) Assert(false, "A lock has more parts than a section can hold");
   items_[count_++] = lock;
 }
 
@@ -28,18 +28,23 @@ void LockParts::Add(const LockParts& other) {
 
 // ---- TLock ----
 
+LockParts TLock::Yield::Parts() const {
+  if (previous != nullptr) return LockParts(previous);
+  return second != nullptr ? second->Parts() : LockParts();
+}
+
 IPtr<TLock> CreateLock() {
   return Make<TLock>();
 }
 
 int TLock::LevelsHeld() const {
   std::lock_guard guard(mutex_);
-  return owner_ == std::this_thread::get_id() ? levels_ : 0;
+  return Owner() == std::this_thread::get_id() ? levels_ : 0;
 }
 
 bool TLock::Held() const {
   std::lock_guard guard(mutex_);
-  return owner_ != std::thread::id();
+  return Owner() != std::thread::id();
 }
 
 bool TLock::StopPending() const {
@@ -51,93 +56,125 @@ bool TLock::StoppedForOthers(std::thread::id me) const {
   return !stoppers_.empty() && std::find(stoppers_.begin(), stoppers_.end(), me) == stoppers_.end();
 }
 
-bool TLock::Acquire(std::unique_lock<std::mutex>& guard, bool isStop,
-                    const std::function<void()>* onTwentiethFailure) {
+bool TLock::TakeFree(std::thread::id me) {
+  if (stops_.load() != 0) return false;
+  std::thread::id none;
+  if (!owner_.compare_exchange_strong(none, me)) return false;
+  // A stop raised meanwhile sees the lock held, or is seen here and answered
+  // under the mutex as if the lock had not been free.
+  if (stops_.load() == 0) return true;
+  Free();
+  return false;
+}
+
+void TLock::Free() {
+  owner_.store(std::thread::id());
+  // A waiter counts itself before it reads the owner: it sees the lock free or
+  // is counted here.
+  if (waiters_.load() > 0) {
+    std::lock_guard guard(mutex_);
+    changed_.notify_all();
+  }
+}
+
+bool TLock::Acquire(std::unique_lock<std::mutex>& guard, bool isStop, const Yield* yield) {
   const std::thread::id me = std::this_thread::get_id();
   const auto givesUp = [&] { return !isStop && StoppedForOthers(me); };
   for (int attempt = 1;; ++attempt) {
     if (givesUp()) return false;
     // A free lock is taken at once, without reading the clock for a time-out.
-    if (owner_ != std::thread::id()) {
+    if (Owner() != std::thread::id()) {
       const auto timeout = std::chrono::milliseconds(std::min(attempt, kLongestTryMs));
-      changed_.wait_for(guard, timeout, [&] { return owner_ == std::thread::id() || givesUp(); });
+      ++waiters_;
+      changed_.wait_for(guard, timeout, [&] { return Owner() == std::thread::id() || givesUp(); });
+      --waiters_;
     }
-    if (owner_ == std::thread::id() && !givesUp()) {
-      owner_ = me;
-      return true;
-    }
-    if (attempt == kTriesBeforeYield && onTwentiethFailure != nullptr && *onTwentiethFailure) {
-      // The second lock lives elsewhere: never hold two locks' state at once.
+    std::thread::id none;
+    if (!givesUp() && owner_.compare_exchange_strong(none, me)) return true;
+    if (attempt == kTriesBeforeYield && yield != nullptr) {
+      // The other locks live elsewhere: never hold two locks' state at once.
       guard.unlock();
-      (*onTwentiethFailure)();
+      yield->section.GiveUp(yield->Parts());
       guard.lock();
     }
   }
 }
 
-bool TLock::Take(bool isStop, const std::function<void()>& onTwentiethFailure) {
-  std::unique_lock guard(mutex_);
-  if (owner_ == std::this_thread::get_id()) {
+void TLock::WakeWaiters() {
+  if (waiters_.load() > 0) changed_.notify_all();
+}
+
+bool TLock::Take(bool isStop, const Yield& yield) {
+  const std::thread::id me = std::this_thread::get_id();
+  if (Owner() == me) {
     ++levels_;
     return true;
   }
-  if (!Acquire(guard, isStop, &onTwentiethFailure)) return false;
+  if (!isStop && TakeFree(me)) {
+    levels_ = 1;
+    return true;
+  }
+  std::unique_lock guard(mutex_);
+  if (!Acquire(guard, isStop, &yield)) return false;
   levels_ = 1;
   return true;
 }
 
 void TLock::Leave() {
-  std::lock_guard guard(mutex_);
   const std::thread::id me = std::this_thread::get_id();
-  if (owner_ == me && levels_ > 0) {
-    if (--levels_ == 0) {
-      owner_ = std::thread::id();
-      changed_.notify_all();
-    }
+  if (Owner() == me) {
+    if (--levels_ == 0) Free();
     return;
   }
+  std::lock_guard guard(mutex_);
   const auto unheld = std::find_if(unheld_.begin(), unheld_.end(),
                                    [&](const auto& entry) { return entry.first == me; });
   if (unheld != unheld_.end() && --unheld->second == 0) unheld_.erase(unheld);
 }
 
 int TLock::GiveUpAll() {
-  std::lock_guard guard(mutex_);
-  if (owner_ != std::this_thread::get_id()) return 0;
+  if (Owner() != std::this_thread::get_id()) return 0;
   const int levels = std::exchange(levels_, 0);
-  owner_ = std::thread::id();
-  changed_.notify_all();
+  Free();
   return levels;
 }
 
 void TLock::TakeBack(int levels) {
-  std::unique_lock guard(mutex_);
   const std::thread::id me = std::this_thread::get_id();
-  if (owner_ == me) {
+  if (Owner() == me) {
     levels_ += levels;
-  } else if (Acquire(guard, false, nullptr)) {
+    return;
+  }
+  if (TakeFree(me)) {
     levels_ = levels;
+    return;
+  }
+  std::unique_lock guard(mutex_);
+  if (Acquire(guard, false, nullptr)) {
+    levels_ = levels;
+    return;
+  }
+  const auto unheld = std::find_if(unheld_.begin(), unheld_.end(),
+                                   [&](const auto& entry) { return entry.first == me; });
+  if (unheld != unheld_.end()) {
+    unheld->second += levels;
   } else {
-    const auto unheld = std::find_if(unheld_.begin(), unheld_.end(),
-                                     [&](const auto& entry) { return entry.first == me; });
-    if (unheld != unheld_.end()) {
-      unheld->second += levels;
-    } else {
-      unheld_.emplace_back(me, levels);
-    }
+    unheld_.emplace_back(me, levels);
   }
 }
 
 void TLock::RaiseStop() {
   std::lock_guard guard(mutex_);
   stoppers_.push_back(std::this_thread::get_id());
-  changed_.notify_all();  // waiting threads give up now
+  stops_.store(static_cast<int>(stoppers_.size()));
+  WakeWaiters();  // waiting threads give up now
 }
 
 void TLock::LowerStop() {
   std::lock_guard guard(mutex_);
   const auto stopper = std::find(stoppers_.begin(), stoppers_.end(), std::this_thread::get_id());
   if (stopper != stoppers_.end()) stoppers_.erase(stopper);
+  stops_.store(static_cast<int>(stoppers_.size()));
 }
 
 // ---- LockSection ----
@@ -189,11 +226,11 @@ void LockSection::Release() {
   for (std::size_t i = given_up_count_; i-- > 0;) {
     if (given_up_[i].levels > 0) given_up_[i].lock->TakeBack(given_up_[i].levels);
   }
-  taken_ = LockParts();
-  stopped_ = LockParts();
+  taken_.Clear();
+  stopped_.Clear();
   given_up_count_ = 0;
   held_ = false;
-  keep_ = {};
+  for (IPtr<IBasicLock>& lock : keep_) lock.Reset();
 }
 
 // ---- IBasicLock ----
@@ -205,9 +242,7 @@ LockSection IBasicLock::Enter(IBasicLock* second) {
   const auto items = parts.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     // The later parts of a paired lock yield the earlier ones.
-    const LockParts yielded =
-        i > 0 ? LockParts(items[i - 1]) : (second != nullptr ? second->Parts() : LockParts());
-    const std::function<void()> yield = [&] { section.GiveUp(yielded); };
+    const TLock::Yield yield{section, i > 0 ? items[i - 1] : nullptr, i > 0 ? nullptr : second};
     if (!items[i]->Take(false, yield)) {
       section.Release();
       return section;
@@ -235,9 +270,7 @@ LockSection IBasicLock::StopLock() {
     section.stopped_.Add(lock);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const LockParts yielded = i > 0 ? LockParts(items[i - 1]) : LockParts();
-    const std::function<void()> yield = [&] { section.GiveUp(yielded); };
-    items[i]->Take(true, yield);
+    items[i]->Take(true, TLock::Yield{section, i > 0 ? items[i - 1] : nullptr, nullptr});
     section.taken_.Add(items[i]);
   }
   section.held_ = true;

@@ -23,6 +23,7 @@
 //   flag the stop first (StopLock), release the section, then join.
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -49,6 +50,7 @@ class LockParts {
   void Add(TLock* lock);
   void Add(const LockParts& other);
   std::size_t Count() const { return count_; }
+  void Clear() { count_ = 0; }
   TLock* operator[](std::size_t index) const { return items_[index]; }
   // Views the list itself: keep the LockParts while the view is used.
   std::span<TLock* const> Items() const& { return {items_.data(), count_}; }
@@ -105,6 +107,7 @@ class LockSection {
 
  private:
   friend class IBasicLock;
+  friend class TLock;
   struct GivenUp {
     TLock* lock;
     int levels;
@@ -139,10 +142,20 @@ class TLock final : public TInterfacedObject, public virtual IBasicLock {
   friend class IBasicLock;
   friend class LockSection;
 
-  // One more level for the calling thread. `onTwentiethFailure` runs once, after
-  // the 20th failed try. False when a stop pending by another thread made the
-  // try give up (a stop section itself never gives up).
-  bool Take(bool isStop, const std::function<void()>& onTwentiethFailure);
+  // What a try gives up after its 20th failure, recorded in `section`: the
+  // part taken before (`previous`), or else the parts of the caller's `second`
+  // lock (none when both are null).
+  struct Yield {
+    LockSection& section;
+    TLock* previous;
+    IBasicLock* second;
+    LockParts Parts() const;
+  };
+
+  // One more level for the calling thread; after the 20th failed try it gives
+  // up `yield` once. False when a stop pending by another thread made the try
+  // give up (a stop section itself never gives up).
+  bool Take(bool isStop, const Yield& yield);
   // One level less; a level that a failed take-back left unheld releases nothing.
   void Leave();
   // Gives up every level of the calling thread and answers how many.
@@ -154,14 +167,31 @@ class TLock final : public TInterfacedObject, public virtual IBasicLock {
   void LowerStop();
 
   bool StoppedForOthers(std::thread::id me) const;
+  // Takes the lock for `me` without the mutex when it is free and no stop is
+  // pending; false otherwise (then the mutex path decides).
+  bool TakeFree(std::thread::id me);
+  // The owner, with no levels left, lets the lock go and wakes the waiters.
+  void Free();
   // Waits in tries until the lock is free and takes it for the calling thread.
-  bool Acquire(std::unique_lock<std::mutex>& guard, bool isStop,
-               const std::function<void()>* onTwentiethFailure);
+  bool Acquire(std::unique_lock<std::mutex>& guard, bool isStop, const Yield* yield);
+  // Wakes the threads that wait in a try, if any (under the mutex).
+  void WakeWaiters();
+
+  // A free lock is taken, and the owner's levels are counted, without the
+  // mutex: owner_ changes from free to a thread only by that thread's
+  // compare-exchange, and back only by the owner; levels_ is read and written
+  // by the owner alone. The mutex guards the waits, the stops and unheld_;
+  // stops_ and waiters_ mirror the stoppers and the waiters for the paths
+  // without it (all in one total order, so that a taker and a stop, or a
+  // waiter and a leaver, never miss each other).
+  std::thread::id Owner() const { return owner_.load(); }
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread::id owner_;
+  std::atomic<std::thread::id> owner_;
   int levels_ = 0;
+  std::atomic<int> waiters_{0};                          // threads waiting in a try
+  std::atomic<int> stops_{0};                            // stoppers_.size()
   std::vector<std::thread::id> stoppers_;                // one entry per stop pending or held
   std::vector<std::pair<std::thread::id, int>> unheld_;  // levels a failed take-back left unheld
 };

@@ -1,10 +1,12 @@
 #include "platform/runtime/MainThread.h"
 
 #include <algorithm>
-#include <deque>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace vx::runtime {
 
@@ -17,6 +19,65 @@ struct Entry {
   std::function<void()> proc;
 };
 
+// The queued entries, oldest first. Its storage stays when it runs empty: a
+// frame's call queued after every drain allocates nothing.
+class EntryQueue {
+ public:
+  bool Empty() const { return head_ == entries_.size(); }
+  std::size_t Size() const { return entries_.size() - head_; }
+
+  void Push(Entry entry) {
+    // The places of entries already run are used again before the storage grows.
+    if (head_ > 0 && entries_.size() == entries_.capacity()) {
+      entries_.erase(entries_.begin(), Live());
+      head_ = 0;
+    }
+    entries_.push_back(std::move(entry));
+  }
+
+  // The procedure of the oldest entry, which leaves the queue.
+  std::function<void()> PopFront() {
+    std::function<void()> proc = std::move(entries_[head_].proc);
+    if (++head_ == entries_.size()) {
+      entries_.clear();
+      head_ = 0;
+    }
+    return proc;
+  }
+
+  template <class Predicate>
+  bool Any(Predicate predicate) const {
+    return std::any_of(Live(), entries_.end(), predicate);
+  }
+
+  // Moves the entries that `predicate` picks out; the others keep their order.
+  template <class Predicate>
+  std::vector<Entry> Extract(Predicate predicate) {
+    const auto kept = std::stable_partition(Live(), entries_.end(),
+                                            [&](const Entry& e) { return !predicate(e); });
+    std::vector<Entry> extracted(std::make_move_iterator(kept),
+                                 std::make_move_iterator(entries_.end()));
+    entries_.erase(kept, entries_.end());
+    return extracted;
+  }
+
+  std::vector<Entry> TakeAll() {
+    head_ = 0;
+    return std::exchange(entries_, {});
+  }
+
+ private:
+  std::vector<Entry>::iterator Live() {
+    return entries_.begin() + static_cast<std::ptrdiff_t>(head_);
+  }
+  std::vector<Entry>::const_iterator Live() const {
+    return entries_.begin() + static_cast<std::ptrdiff_t>(head_);
+  }
+
+  std::vector<Entry> entries_;  // those before head_ have run
+  std::size_t head_ = 0;
+};
+
 // Lock order: mutex, then posting.
 struct MainThreadQueue {
   std::mutex mutex;
@@ -25,8 +86,11 @@ struct MainThreadQueue {
   // behind a poster, and a shutdown waits for a wake-up on its way out.
   std::mutex posting;
   IMainThreadExecutor* executor = nullptr;
-  std::thread::id mainThread;
-  std::deque<Entry> entries;
+  // Changed under the mutex together with the executor (no thread while none
+  // is installed), read without it: a call on the user-interface thread runs
+  // at once without taking the mutex.
+  std::atomic<std::thread::id> mainThread;
+  EntryQueue entries;
   bool wakeUpPending = false;
 };
 
@@ -54,65 +118,55 @@ void InstallMainThreadExecutor(IMainThreadExecutor& executor) {
   MainThreadQueue& q = Queue();
   std::lock_guard guard(q.mutex);
   q.executor = &executor;
-  q.mainThread = std::this_thread::get_id();
+  q.mainThread.store(std::this_thread::get_id());
   q.wakeUpPending = false;
 }
 
 void ShutdownMainThreadExecutor() {
   MainThreadQueue& q = Queue();
-  std::deque<Entry> dropped;
+  std::vector<Entry> dropped;  // freed after the mutex
   {
     std::lock_guard guard(q.mutex);
     q.executor = nullptr;
-    q.mainThread = std::thread::id();
-    dropped.swap(q.entries);
+    q.mainThread.store(std::thread::id());
+    dropped = q.entries.TakeAll();
   }
   // A wake-up on its way reaches the executor before this returns.
   const std::lock_guard posting(q.posting);
 }
 
 bool IsMainThread() {
-  MainThreadQueue& q = Queue();
-  std::lock_guard guard(q.mutex);
-  return q.executor != nullptr && q.mainThread == std::this_thread::get_id();
+  return Queue().mainThread.load() == std::this_thread::get_id();
 }
 
 void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()> proc,
                          bool ignoreMultiple, std::uintptr_t key) {
-  MainThreadQueue& q = Queue();
-  {
-    std::unique_lock guard(q.mutex);
-    if (q.executor == nullptr) return;
-    const bool runNow = !forcePost && q.mainThread == std::this_thread::get_id();
-    if (!runNow) {
-      const bool queuedAlready =
-          ignoreMultiple && std::any_of(q.entries.begin(), q.entries.end(), [&](const Entry& e) {
-            return e.ignoreMultiple && e.owner == owner && e.key == key;
-          });
-      if (!queuedAlready) q.entries.push_back(Entry{owner, ignoreMultiple, key, std::move(proc)});
-      if (!q.wakeUpPending) {
-        if (deferrals > 0) {
-          wakeUpOwed = true;
-          return;
-        }
-        q.wakeUpPending = true;
-        PostPendingWakeUp(q, guard);
-      }
-      return;
-    }
+  if (!forcePost && IsMainThread()) {
+    proc();
+    return;
   }
-  proc();
+  MainThreadQueue& q = Queue();
+  std::unique_lock guard(q.mutex);
+  if (q.executor == nullptr) return;
+  const bool queuedAlready = ignoreMultiple && q.entries.Any([&](const Entry& e) {
+    return e.ignoreMultiple && e.owner == owner && e.key == key;
+  });
+  if (!queuedAlready) q.entries.Push(Entry{owner, ignoreMultiple, key, std::move(proc)});
+  if (q.wakeUpPending) return;
+  if (deferrals > 0) {
+    wakeUpOwed = true;
+    return;
+  }
+  q.wakeUpPending = true;
+  PostPendingWakeUp(q, guard);
 }
 
 void DropMainThreadEntries(const void* owner) {
   MainThreadQueue& q = Queue();
-  std::deque<Entry> dropped;
+  std::vector<Entry> dropped;  // freed after the mutex
   {
     std::lock_guard guard(q.mutex);
-    const auto kept = std::stable_partition(q.entries.begin(), q.entries.end(),
-                                            [&](const Entry& e) { return e.owner != owner; });
-    std::move(kept, q.entries.end(), std::back_inserter(dropped));
-    q.entries.erase(kept, q.entries.end());
+    dropped = q.entries.Extract([&](const Entry& e) { return e.owner == owner; });
   }
 }
 
@@ -122,23 +176,22 @@ void RunMainThreadQueue() {
   {
     std::lock_guard guard(q.mutex);
     q.wakeUpPending = false;
-    count = q.entries.size();
+    count = q.entries.Size();
   }
   // One entry at a time, so that an entry may drop later ones (its owner goes away).
   for (std::size_t i = 0; i < count; ++i) {
     std::function<void()> proc;
     {
       std::lock_guard guard(q.mutex);
-      if (q.entries.empty()) return;
-      proc = std::move(q.entries.front().proc);
-      q.entries.pop_front();
+      if (q.entries.Empty()) return;
+      proc = q.entries.PopFront();
     }
     try {
       proc();
     } catch (...) {
       // The entries behind a failing one still get their turn.
       std::unique_lock guard(q.mutex);
-      if (!q.entries.empty() && !q.wakeUpPending && q.executor != nullptr) {
+      if (!q.entries.Empty() && !q.wakeUpPending && q.executor != nullptr) {
         q.wakeUpPending = true;
         PostPendingWakeUp(q, guard);
       }
@@ -154,7 +207,7 @@ MainThreadWakeUpDeferral::~MainThreadWakeUpDeferral() {
   MainThreadQueue& q = Queue();
   std::unique_lock guard(q.mutex);
   // Another wake-up may have come meanwhile and run the work already.
-  if (q.executor == nullptr || q.wakeUpPending || q.entries.empty()) return;
+  if (q.executor == nullptr || q.wakeUpPending || q.entries.Empty()) return;
   q.wakeUpPending = true;
   PostPendingWakeUp(q, guard);
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "PinTestKit.h"
 #include "platform/pins/OWOperations.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/Watchdog.h"
 
 namespace vx::pin_tests {
 namespace {
@@ -174,6 +177,74 @@ TEST_F(OWSourcePinThreads, DeliveriesLinksAndUnlinksFromSeveralThreadsAtOnce) {
   running = false;
   for (std::thread& sender : senders) sender.join();
   upstream.join();
+}
+
+// The count of linked sinks is read without the pin's data section, while
+// other threads link, unlink and deliver: every reading lies between none and
+// all, and the thread that links or unlinks reads its own change at once.
+TEST_F(OWSourcePinThreads, TheSinkCountFollowsLinksAndUnlinksOfOtherThreads) {
+  constexpr int kSinks = 3;
+  std::vector<PinPtr<TOWDispatchSinkPin>> sinks;
+  for (int i = 0; i < kSinks; ++i)
+    sinks.push_back(NewSink(*consumer, {&kChannel}, downstream.Handler()));
+  std::atomic<bool> running{true};
+  std::atomic<int> outOfRange{0};
+  std::thread reader([&] {
+    while (running) {
+      const int count = source->SinkCount();
+      if (count < 0 || count > kSinks) ++outOfRange;
+      if (source->IsConnected()) source->Notify(Make<TOWFlushStreamOperation>());
+    }
+  });
+  for (int round = 0; round < 100; ++round) {
+    for (int i = 0; i < kSinks; ++i) {
+      source->Connect(*sinks[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(source->SinkCount(), i + 1);
+    }
+    EXPECT_TRUE(source->IsConnected());
+    source->Disconnect();
+    EXPECT_EQ(source->SinkCount(), 0);
+    EXPECT_FALSE(source->IsConnected());
+  }
+  running = false;
+  reader.join();
+  EXPECT_EQ(outOfRange.load(), 0);
+}
+
+// A handler that unlinks the link it delivers through waits for another
+// thread's delivery through that link to end, never for its own delivery.
+TEST_F(OWSourcePinThreads, AHandlerThatUnlinksItsOwnLinkWaitsOnlyForOtherThreads) {
+  const testing_support::Watchdog watchdog("the unlinking handler", std::chrono::seconds(60));
+  const IPtr<IEvent> otherEntered = CreateEvent(EventReset::Manual);
+  const IPtr<IEvent> releaseOther = CreateEvent(EventReset::Manual);
+  std::atomic<bool> otherFinished{false};
+  std::atomic<bool> unlinkedBeforeTheOtherEnded{false};
+  PinPtr<TOWDispatchSinkPin> sink;
+  sink = NewSink(*consumer, {&kChannel}, downstream.Handler([&](const ReceivedOperation& r) {
+    if (r.operation->IsType<TOWStartOperation>()) {
+      otherEntered->Signal();
+      EXPECT_TRUE(releaseOther->WaitFor(kPatience));
+      otherFinished = true;
+    } else if (r.operation->IsType<TOWFlushStreamOperation>()) {
+      source->UnlinkSink(*sink);
+      if (!otherFinished) unlinkedBeforeTheOtherEnded = true;
+    }
+    return TOWNotifyResult();
+  }));
+  source->Connect(*sink);
+  std::thread other([&] { source->Notify(Make<TOWStartOperation>()); });
+  ASSERT_TRUE(otherEntered->WaitFor(kPatience));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    releaseOther->Signal();
+  });
+  source->Notify(Make<TOWFlushStreamOperation>());
+  other.join();
+  releaser.join();
+  EXPECT_FALSE(unlinkedBeforeTheOtherEnded);
+  EXPECT_FALSE(sink->IsConnected());
+  source->Notify(Make<TOWFlushStreamOperation>());  // reaches nobody now
+  EXPECT_EQ(downstream.Received().size(), 2u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Lock.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/Watchdog.h"
 
 namespace vx::runtime {
 namespace {
@@ -325,6 +326,91 @@ TEST(Lock, SectionsCanBeMovedAndReleasedEarly) {
   moved.Release();
   moved.Release();
   EXPECT_EQ(lock->LevelsHeld(), 0);
+}
+
+// Threads take the free lock, re-enter it and hand it over many times, with
+// levels given up and taken back in between. The counter has no guard of its
+// own: every thread sees every earlier increment only if each hand-over of
+// the lock orders them (ThreadSanitizer reports it otherwise), and none is
+// lost only if the sections exclude each other.
+TEST(Lock, HandOversOfAFreeLockOrderAndExcludeTheirSections) {
+  const testing_support::Watchdog watchdog("the hand-overs", std::chrono::seconds(120));
+  const IPtr<TLock> lock = CreateLock();
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  long counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        const LockSection outer = lock->WriteLock();
+        ASSERT_TRUE(outer);
+        ++counter;
+        if ((i + t) % 3 == 0) {
+          const LockSection inner = lock->ReadLock();
+          ASSERT_TRUE(inner);
+          EXPECT_EQ(lock->LevelsHeld(), 2);
+          ++counter;
+        }
+        if ((i + t) % 5 == 0) {
+          // Given up while another thread may take the free lock, then taken back.
+          lock->ExecuteUnlockAll([] { std::this_thread::yield(); });
+          EXPECT_EQ(lock->LevelsHeld(), 1);
+          ++counter;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  long expected = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kRounds; ++i) {
+      expected += 1 + ((i + t) % 3 == 0) + ((i + t) % 5 == 0);
+    }
+  }
+  EXPECT_EQ(counter, expected);
+  EXPECT_FALSE(lock->Held());
+}
+
+// Stops are raised again and again while other threads take the free lock and
+// leave it. A stop section is never empty and no other section is held with
+// it (a taker that raced a stop either holds the lock before the stop gets it
+// or gives up); nothing hangs, and the lock ends free with no stop pending.
+TEST(Lock, StopsRaisedWhileOthersTakeTheFreeLockAreNeverMissed) {
+  const testing_support::Watchdog watchdog("the stops", std::chrono::seconds(120));
+  const IPtr<TLock> lock = CreateLock();
+  long inside = 0;  // no guard of its own: the sections order it
+  std::atomic<bool> stopHeld{false};
+  std::atomic<bool> done{false};
+  std::atomic<int> enteredUnderAStop{0};  // sections held with a stop section
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 3; ++t) {
+    workers.emplace_back([&] {
+      while (!done) {
+        const LockSection section = lock->WriteLock();
+        if (!section) continue;
+        ++inside;
+        if (stopHeld) ++enteredUnderAStop;
+      }
+    });
+  }
+  std::thread stopper([&] {
+    for (int i = 0; i < 300; ++i) {
+      const LockSection stop = lock->StopLock();
+      EXPECT_TRUE(stop);
+      stopHeld = true;
+      ++inside;
+      std::this_thread::yield();
+      stopHeld = false;
+    }
+    done = true;
+  });
+  stopper.join();
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(enteredUnderAStop.load(), 0);
+  EXPECT_GE(inside, 300);
+  EXPECT_FALSE(lock->Held());
+  EXPECT_FALSE(lock->StopPending());
 }
 
 }  // namespace

@@ -134,6 +134,31 @@ TEST_F(MainThreadTest, NothingHappensAfterShutdown) {
   EXPECT_EQ(log_, "");
 }
 
+// Entries left behind by a failing one stay first while later ones are queued
+// and entries are dropped: the queue keeps its storage, never its order.
+TEST_F(MainThreadTest, EntriesKeepTheirOrderWhileTheQueueUsesItsStorageAgain) {
+  for (int i = 1; i <= 5; ++i) {
+    ExecuteOnMainThread(&ownerA_, true, [this, i] {
+      log_ += std::to_string(i) + ",";
+      if (i == 3) throw std::runtime_error("handler failed");
+    });
+  }
+  EXPECT_THROW(executor_.Drain(), std::runtime_error);
+  EXPECT_EQ(log_, "1,2,3,");
+  for (int i = 6; i <= 40; ++i) {
+    ExecuteOnMainThread(i % 7 == 0 ? &ownerB_ : &ownerA_, true,
+                        [this, i] { log_ += std::to_string(i) + ","; });
+  }
+  DropMainThreadEntries(&ownerB_);
+  while (executor_.Drain()) {
+  }
+  std::string expected = "1,2,3,";
+  for (int i = 4; i <= 40; ++i) {
+    if (i % 7 != 0) expected += std::to_string(i) + ",";
+  }
+  EXPECT_EQ(log_, expected);
+}
+
 TEST(MainThread, TheInstallingThreadIsTheMainThread) {
   const ManualMainThreadExecutor executor;
   EXPECT_TRUE(IsMainThread());
