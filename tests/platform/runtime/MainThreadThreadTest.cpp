@@ -78,7 +78,7 @@ TEST(MainThreadThreadTest, AShutdownWaitsForAWakeUpOnItsWay) {
 // queue and makes calls of its own, and another thread keeps asking whether it
 // is the user-interface thread. Every queued call runs once, in each worker's
 // order, on the user-interface thread; that thread's own calls run at once.
-TEST(MainThreadThreads, QueuedCallsRunInOrderWhileTheMainThreadCallsAtOnce) {
+TEST(MainThreadThreadTest, QueuedCallsRunInOrderWhileTheMainThreadCallsAtOnce) {
   const testing_support::Watchdog watchdog("the queued calls", std::chrono::seconds(120));
   ManualMainThreadExecutor executor;
   const std::thread::id mainThread = std::this_thread::get_id();
@@ -133,7 +133,7 @@ TEST(MainThreadThreads, QueuedCallsRunInOrderWhileTheMainThreadCallsAtOnce) {
 
 // A shutdown while workers queue: from then on nothing runs, neither their
 // calls nor the former user-interface thread's own.
-TEST(MainThreadThreads, NothingRunsAfterAShutdownThatRacesTheWorkers) {
+TEST(MainThreadThreadTest, NothingRunsAfterAShutdownThatRacesTheWorkers) {
   const testing_support::Watchdog watchdog("the shutdown", std::chrono::seconds(120));
   std::atomic<int> ranAfterShutdown{0};
   std::atomic<bool> shutDown{false};
