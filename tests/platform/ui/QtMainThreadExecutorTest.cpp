@@ -83,5 +83,26 @@ TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorDropsWhatIsStillQueued) {
   EXPECT_FALSE(ran);
 }
 
+TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorWhileItPacesItsRunsDropsTheWaitingWork) {
+  bool first = false;
+  bool waiting = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
+  ASSERT_TRUE(SpinUntil([&] { return first; }));  // its timer runs now
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
+  executor_.reset();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 3 * QtMainThreadExecutor::kDrainInterval.count()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_FALSE(waiting);
+
+  // A new executor starts idle: its first wake-up runs the queue.
+  executor_ = std::make_unique<QtMainThreadExecutor>();
+  bool again = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { again = true; });
+  EXPECT_TRUE(SpinUntil([&] { return again; }));
+}
+
 }  // namespace
 }  // namespace vx::ui
