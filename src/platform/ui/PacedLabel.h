@@ -17,7 +17,7 @@ namespace vx::ui {
 
 class PacedLabel final : public QLabel {
  public:
-  static constexpr std::chrono::milliseconds kShowInterval{30};
+  static constexpr std::chrono::milliseconds kShowInterval{25};
 
   explicit PacedLabel(const QString& caption, QWidget* parent = nullptr);
 

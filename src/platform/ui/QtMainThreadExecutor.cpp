@@ -1,5 +1,6 @@
 #include "platform/ui/QtMainThreadExecutor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimerEvent>
@@ -21,6 +22,10 @@ QEvent::Type WakeUpEventType() {
 
 QtMainThreadExecutor::QtMainThreadExecutor() {
   runtime::InstallMainThreadExecutor(*this);
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                     [this] { RunWhileAwake(); });
+  }
 }
 
 QtMainThreadExecutor::~QtMainThreadExecutor() {
@@ -61,7 +66,6 @@ bool QtMainThreadExecutor::event(QEvent* event) {
   if (event->type() != WakeUpEventType()) return QObject::event(event);
   // Before the run: wake-ups asked for while it runs go to the timer.
   state_.store(State::kPacing, std::memory_order_release);
-  pace_.start(static_cast<int>(kDrainInterval.count()), Qt::PreciseTimer, this);
   RunQueue();
   return true;
 }
@@ -85,7 +89,18 @@ void QtMainThreadExecutor::timerEvent(QTimerEvent* event) {
   }
 }
 
+void QtMainThreadExecutor::RunWhileAwake() {
+  if (!ran_.isValid() || ran_.elapsed() < kDrainInterval.count() / 2) return;
+  State wanted = State::kWanted;
+  if (state_.compare_exchange_strong(wanted, State::kPacing, std::memory_order_acq_rel)) {
+    RunQueue();
+  }
+}
+
 void QtMainThreadExecutor::RunQueue() {
+  // The next tick comes an interval after this run.
+  pace_.start(static_cast<int>(kDrainInterval.count()), Qt::PreciseTimer, this);
+  ran_.start();
   try {
     runtime::RunMainThreadQueue();
   } catch (...) {

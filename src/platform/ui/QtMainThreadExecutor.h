@@ -1,12 +1,14 @@
 #pragma once
 // The program's main-thread executor: work queued for the user-interface
-// thread (runtime/MainThread.h) runs on Qt's event loop, in batches at most
-// every kDrainInterval. A wake-up while the executor has been idle posts one
-// event that runs the queue at once; the queue is then run on a timer every
-// kDrainInterval for as long as work keeps coming, and a tick that finds no
-// work stops the timer. Work that streams in (one call per processed frame)
-// so wakes the user-interface thread once per interval instead of once per
-// call, and what it changes on screen is painted in that same wake-up.
+// thread (runtime/MainThread.h) runs on Qt's event loop, in batches. A wake-up
+// while the executor has been idle posts one event that runs the queue at
+// once; from then on work waits for a timer that runs the queue kDrainInterval
+// after the last run, and a tick that finds no work stops the timer. When the
+// thread, awake for something else (a repaint, a timer of its own), is about
+// to sleep while work waits, at least half an interval after the last run,
+// the work runs then. Work that streams in (one call per processed frame) so
+// shares its wake-ups with other work of the thread, and what it changes on
+// screen is painted in the same wake-up.
 // An exception from a queued procedure is reported (ExceptionReport.h); the
 // entries behind it run on the next tick.
 //
@@ -16,6 +18,7 @@
 // drops what is still queued.
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 #include <chrono>
@@ -47,13 +50,18 @@ class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadEx
     kWanted,  // the timer runs and its next tick runs the queue
   };
 
+  // Runs the queue early when work waits for the timer and the thread, awake
+  // for something else, is about to sleep, at least half an interval after
+  // the last run: the work and what it paints share that wake-up.
+  void RunWhileAwake();
   void RunQueue();
 
   // Changed by wake-ups from any thread and by the user-interface thread; it
   // also orders each wake-up's making before the run it causes where a race
   // detector can see it (Qt's own queue lock is invisible to ThreadSanitizer).
   std::atomic<State> state_{State::kIdle};
-  QBasicTimer pace_;  // user-interface thread only
+  QBasicTimer pace_;   // user-interface thread only
+  QElapsedTimer ran_;  // since the last run; user-interface thread only
 };
 
 }  // namespace vx::ui

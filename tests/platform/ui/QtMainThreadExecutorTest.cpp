@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,6 +73,20 @@ TEST_F(QtMainThreadExecutorTest, AFailingEntryIsReportedAndTheEntriesBehindItSti
   runtime::ExecuteOnMainThread(&owner_, true, [&] { afterRan = true; });
   ASSERT_TRUE(SpinUntil([&] { return afterRan; }));
   EXPECT_EQ(reported_, (std::vector<std::string>{"device lost"}));
+}
+
+TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse) {
+  bool first = false;
+  bool waiting = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
+  ASSERT_TRUE(SpinUntil([&] { return first; }));  // the next run waits for the timer
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
+  std::this_thread::sleep_for(QtMainThreadExecutor::kDrainInterval / 2 +
+                              std::chrono::milliseconds(5));
+  QObject other;
+  QCoreApplication::postEvent(&other, new QEvent(QEvent::User));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_TRUE(waiting);
 }
 
 TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorDropsWhatIsStillQueued) {
