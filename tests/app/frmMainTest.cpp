@@ -360,20 +360,22 @@ TEST_F(frmMainTest, FrequencyEventsPaintTheLabelAtMostOncePerIntervalWithTheLate
   feed.Start(MakeWaveFormat(44100, 16, 2, 3));
   const QLocale previous;
   QLocale::setDefault(QLocale::c());
-  // Each buffer's frames reach the loop as one burst of events, one burst per turn.
+  // Each buffer's frames reach the loop as one burst of events; the executor
+  // runs what reached it by each of its turns.
   const auto start = std::chrono::steady_clock::now();
   for (int bin = 10; bin >= 5; --bin) {
     std::thread sender([&] { feed.Submit(TwoTones(bin, 40)); });
     sender.join();
     QCoreApplication::processEvents();
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(form_->lblFreq->Caption(), "861.33 Hz");
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() == "861.33 Hz"; }))
+      << form_->lblFreq->Caption().toStdString();
   ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() == "861.33 Hz"; }))
       << form_->lblFreq->text().toStdString();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   ProcessFor(3 * ui::PacedLabel::kShowInterval);
-  // One paint per interval that held events (a coarse timer may fire 5 % early),
-  // and one for the caption still waiting when they ended.
+  // One paint per interval that held events (with a margin for the timers'
+  // rounding), and one for the caption still waiting when they ended.
   const double intervals = std::chrono::duration<double>(elapsed) /
                            std::chrono::duration<double>(0.95 * ui::PacedLabel::kShowInterval);
   EXPECT_GE(paints.count, 1);

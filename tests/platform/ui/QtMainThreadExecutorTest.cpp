@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -73,6 +75,20 @@ TEST_F(QtMainThreadExecutorTest, AFailingEntryIsReportedAndTheEntriesBehindItSti
   EXPECT_EQ(reported_, (std::vector<std::string>{"device lost"}));
 }
 
+TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse) {
+  bool first = false;
+  bool waiting = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
+  ASSERT_TRUE(SpinUntil([&] { return first; }));  // the next run waits for the timer
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
+  std::this_thread::sleep_for(QtMainThreadExecutor::kDrainInterval / 2 +
+                              std::chrono::milliseconds(5));
+  QObject other;
+  QCoreApplication::postEvent(&other, new QEvent(QEvent::User));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_TRUE(waiting);
+}
+
 TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorDropsWhatIsStillQueued) {
   bool ran = false;
   runtime::ExecuteOnMainThread(&owner_, true, [&] { ran = true; });
@@ -81,6 +97,27 @@ TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorDropsWhatIsStillQueued) {
   runtime::ExecuteOnMainThread(&owner_, true, [&] { ran = true; });
   QCoreApplication::processEvents();
   EXPECT_FALSE(ran);
+}
+
+TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorWhileItPacesItsRunsDropsTheWaitingWork) {
+  bool first = false;
+  bool waiting = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
+  ASSERT_TRUE(SpinUntil([&] { return first; }));  // its timer runs now
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
+  executor_.reset();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 3 * QtMainThreadExecutor::kDrainInterval.count()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_FALSE(waiting);
+
+  // A new executor starts idle: its first wake-up runs the queue.
+  executor_ = std::make_unique<QtMainThreadExecutor>();
+  bool again = false;
+  runtime::ExecuteOnMainThread(&owner_, true, [&] { again = true; });
+  EXPECT_TRUE(SpinUntil([&] { return again; }));
 }
 
 }  // namespace
