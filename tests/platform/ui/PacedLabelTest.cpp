@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <functional>
 
 #include "platform/ui/PacedLabel.h"
+#include "support/EventLoopSpin.h"
 #include "support/UiTestApplication.h"
 
 namespace vx::ui {
 namespace {
 
-// Runs the event loop until `done` holds or 5 s went by.
-bool SpinUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void SpinFor(qint64 milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using testing_support::SpinEventLoopFor;
+using testing_support::SpinEventLoopUntil;
 
 // A shown label with its paints counted; `sincePaint` restarts after each.
 class PacedLabelTest : public testing::Test, public QObject {
@@ -34,7 +19,7 @@ class PacedLabelTest : public testing::Test, public QObject {
   PacedLabelTest() {
     label_.installEventFilter(this);
     label_.show();
-    EXPECT_TRUE(SpinUntil([&] { return paints_ > 0; }));
+    EXPECT_TRUE(SpinEventLoopUntil([&] { return paints_ > 0; }));
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
@@ -61,7 +46,7 @@ TEST(PacedLabelHiddenTest, AHiddenLabelTakesEveryCaptionAtOnce) {
 }
 
 TEST_F(PacedLabelTest, ACaptionSetAnIntervalAfterThePaintGoesOnTheLabelAtOnce) {
-  SpinFor(2 * kInterval);
+  SpinEventLoopFor(2 * kInterval);
   ASSERT_GE(sincePaint_.elapsed(), kInterval);
   label_.SetCaption(QStringLiteral("440.00 Hz"));
   EXPECT_EQ(label_.text(), "440.00 Hz");
@@ -69,28 +54,28 @@ TEST_F(PacedLabelTest, ACaptionSetAnIntervalAfterThePaintGoesOnTheLabelAtOnce) {
   label_.SetCaption(QStringLiteral("441.00 Hz"));
   EXPECT_EQ(label_.text(), "441.00 Hz");
   const int before = paints_;
-  ASSERT_TRUE(SpinUntil([&] { return paints_ > before; }));
+  ASSERT_TRUE(SpinEventLoopUntil([&] { return paints_ > before; }));
 }
 
 TEST_F(PacedLabelTest, ABurstCostsOnePaintAndShowsItsLastCaption) {
   const int before = paints_;
   for (int i = 1; i <= 50; ++i) label_.SetCaption(QString::number(i) + QStringLiteral(".00 Hz"));
   EXPECT_EQ(label_.Caption(), "50.00 Hz");
-  ASSERT_TRUE(SpinUntil([&] { return label_.text() == "50.00 Hz" && paints_ > before; }));
-  SpinFor(3 * kInterval);
+  ASSERT_TRUE(SpinEventLoopUntil([&] { return label_.text() == "50.00 Hz" && paints_ > before; }));
+  SpinEventLoopFor(3 * kInterval);
   EXPECT_EQ(paints_, before + 1);
 }
 
 TEST_F(PacedLabelTest, ACaptionSetSoonAfterAPaintWaitsForTheInterval) {
   label_.SetCaption(QStringLiteral("440.00 Hz"));
   const int before = paints_;
-  ASSERT_TRUE(SpinUntil([&] { return paints_ > before; }));
+  ASSERT_TRUE(SpinEventLoopUntil([&] { return paints_ > before; }));
   label_.SetCaption(QStringLiteral("880.00 Hz"));
   // Unless this thread was held up for the whole interval, the caption waits.
   if (sincePaint_.elapsed() < kInterval) {
     EXPECT_EQ(label_.text(), "440.00 Hz");
   }
-  EXPECT_TRUE(SpinUntil([&] { return label_.text() == "880.00 Hz"; }));
+  EXPECT_TRUE(SpinEventLoopUntil([&] { return label_.text() == "880.00 Hz"; }));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <chrono>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
+#include "support/EventLoopSpin.h"
 #include "support/UiTestApplication.h"
 
 namespace vx::ui {
@@ -23,17 +23,6 @@ class QtMainThreadExecutorTest : public testing::Test {
     previous_ = SetExceptionReporter([this](const std::string& m) { reported_.push_back(m); });
   }
   ~QtMainThreadExecutorTest() override { SetExceptionReporter(previous_); }
-
-  // Runs the event loop until `done` holds or 5 s went by.
-  static bool SpinUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > 5000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
 
   std::unique_ptr<QtMainThreadExecutor> executor_;
   ExceptionReporter previous_;
@@ -54,7 +43,7 @@ TEST_F(QtMainThreadExecutorTest, WorkQueuedByOtherThreadsRunsInOrderOnTheEventLo
   });
   sender.join();
   EXPECT_TRUE(order.empty());  // nothing runs before the loop turns
-  ASSERT_TRUE(SpinUntil([&] { return order.size() == 3; }));
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   for (const auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
 }
@@ -64,14 +53,14 @@ TEST_F(QtMainThreadExecutorTest, OnTheUserInterfaceThreadWorkRunsAtOnceUnlessFor
   runtime::ExecuteOnMainThread(&owner_, false, [&] { log += "now"; });
   runtime::ExecuteOnMainThread(&owner_, true, [&] { log += ",later"; });
   EXPECT_EQ(log, "now");
-  ASSERT_TRUE(SpinUntil([&] { return log == "now,later"; }));
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return log == "now,later"; }));
 }
 
 TEST_F(QtMainThreadExecutorTest, AFailingEntryIsReportedAndTheEntriesBehindItStillRun) {
   bool afterRan = false;
   runtime::ExecuteOnMainThread(&owner_, true, [] { throw std::runtime_error("device lost"); });
   runtime::ExecuteOnMainThread(&owner_, true, [&] { afterRan = true; });
-  ASSERT_TRUE(SpinUntil([&] { return afterRan; }));
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return afterRan; }));
   EXPECT_EQ(reported_, (std::vector<std::string>{"device lost"}));
 }
 
@@ -79,7 +68,7 @@ TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse
   bool first = false;
   bool waiting = false;
   runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
-  ASSERT_TRUE(SpinUntil([&] { return first; }));  // the next run waits for the timer
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return first; }));  // the next run waits for the timer
   runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
   std::this_thread::sleep_for(QtMainThreadExecutor::kDrainInterval / 2 +
                               std::chrono::milliseconds(5));
@@ -103,21 +92,17 @@ TEST_F(QtMainThreadExecutorTest, DestroyingTheExecutorWhileItPacesItsRunsDropsTh
   bool first = false;
   bool waiting = false;
   runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
-  ASSERT_TRUE(SpinUntil([&] { return first; }));  // its timer runs now
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return first; }));  // its timer runs now
   runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
   executor_.reset();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 3 * QtMainThreadExecutor::kDrainInterval.count()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  testing_support::SpinEventLoopFor(3 * QtMainThreadExecutor::kDrainInterval.count());
   EXPECT_FALSE(waiting);
 
   // A new executor starts idle: its first wake-up runs the queue.
   executor_ = std::make_unique<QtMainThreadExecutor>();
   bool again = false;
   runtime::ExecuteOnMainThread(&owner_, true, [&] { again = true; });
-  EXPECT_TRUE(SpinUntil([&] { return again; }));
+  EXPECT_TRUE(testing_support::SpinEventLoopUntil([&] { return again; }));
 }
 
 }  // namespace
