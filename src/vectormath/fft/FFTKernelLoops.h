@@ -98,49 +98,58 @@ void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
       G, w1, w3);
 }
 
-// The 4-point stage over groups of four values and, when log2 M is odd, the
-// 8-point stage, fused into one pass over groups of eight; V::kCount groups
-// at a time, the last ones singly. Group i of G values (G = 4 or 8) reads the
-// positions Gi + k, whose inputs lie at rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
+// The group size of the first stages of an M-point transform: 4, or 8 when
+// log2 M is odd and the 8-point stage is fused in.
+inline int FirstGroupSize(int M) {
+  return (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0 ? 8 : 4;
+}
+
+// The first stages of the M-point transforms that lie one after the other in
+// x (count values in all): the 4-point stage over groups of four values and,
+// when log2 M is odd, the 8-point stage, fused into one pass over groups of
+// eight; V::kCount groups at a time, the last ones singly. x in bit-reversed
+// order of count points is the consecutive M-point transforms' inputs in
+// theirs, so one pass serves all of them. Group i of G values reads the
+// positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G + rev(i).
+// Gathered groups go in input order: each source cache line is read once,
+// by neighbouring groups, however many transforms share it.
 template <class V, Direction D>
-void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
+void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Complex64f* twiddles,
                  const double* scale) {
   using Single = typename V::Single;
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  const int G = odd ? 8 : 4;
+  const int G = FirstGroupSize(M);
   // The offsets of the group's inputs from its first one, in position order.
   std::ptrdiff_t offset[8];
   for (int k = 0; k < G; ++k) {
     const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
-    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (M / G));
+    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (count / G));
   }
-  const int groups = M / G;
-  int r = 0;  // rev of the next group's index over log2(groups) bits
-  // The input of the next group; steps the reversed counter.
-  const auto nextInput = [&](Complex64f* p) {
-    const Complex64f* in = input.src == nullptr ? p : input.src + input.stride * r;
-    if (groups > 1) r = ReversedIncrement(r, groups / 2);
-    return in;
+  const int groups = count / G;
+  int reversed = 0;  // rev of the next run's index over log2(groups) bits
+  // The group that input run r feeds and, through `in`, that run's input.
+  const auto nextGroup = [&](int r, const Complex64f** in) {
+    Complex64f* out = x + G * (input.src == nullptr ? r : reversed);
+    *in = input.src == nullptr ? out : input.src + input.stride * r;
+    if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
+    return out;
   };
   // The last stage when no radix-4 stage follows: it scales as it stores.
   const double* lastScale = M == G ? scale : nullptr;
-  // W = e^(-i*pi/4) from the table; its square is -i. Read only when odd.
-  const double c = odd ? twiddles[3 * (M / 8)].re : 0.0;
-  int i = 0;
+  // W = e^(-i*pi/4) from the table; its square is -i. Read only when G is 8.
+  const double c = G == 8 ? twiddles[3 * (M / 8)].re : 0.0;
+  int r = 0;
   if constexpr (V::kCount == 2) {
     const typename V::Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
-    for (; i + 2 <= groups; i += 2) {
-      Complex64f* const out[2] = {x + i * G, x + (i + 1) * G};
+    for (; r + 2 <= groups; r += 2) {
       const Complex64f* in[2];
-      in[0] = nextInput(out[0]);
-      in[1] = nextInput(out[1]);
+      Complex64f* const out[2] = {nextGroup(r, &in[0]), nextGroup(r + 1, &in[1])};
       FirstStageGroups<V, D>(in, out, offset, G, w1, w3, lastScale);
     }
   }
   const typename Single::Reg w1 = Single::Set({c, -c}), w3 = Single::Set({-c, -c});
-  for (; i < groups; ++i) {
-    Complex64f* const out[1] = {x + i * G};
-    const Complex64f* in[1] = {nextInput(out[0])};
+  for (; r < groups; ++r) {
+    const Complex64f* in[1];
+    Complex64f* const out[1] = {nextGroup(r, &in[0])};
     FirstStageGroups<Single, D>(in, out, offset, G, w1, w3, lastScale);
   }
 }
@@ -180,18 +189,24 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double
   }
 }
 
+// The radix-4 stages that follow the first stages of an M-point transform,
+// the last of them scaling by *scale when scale is given.
+template <class V, Direction D>
+void LaterStages(Complex64f* x, int M, const Complex64f* twiddles, const double* scale) {
+  for (int L = 4 * FirstGroupSize(M); L <= M; L *= 4)
+    if (L == M && scale != nullptr)
+      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
+    else
+      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+}
+
 // The radix passes into x from `input`, the last of them scaling by *scale
 // when scale is given.
 template <class V, Direction D>
 void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
                       const double* scale) {
-  FirstStages<V, D>(input, x, M, twiddles, scale);
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  for (int L = odd ? 32 : 16; L <= M; L *= 4)
-    if (L == M && scale != nullptr)
-      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
-    else
-      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+  FirstStages<V, D>(input, x, M, M, twiddles, scale);
+  LaterStages<V, D>(x, M, twiddles, scale);
 }
 
 template <class V, Direction D>
@@ -205,29 +220,78 @@ void GatheredRadix4Passes(const Complex64f* src, std::ptrdiff_t stride, Complex6
   Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, scale);
 }
 
-// Stages L = L0, 2*L0, ..., A/2; W_k = w_2L^k is table[k*A/2L] for k < L/2 and
-// -i times table[(k - L/2)*A/2L] above (conjugated by the inverse product).
+// One radix-2 stage of length 2L over A values; W_k = w_2L^k is
+// table[k*A/2L] for k < L/2 and -i times table[(k - L/2)*A/2L] above
+// (conjugated by the inverse product).
 template <class Lanes, Direction D>
-void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
+void Radix2Stage(Complex64f* x, int64_t A, int64_t L, const Complex64f* table) {
   using V = Directed<Lanes, D>;
   using R = typename V::Reg;
-  for (int64_t L = L0; L <= A / 2; L *= 2) {
-    const int64_t stride = A / (2 * L);
-    for (int64_t block = 0; block < A; block += 2 * L) {
-      Complex64f* lo = x + block;
-      Complex64f* hi = lo + L;
-      for (int64_t k = 0; k < L / 2; k += V::kCount) {
-        const R w = V::LoadStrided(table + k * stride, stride);
-        const R wq = V::TimesMinusI(w);
-        const R a = V::Load(lo + k), t = V::Rotate(V::Load(hi + k), w);
-        const R b = V::Load(lo + k + L / 2), u = V::Rotate(V::Load(hi + k + L / 2), wq);
-        V::Store(lo + k, V::Add(a, t));
-        V::Store(hi + k, V::Sub(a, t));
-        V::Store(lo + k + L / 2, V::Add(b, u));
-        V::Store(hi + k + L / 2, V::Sub(b, u));
-      }
+  const int64_t stride = A / (2 * L);
+  for (int64_t block = 0; block < A; block += 2 * L) {
+    Complex64f* lo = x + block;
+    Complex64f* hi = lo + L;
+    for (int64_t k = 0; k < L / 2; k += V::kCount) {
+      const R w = V::LoadStrided(table + k * stride, stride);
+      const R wq = V::TimesMinusI(w);
+      const R a = V::Load(lo + k), t = V::Rotate(V::Load(hi + k), w);
+      const R b = V::Load(lo + k + L / 2), u = V::Rotate(V::Load(hi + k + L / 2), wq);
+      V::Store(lo + k, V::Add(a, t));
+      V::Store(hi + k, V::Sub(a, t));
+      V::Store(lo + k + L / 2, V::Add(b, u));
+      V::Store(hi + k + L / 2, V::Sub(b, u));
     }
   }
+}
+
+// The stages of lengths 2L and 4L in one sweep over memory: the values k,
+// k + L, k + 2L, k + 3L of a block of 4L go through both in registers, with
+// the operations and twiddles the two single stages would give them.
+template <class Lanes, Direction D>
+void Radix2StagePair(Complex64f* x, int64_t A, int64_t L, const Complex64f* table) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int64_t first = A / (2 * L), second = A / (4 * L);
+  // w: the first stage's twiddle at k; v: the second's at k (at k + L it is -i v).
+  const auto butterflies = [L](Complex64f* p, R w, R v) {
+    const R a = V::Load(p), t = V::Rotate(V::Load(p + L), w);
+    const R b = V::Load(p + 2 * L), u = V::Rotate(V::Load(p + 3 * L), w);
+    const R s0 = V::Add(a, t), s1 = V::Sub(a, t), s2 = V::Add(b, u), s3 = V::Sub(b, u);
+    const R t2 = V::Rotate(s2, v), t3 = V::Rotate(s3, V::TimesMinusI(v));
+    V::Store(p, V::Add(s0, t2));
+    V::Store(p + 2 * L, V::Sub(s0, t2));
+    V::Store(p + L, V::Add(s1, t3));
+    V::Store(p + 3 * L, V::Sub(s1, t3));
+  };
+  for (int64_t block = 0; block < A; block += 4 * L) {
+    for (int64_t k = 0; k < L / 2; k += V::kCount) {
+      const R w = V::LoadStrided(table + k * first, first);
+      butterflies(x + block + k, w, V::LoadStrided(table + k * second, second));
+      butterflies(x + block + k + L / 2, V::TimesMinusI(w),
+                  V::LoadStrided(table + (k + L / 2) * second, second));
+    }
+  }
+}
+
+// The stages of lengths 2*L0, 4*L0, ..., A: two at a time, the last singly
+// when their number is odd.
+template <class Lanes, Direction D>
+void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
+  int64_t L = L0;
+  for (; 4 * L <= A; L *= 4) Radix2StagePair<Lanes, D>(x, A, L, table);
+  if (2 * L <= A) Radix2Stage<Lanes, D>(x, A, L, table);
+}
+
+// The segmented transform of A values: the first stages of all S-point
+// segments in one pass over the source (src nil: data in place, already in
+// bit-reversed order), each segment's radix-4 stages (the last scaling by
+// *scale when given), then the combining stages.
+template <class V, Direction D>
+void SegmentedPasses(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int64_t A, int S,
+                     const Complex64f* twiddles, const Complex64f* quarter, const double* scale) {
+  FirstStages<V, D>({src, stride}, x, static_cast<int>(A), S, twiddles, nullptr);
+  for (int64_t s = 0; s < A; s += S) LaterStages<V, D>(x + s, S, twiddles, scale);
+  Radix2CombinePasses<V, D>(x, A, S, quarter);
 }
 
 // The radix passes of Radix4Passes over four columns at once: element p of
@@ -374,6 +438,8 @@ FFTKernels MakeKernels() {
   k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
+  k.segmentedPasses[F] = SegmentedPasses<V, Direction::Forward>;
+  k.segmentedPasses[I] = SegmentedPasses<V, Direction::Inverse>;
   k.fourStepColumns[F] = FourStepColumns<V, Direction::Forward>;
   k.fourStepColumns[I] = FourStepColumns<V, Direction::Inverse>;
   k.realSplit = RealSplit<V>;

@@ -27,6 +27,14 @@ struct FFTKernels {
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,
                                  const Complex64f* table);
+  // The transform of A values in S-point segments joined by the combining
+  // stages: data = the transform of src[stride * n] (src does not overlap
+  // data; nil: in place, data in bit-reversed order), each segment's last
+  // radix pass scaling by *scale when scale is given. `twiddles` is the
+  // TwiddleTable of S points, `quarter` the combining stages' table.
+  void (*segmentedPasses[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data,
+                             std::int64_t A, int S, const Complex64f* twiddles,
+                             const Complex64f* quarter, const double* scale);
   // The column step of one four-step level: R rows of C values, whose columns
   // are multiplied by the step twiddles and transformed four at a time in
   // `work` (4R values).

@@ -106,5 +106,71 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
   }
 }
 
+// `value` with its low `bits` bits in reverse order.
+int Reversed(int value, int bits) {
+  int r = 0;
+  for (int b = 0; b < bits; ++b, value >>= 1) r = (r << 1) | (value & 1);
+  return r;
+}
+
+// The segmented passes run the first stages of all segments in one sweep over
+// the source, yet must give the bits of each 512-point segment transformed on
+// its own (reading every (A/512)-th input) followed by the combining stages.
+TEST(FFTKernels, SegmentedPassesGiveTheBitsOfSeparateSegmentsThenCombining) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      const int dir = Index(d);
+      for (int order : {10, 11}) {
+        FFTSpec* spec = nullptr;
+        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 4, 0), kStsOk);
+        const int A = 1 << order, parts = A / 512, bits = order - 9;
+        const std::vector<Complex64f> x = test::RandomComplex(A, 80 + order);
+        std::vector<Complex64f> want(A), got(A);
+        for (int s = 0; s < parts; ++s)
+          kernels->gatheredRadix4Passes[dir](x.data() + Reversed(s, bits), parts,
+                                             want.data() + 512 * s, 512, spec->TwiddleTable,
+                                             &spec->factor);
+        kernels->radix2CombinePasses[dir](want.data(), A, 512, spec->QuarterTwiddleTable);
+        kernels->segmentedPasses[dir](x.data(), 1, got.data(), A, 512, spec->TwiddleTable,
+                                      spec->QuarterTwiddleTable, &spec->factor);
+        EXPECT_TRUE(SameBits(want, got)) << "A = " << A;
+        // Nil source: in place on values already permuted.
+        BitReverseCopy(x.data(), got.data(), A, spec->BitReverseTable);
+        kernels->segmentedPasses[dir](nullptr, 1, got.data(), A, 512, spec->TwiddleTable,
+                                      spec->QuarterTwiddleTable, &spec->factor);
+        EXPECT_TRUE(SameBits(want, got)) << "in place, A = " << A;
+        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+      }
+    }
+  }
+}
+
+// Two combining stages run as one sweep must give the bits of the two stages
+// run one after the other: the 1024-point stage on each half (with every
+// other entry of the table), then the 2048-point stage.
+TEST(FFTKernels, CombiningStagesInOneSweepGiveTheBitsOfOneStageAtATime) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  FFTSpec* spec = nullptr;
+  ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, 11, 8, 0), kStsOk);
+  const Complex64f* table = spec->QuarterTwiddleTable;
+  std::vector<Complex64f> halfTable(256);
+  for (int j = 0; j < 256; ++j) halfTable[j] = table[2 * j];
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      const int dir = Index(d);
+      std::vector<Complex64f> want = test::RandomComplex(2048, 90), got = want;
+      kernels->radix2CombinePasses[dir](want.data(), 1024, 512, halfTable.data());
+      kernels->radix2CombinePasses[dir](want.data() + 1024, 1024, 512, halfTable.data());
+      kernels->radix2CombinePasses[dir](want.data(), 2048, 1024, table);
+      kernels->radix2CombinePasses[dir](got.data(), 2048, 512, table);
+      EXPECT_TRUE(SameBits(want, got)) << "direction " << dir;
+    }
+  }
+  ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+}
+
 }  // namespace
 }  // namespace vx::fft
