@@ -54,11 +54,31 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
   return scale == nullptr ? v : V::Times(v, *scale);
 }
 
+// The twiddles of the fused first stages of an M-point transform in groups
+// of G, in registers of V: for G = 8, W and W^3 (W = e^(-i*pi/4), read from
+// the table) of the 8-point stage; for G = 16, the table entries (w1, w2, w3)
+// of k = 0..3 of the 16-point radix-4 stage.
+template <class V>
+struct FirstStageTwiddles {
+  typename V::Reg w[12] = {};
+  FirstStageTwiddles(int G, int M, const Complex64f* twiddles) {
+    if (G == 8) {
+      const double c = twiddles[3 * (M / 8)].re;
+      w[0] = V::Set({c, -c});
+      w[1] = V::Set({-c, -c});
+    } else if (G == 16) {
+      for (int j = 0; j < 12; ++j) w[j] = V::Set(twiddles[3 * (M / 16) * (j / 3) + j % 3]);
+    }
+  }
+};
+
 // The first stages of one group of G values: load(k) gives value k, store(k, v)
-// takes result k. G = 4: the 4-point stage; G = 8: the 4-point and 8-point
-// stages fused, with the twiddles w1 and w3 of the 8-point stage.
-template <class S, class Load, class Store>
-void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, typename S::Reg w3) {
+// takes result k; w holds the FirstStageTwiddles. G = 4: the 4-point stage;
+// G = 8: the 4-point and 8-point stages fused; G = 16: the 4-point stages and
+// the 16-point radix-4 stage fused, a sweep over memory fewer when log2 M is
+// even. Every value goes through the operations of the stages run apart.
+template <int G, class S, class Load, class Store>
+void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
   using R = typename S::Reg;
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
     const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
@@ -68,60 +88,77 @@ void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, ty
     y[2] = S::Sub(s, t);
     y[3] = S::Sub(d, u);
   };
-  R a[4];
-  fourPoint(load(0), load(1), load(2), load(3), a);
-  if (G == 4) {
-    for (int k = 0; k < 4; ++k) store(k, a[k]);
-    return;
-  }
-  R b[4];
-  fourPoint(load(4), load(5), load(6), load(7), b);
-  const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
-  for (int k = 0; k < 4; ++k) {
-    store(k, S::Add(a[k], t[k]));
-    store(4 + k, S::Sub(a[k], t[k]));
+  if constexpr (G == 16) {
+    R a[16];
+    for (int q = 0; q < 16; q += 4)
+      fourPoint(load(q), load(q + 1), load(q + 2), load(q + 3), a + q);
+    // The radix-4 stage of length 16 as Radix4Stage computes it.
+    for (int k = 0; k < 4; ++k) {
+      const R t1 = S::Rotate(a[k + 4], w[3 * k + 1]);
+      const R t2 = S::Rotate(a[k + 8], w[3 * k]);
+      const R t3 = S::Rotate(a[k + 12], w[3 * k + 2]);
+      const R s = S::Add(a[k], t1), d = S::Sub(a[k], t1);
+      const R u = S::Add(t2, t3), v = S::Turn(S::Sub(t2, t3));
+      store(k, S::Add(s, u));
+      store(k + 8, S::Sub(s, u));
+      store(k + 4, S::Add(d, v));
+      store(k + 12, S::Sub(d, v));
+    }
+  } else {
+    R a[4];
+    fourPoint(load(0), load(1), load(2), load(3), a);
+    if constexpr (G == 4) {
+      for (int k = 0; k < 4; ++k) store(k, a[k]);
+    } else {
+      R b[4];
+      fourPoint(load(4), load(5), load(6), load(7), b);
+      const R t[4] = {b[0], S::Rotate(b[1], w[0]), S::Turn(b[2]), S::Rotate(b[3], w[1])};
+      for (int k = 0; k < 4; ++k) {
+        store(k, S::Add(a[k], t[k]));
+        store(4 + k, S::Sub(a[k], t[k]));
+      }
+    }
   }
 }
 
 // The first stages of L::kCount groups at once, one group per lane: group n
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
-template <class L, Direction D>
+template <int G, class L, Direction D>
 void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, int G, typename L::Reg w1, typename L::Reg w3,
-                      const double* scale) {
+                      const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
-  FirstStageButterflies<S>(
+  FirstStageButterflies<G, S>(
       [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },
       [&](int k, typename S::Reg v) {
         S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
       },
-      G, w1, w3);
+      w);
 }
 
-// The group size of the first stages of an M-point transform: 4, or 8 when
-// log2 M is odd and the 8-point stage is fused in.
+// The group size of the first stages of an M-point transform: 8 when log2 M
+// is odd, else 16 (4 for M = 4).
 inline int FirstGroupSize(int M) {
-  return (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0 ? 8 : 4;
+  if ((__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0) return 8;
+  return M >= 16 ? 16 : 4;
 }
 
 // The first stages of the M-point transforms that lie one after the other in
-// x (count values in all): the 4-point stage over groups of four values and,
-// when log2 M is odd, the 8-point stage, fused into one pass over groups of
-// eight; V::kCount groups at a time, the last ones singly. x in bit-reversed
-// order of count points is the consecutive M-point transforms' inputs in
-// theirs, so one pass serves all of them. Group i of G values reads the
-// positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G + rev(i).
-// Gathered groups go in input order: each source cache line is read once,
-// by neighbouring groups, however many transforms share it.
-template <class V, Direction D>
-void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Complex64f* twiddles,
-                 const double* scale) {
+// x (count values in all), fused into one pass over groups of G (see
+// FirstStageButterflies); V::kCount groups at a time, the last ones singly.
+// x in bit-reversed order of count points is the consecutive M-point
+// transforms' inputs in theirs, so one pass serves all of them. Group i reads
+// the positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G +
+// rev(i). Gathered groups go in input order: each source cache line is read
+// once, by neighbouring groups, however many transforms share it.
+template <class V, Direction D, int G>
+void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
+                   const Complex64f* twiddles, const double* scale) {
   using Single = typename V::Single;
-  const int G = FirstGroupSize(M);
   // The offsets of the group's inputs from its first one, in position order.
-  std::ptrdiff_t offset[8];
+  std::ptrdiff_t offset[16];
   for (int k = 0; k < G; ++k) {
-    const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
+    int reversed = 0;  // k with its log2 G bits reversed
+    for (int bit = 1; bit < G; bit <<= 1) reversed = reversed << 1 | ((k & bit) != 0);
     offset[k] = input.src == nullptr ? k : input.stride * (reversed * (count / G));
   }
   const int groups = count / G;
@@ -135,22 +172,33 @@ void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Co
   };
   // The last stage when no radix-4 stage follows: it scales as it stores.
   const double* lastScale = M == G ? scale : nullptr;
-  // W = e^(-i*pi/4) from the table; its square is -i. Read only when G is 8.
-  const double c = G == 8 ? twiddles[3 * (M / 8)].re : 0.0;
   int r = 0;
   if constexpr (V::kCount == 2) {
-    const typename V::Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+    const FirstStageTwiddles<V> w(G, M, twiddles);
     for (; r + 2 <= groups; r += 2) {
       const Complex64f* in[2];
       Complex64f* const out[2] = {nextGroup(r, &in[0]), nextGroup(r + 1, &in[1])};
-      FirstStageGroups<V, D>(in, out, offset, G, w1, w3, lastScale);
+      FirstStageGroups<G, V, D>(in, out, offset, w.w, lastScale);
     }
   }
-  const typename Single::Reg w1 = Single::Set({c, -c}), w3 = Single::Set({-c, -c});
+  const FirstStageTwiddles<Single> w(G, M, twiddles);
   for (; r < groups; ++r) {
     const Complex64f* in[1];
     Complex64f* const out[1] = {nextGroup(r, &in[0])};
-    FirstStageGroups<Single, D>(in, out, offset, G, w1, w3, lastScale);
+    FirstStageGroups<G, Single, D>(in, out, offset, w.w, lastScale);
+  }
+}
+
+template <class V, Direction D>
+void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Complex64f* twiddles,
+                 const double* scale) {
+  switch (FirstGroupSize(M)) {
+    case 4:
+      return FirstStagesOf<V, D, 4>(input, x, count, M, twiddles, scale);
+    case 8:
+      return FirstStagesOf<V, D, 8>(input, x, count, M, twiddles, scale);
+    default:
+      return FirstStagesOf<V, D, 16>(input, x, count, M, twiddles, scale);
   }
 }
 
@@ -305,12 +353,15 @@ void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
   const auto at = [w](int p, int column) { return w + 4 * p + column; };
   const bool odd = (__builtin_ctz(static_cast<unsigned>(R)) & 1) != 0;
   const int G = odd ? 8 : 4;
-  const double c = odd ? twiddles[3 * (R / 8)].re : 0.0;
-  const Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+  const FirstStageTwiddles<V> firstTwiddles(G, R, twiddles);
   for (int column = 0; column < 4; column += V::kCount) {
     for (int g = 0; g < R; g += G) {
-      FirstStageButterflies<V>([&](int k) { return V::Load(at(g + k, column)); },
-                               [&](int k, Reg v) { V::Store(at(g + k, column), v); }, G, w1, w3);
+      const auto load = [&](int k) { return V::Load(at(g + k, column)); };
+      const auto store = [&](int k, Reg v) { V::Store(at(g + k, column), v); };
+      if (odd)
+        FirstStageButterflies<8, V>(load, store, firstTwiddles.w);
+      else
+        FirstStageButterflies<4, V>(load, store, firstTwiddles.w);
     }
     for (int L = odd ? 32 : 16; L <= R; L *= 4) {
       const int Q = L / 4;
