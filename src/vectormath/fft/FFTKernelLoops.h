@@ -202,11 +202,30 @@ void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Co
   }
 }
 
+// The radix-4 butterfly of the values a, b, c, d at k, k + Q, k + 2Q, k + 3Q
+// with the twiddles w1, w2, w3 of its table entry; y receives the results at
+// the same positions. The second quarter takes the squared twiddle: after the
+// bit reversal the four quarters hold the sub-transforms of the indices 0, 2,
+// 1, 3 modulo 4.
+template <class V>
+void Radix4Butterfly(typename V::Reg a, typename V::Reg b, typename V::Reg c, typename V::Reg d,
+                     typename V::Reg w1, typename V::Reg w2, typename V::Reg w3,
+                     typename V::Reg* y) {
+  using R = typename V::Reg;
+  const R t1 = V::Rotate(b, w2);
+  const R t2 = V::Rotate(c, w1);
+  const R t3 = V::Rotate(d, w3);
+  const R s = V::Add(a, t1), e = V::Sub(a, t1);
+  const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+  y[0] = V::Add(s, u);
+  y[1] = V::Add(e, v);
+  y[2] = V::Sub(s, u);
+  y[3] = V::Sub(e, v);
+}
+
 // One radix-4 stage of length L: for every block and k < L/4, the butterfly of
 // x[k], x[k + Q], x[k + 2Q], x[k + 3Q] with the twiddles of table entry k*M/L.
-// The second quarter takes the squared twiddle: after the bit reversal the four
-// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4. The last
-// stage of a scaled transform multiplies by `factor` as it stores.
+// The last stage of a scaled transform multiplies by `factor` as it stores.
 template <class Lanes, Direction D, bool kScaled>
 void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double factor) {
   using V = Directed<Lanes, D>;
@@ -220,32 +239,32 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double
     const R w3 = V::LoadStrided(entry + 2, entryStride);
     for (int block = 0; block < M; block += L) {
       Complex64f* p = x + block + k;
-      const R a = V::Load(p);
-      const R t1 = V::Rotate(V::Load(p + Q), w2);
-      const R t2 = V::Rotate(V::Load(p + 2 * Q), w1);
-      const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
-      const R s = V::Add(a, t1), d = V::Sub(a, t1);
-      const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-      const auto store = [factor](Complex64f* at, R value) {
-        V::Store(at, kScaled ? V::Times(value, factor) : value);
-      };
-      store(p, V::Add(s, u));
-      store(p + 2 * Q, V::Sub(s, u));
-      store(p + Q, V::Add(d, v));
-      store(p + 3 * Q, V::Sub(d, v));
+      R y[4];
+      Radix4Butterfly<V>(V::Load(p), V::Load(p + Q), V::Load(p + 2 * Q), V::Load(p + 3 * Q), w1, w2,
+                         w3, y);
+      for (int q = 0; q < 4; ++q) V::Store(p + q * Q, kScaled ? V::Times(y[q], factor) : y[q]);
     }
   }
+}
+
+// The radix-4 stages between the first stages and the last stage of an
+// M-point transform.
+template <class V, Direction D>
+void MiddleStages(Complex64f* x, int M, const Complex64f* twiddles) {
+  for (int L = 4 * FirstGroupSize(M); L < M; L *= 4)
+    Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
 }
 
 // The radix-4 stages that follow the first stages of an M-point transform,
 // the last of them scaling by *scale when scale is given.
 template <class V, Direction D>
 void LaterStages(Complex64f* x, int M, const Complex64f* twiddles, const double* scale) {
-  for (int L = 4 * FirstGroupSize(M); L <= M; L *= 4)
-    if (L == M && scale != nullptr)
-      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
-    else
-      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+  if (M <= FirstGroupSize(M)) return;
+  MiddleStages<V, D>(x, M, twiddles);
+  if (scale != nullptr)
+    Radix4Stage<V, D, true>(x, M, M, twiddles, *scale);
+  else
+    Radix4Stage<V, D, false>(x, M, M, twiddles, 1.0);
 }
 
 // The radix passes into x from `input`, the last of them scaling by *scale
@@ -330,16 +349,56 @@ void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f*
   if (2 * L <= A) Radix2Stage<Lanes, D>(x, A, L, table);
 }
 
+// The last radix-4 stage of each S-point segment, scaled when scale is given,
+// and the radix-2 stage of length 2S that combines neighbouring segments, in
+// one sweep over memory: the butterflies at k of two neighbours give the
+// values k + qQ (Q = S/4) of both that the combining stage pairs up.
+template <class Lanes, Direction D>
+void SegmentPairStages(Complex64f* x, int64_t A, int S, const Complex64f* twiddles,
+                       const double* scale, const Complex64f* table) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int Q = S / 4;
+  const int64_t stride = A / (2 * S);
+  for (int64_t block = 0; block < A; block += 2 * S) {
+    for (int k = 0; k < Q; k += V::kCount) {
+      const Complex64f* entry = twiddles + 3 * k;
+      const R w1 = V::LoadStrided(entry, 3), w2 = V::LoadStrided(entry + 1, 3);
+      const R w3 = V::LoadStrided(entry + 2, 3);
+      Complex64f* lo = x + block + k;
+      Complex64f* hi = lo + S;
+      R a[4], b[4];
+      Radix4Butterfly<V>(V::Load(lo), V::Load(lo + Q), V::Load(lo + 2 * Q), V::Load(lo + 3 * Q), w1,
+                         w2, w3, a);
+      Radix4Butterfly<V>(V::Load(hi), V::Load(hi + Q), V::Load(hi + 2 * Q), V::Load(hi + 3 * Q), w1,
+                         w2, w3, b);
+      // The combining twiddles of k and k + Q; the upper half of the
+      // segment takes them times -i.
+      const R c0 = V::LoadStrided(table + k * stride, stride);
+      const R c1 = V::LoadStrided(table + (k + Q) * stride, stride);
+      const R c[4] = {c0, c1, V::TimesMinusI(c0), V::TimesMinusI(c1)};
+      for (int q = 0; q < 4; ++q) {
+        const R lower = Scaled<V>(a[q], scale);
+        const R t = V::Rotate(Scaled<V>(b[q], scale), c[q]);
+        V::Store(lo + q * Q, V::Add(lower, t));
+        V::Store(hi + q * Q, V::Sub(lower, t));
+      }
+    }
+  }
+}
+
 // The segmented transform of A values: the first stages of all S-point
 // segments in one pass over the source (src nil: data in place, already in
 // bit-reversed order), each segment's radix-4 stages (the last scaling by
-// *scale when given), then the combining stages.
+// *scale when given), then the combining stages, the first of them fused
+// with the segments' last stage.
 template <class V, Direction D>
 void SegmentedPasses(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int64_t A, int S,
                      const Complex64f* twiddles, const Complex64f* quarter, const double* scale) {
   FirstStages<V, D>({src, stride}, x, static_cast<int>(A), S, twiddles, nullptr);
-  for (int64_t s = 0; s < A; s += S) LaterStages<V, D>(x + s, S, twiddles, scale);
-  Radix2CombinePasses<V, D>(x, A, S, quarter);
+  for (int64_t s = 0; s < A; s += S) MiddleStages<V, D>(x + s, S, twiddles);
+  SegmentPairStages<V, D>(x, A, S, twiddles, scale, quarter);
+  if (A > 2 * S) Radix2CombinePasses<V, D>(x, A, 2 * S, quarter);
 }
 
 // The radix passes of Radix4Passes over four columns at once: element p of
@@ -351,19 +410,20 @@ void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
   using V = Directed<Lanes, D>;
   using Reg = typename V::Reg;
   const auto at = [w](int p, int column) { return w + 4 * p + column; };
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(R)) & 1) != 0;
-  const int G = odd ? 8 : 4;
+  const int G = FirstGroupSize(R);
   const FirstStageTwiddles<V> firstTwiddles(G, R, twiddles);
   for (int column = 0; column < 4; column += V::kCount) {
     for (int g = 0; g < R; g += G) {
       const auto load = [&](int k) { return V::Load(at(g + k, column)); };
       const auto store = [&](int k, Reg v) { V::Store(at(g + k, column), v); };
-      if (odd)
+      if (G == 8)
         FirstStageButterflies<8, V>(load, store, firstTwiddles.w);
+      else if (G == 16)
+        FirstStageButterflies<16, V>(load, store, firstTwiddles.w);
       else
         FirstStageButterflies<4, V>(load, store, firstTwiddles.w);
     }
-    for (int L = odd ? 32 : 16; L <= R; L *= 4) {
+    for (int L = 4 * G; L <= R; L *= 4) {
       const int Q = L / 4;
       const std::ptrdiff_t entryStride = 3 * (R / L);
       for (int k = 0; k < Q; ++k) {
