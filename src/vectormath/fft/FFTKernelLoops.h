@@ -496,12 +496,14 @@ void SplitLoop(int64_t last, Step step, SingleStep single) {
 
 // With A = Z(j), B = Z(M-j) and the table entry T = (t0, t1):
 // G = (A - conj B) * conj(t1 + i*t0); Z(j) = conj B + G; Z(M-j) = conj(A - G).
+// The product reads t1 and t0 from the table's copies that hold each twice,
+// sparing the shuffles that would make them.
 template <class V>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
   const R a = V::Load(x + j), bc = V::Conj(V::LoadReversed(mirror));
-  const R g = V::MulConj(V::Sub(a, bc), V::Swap(V::Load(table + j)));
+  const R g = V::MulConjParts(V::Sub(a, bc), V::Load(table + M / 2 + j), V::Load(table + M + j));
   V::Store(x + j, V::Add(bc, g));
   V::StoreReversed(mirror, V::Conj(V::Sub(a, g)));
 }

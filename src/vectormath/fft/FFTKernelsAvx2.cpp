@@ -55,8 +55,10 @@ struct Avx2Lanes {
     return _mm256_addsub_pd(t1, _mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111)));
   }
   static Reg MulConj(Reg z, Reg w) {
-    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
-    return _mm256_add_pd(t1, Conj(_mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111))));
+    return MulConjParts(z, _mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111));
+  }
+  static Reg MulConjParts(Reg z, Reg re, Reg im) {
+    return _mm256_add_pd(_mm256_mul_pd(z, re), Conj(_mm256_mul_pd(Swap(z), im)));
   }
 
  private:

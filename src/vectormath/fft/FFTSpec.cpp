@@ -80,7 +80,7 @@ VectorStatus CreateFFTSpec(std::int32_t kind, FFTSpec** ppFFTSpec, int order, in
   const bool real = kind == kRealSpecKind;
   VectorStatus status = InitHalfComplexFFT(*spec, real ? order - 1 : order, sines, order);
   if (status == kStsOk && real) {
-    spec->ForwardSplitTable = AllocateBlock<Complex64f>(quarter * 16);
+    spec->ForwardSplitTable = AllocateBlock<Complex64f>(3 * quarter * 16);
     if (spec->ForwardSplitTable != nullptr) {
       BuildForwardSplitTable(order, sines, spec->ForwardSplitTable);
       spec->InverseSplitTable = AllocateBlock<Complex64f>(quarter * 16);

@@ -36,8 +36,10 @@ struct FFTSpec {
   // Radix-pass twiddles; in the blocked case the start of the block that holds
   // every blocked table.
   Complex64f* TwiddleTable;
-  Complex64f* QuarterTwiddleTable;                      // segmented path only, inside the block
-  Complex64f* ForwardSplitTable;                        // real records only
+  Complex64f* QuarterTwiddleTable;  // segmented path only, inside the block
+  // Real records only: N/4 factors (t0, t1), then the same factors as the
+  // forward split's product reads them, N/4 of (t1, t1) and N/4 of (t0, t0).
+  Complex64f* ForwardSplitTable;
   Complex64f* InverseSplitTable;                        // real records only
   Complex64f* ColumnTwiddleTables[kMaxFourStepLevels];  // per four-step level, in the block
   Complex64f* StepTwiddleTables[kMaxFourStepLevels];    // per four-step level, in the block
@@ -83,7 +85,8 @@ Complex64f* BuildTwiddleTable(int l, const double* s, int order, Complex64f* dst
 // w^k, k = 0..L/4 - 1, of an L = 2^l point transform; returns the boundary after.
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst);
 
-// N/4 factors of the forward and inverse real splits.
+// The forward real split's table (3 * N/4 entries, see FFTSpec) and the N/4
+// factors of the inverse split.
 void BuildForwardSplitTable(int order, const double* s, Complex64f* dst);
 void BuildInverseSplitTable(int order, const double* s, Complex64f* dst);
 

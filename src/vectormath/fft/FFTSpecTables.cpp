@@ -130,7 +130,11 @@ Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex6
 
 void BuildForwardSplitTable(int order, const double* s, Complex64f* dst) {
   const std::int64_t quarter = (std::int64_t{1} << order) / 4;
-  for (std::int64_t j = 0; j < quarter; ++j) dst[j] = {0.5 * s[quarter - j], 0.5 - 0.5 * s[j]};
+  for (std::int64_t j = 0; j < quarter; ++j) {
+    dst[j] = {0.5 * s[quarter - j], 0.5 - 0.5 * s[j]};
+    dst[quarter + j] = {dst[j].im, dst[j].im};
+    dst[2 * quarter + j] = {dst[j].re, dst[j].re};
+  }
 }
 
 void BuildInverseSplitTable(int order, const double* s, Complex64f* dst) {

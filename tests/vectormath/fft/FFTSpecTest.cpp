@@ -142,6 +142,22 @@ TEST(FFTSpec, RealOrderFourTablesAreExact) {
   EXPECT_EQ(ippsFFTFree_R_64f(spec), kStsOk);
 }
 
+// The forward split's product reads t1 and t0 each twice in a row from the
+// copies after the N/4 factors (t0, t1): they must be the factors' own bits.
+TEST(FFTSpec, ForwardSplitTableRepeatsEachFactorForTheProduct) {
+  for (int order : {4, 5, 9, 12}) {
+    FFTSpec* spec = nullptr;
+    ASSERT_EQ(ippsFFTInitAlloc_R_64f(&spec, order, 1, 0), kStsOk);
+    const int quarter = 1 << (order - 2);
+    const Complex64f* table = spec->ForwardSplitTable;
+    for (int j = 0; j < quarter; ++j) {
+      ExpectSameBits(table[quarter + j], {table[j].im, table[j].im}, "t1 twice", j);
+      ExpectSameBits(table[2 * quarter + j], {table[j].re, table[j].re}, "t0 twice", j);
+    }
+    ASSERT_EQ(ippsFFTFree_R_64f(spec), kStsOk);
+  }
+}
+
 TEST(FFTSpec, BlockedTableSizesAreExact) {
   const BlockedSizes order13 = BlockedTableSizes(12);  // real order 13: 16 rows of 256
   EXPECT_EQ(order13.block, 4112 + 65536 + 272);
