@@ -25,6 +25,10 @@ struct Directed : V {
   static Reg Rotate(Reg z, Reg w) {
     return D == Direction::Forward ? V::Mul(z, w) : V::MulConj(z, w);
   }
+  // The same with w's real and imaginary parts each given twice over.
+  static Reg RotateParts(Reg z, Reg re, Reg im) {
+    return D == Direction::Forward ? V::MulParts(z, re, im) : V::MulConjParts(z, re, im);
+  }
 };
 
 // Where the first pass reads the value that bit reversal puts at position p:
@@ -203,18 +207,15 @@ void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Co
 }
 
 // The radix-4 butterfly of the values a, b, c, d at k, k + Q, k + 2Q, k + 3Q
-// with the twiddles w1, w2, w3 of its table entry; y receives the results at
-// the same positions. The second quarter takes the squared twiddle: after the
-// bit reversal the four quarters hold the sub-transforms of the indices 0, 2,
-// 1, 3 modulo 4.
+// given a and the products t1 = b w2, t2 = c w1, t3 = d w3 with the twiddles
+// (w1, w2, w3) of its table entry; y receives the results at the same
+// positions. The second quarter takes the squared twiddle: after the bit
+// reversal the four quarters hold the sub-transforms of the indices 0, 2, 1, 3
+// modulo 4.
 template <class V>
-void Radix4Butterfly(typename V::Reg a, typename V::Reg b, typename V::Reg c, typename V::Reg d,
-                     typename V::Reg w1, typename V::Reg w2, typename V::Reg w3,
+void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, typename V::Reg t3,
                      typename V::Reg* y) {
   using R = typename V::Reg;
-  const R t1 = V::Rotate(b, w2);
-  const R t2 = V::Rotate(c, w1);
-  const R t3 = V::Rotate(d, w3);
   const R s = V::Add(a, t1), e = V::Sub(a, t1);
   const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
   y[0] = V::Add(s, u);
@@ -240,10 +241,32 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double
     for (int block = 0; block < M; block += L) {
       Complex64f* p = x + block + k;
       R y[4];
-      Radix4Butterfly<V>(V::Load(p), V::Load(p + Q), V::Load(p + 2 * Q), V::Load(p + 3 * Q), w1, w2,
-                         w3, y);
+      Radix4Butterfly<V>(V::Load(p), V::Rotate(V::Load(p + Q), w2),
+                         V::Rotate(V::Load(p + 2 * Q), w1), V::Rotate(V::Load(p + 3 * Q), w3), y);
       for (int q = 0; q < 4; ++q) V::Store(p + q * Q, kScaled ? V::Times(y[q], factor) : y[q]);
     }
+  }
+}
+
+// The last radix-4 stage of an M-point transform with its twiddles from
+// `last`, the record's LastStageTwiddles: each part of each twiddle stored
+// twice over, so the products need no shuffles to make them. The same
+// operations as Radix4Stage's last stage.
+template <class Lanes, Direction D, bool kScaled>
+void LastRadix4Stage(Complex64f* x, int M, const Complex64f* last, double factor) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int Q = M / 4;
+  for (int k = 0; k < Q; k += V::kCount) {
+    // Twiddle t's parts are the runs 2t and 2t + 1 of Q entries.
+    const auto rotate = [&](int t, const Complex64f* p) {
+      return V::RotateParts(V::Load(p), V::Load(last + 2 * t * Q + k),
+                            V::Load(last + (2 * t + 1) * Q + k));
+    };
+    Complex64f* p = x + k;
+    R y[4];
+    Radix4Butterfly<V>(V::Load(p), rotate(1, p + Q), rotate(0, p + 2 * Q), rotate(2, p + 3 * Q), y);
+    for (int q = 0; q < 4; ++q) V::Store(p + q * Q, kScaled ? V::Times(y[q], factor) : y[q]);
   }
 }
 
@@ -256,35 +279,48 @@ void MiddleStages(Complex64f* x, int M, const Complex64f* twiddles) {
 }
 
 // The radix-4 stages that follow the first stages of an M-point transform,
-// the last of them scaling by *scale when scale is given.
+// the last of them scaling by *scale when scale is given and reading its
+// twiddles from `last` when that is given.
 template <class V, Direction D>
-void LaterStages(Complex64f* x, int M, const Complex64f* twiddles, const double* scale) {
+void LaterStages(Complex64f* x, int M, const Complex64f* twiddles, const Complex64f* last,
+                 const double* scale) {
   if (M <= FirstGroupSize(M)) return;
   MiddleStages<V, D>(x, M, twiddles);
-  if (scale != nullptr)
-    Radix4Stage<V, D, true>(x, M, M, twiddles, *scale);
+  const double factor = scale != nullptr ? *scale : 1.0;
+  if (last != nullptr && scale != nullptr)
+    LastRadix4Stage<V, D, true>(x, M, last, factor);
+  else if (last != nullptr)
+    LastRadix4Stage<V, D, false>(x, M, last, factor);
+  else if (scale != nullptr)
+    Radix4Stage<V, D, true>(x, M, M, twiddles, factor);
   else
-    Radix4Stage<V, D, false>(x, M, M, twiddles, 1.0);
+    Radix4Stage<V, D, false>(x, M, M, twiddles, factor);
 }
 
 // The radix passes into x from `input`, the last of them scaling by *scale
 // when scale is given.
 template <class V, Direction D>
 void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
-                      const double* scale) {
+                      const Complex64f* last, const double* scale) {
   FirstStages<V, D>(input, x, M, M, twiddles, scale);
-  LaterStages<V, D>(x, M, twiddles, scale);
+  LaterStages<V, D>(x, M, twiddles, last, scale);
 }
 
 template <class V, Direction D>
 void Radix4Passes(Complex64f* x, int M, const Complex64f* twiddles) {
-  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr);
+  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr, nullptr);
 }
 
 template <class V, Direction D>
 void GatheredRadix4Passes(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int M,
                           const Complex64f* twiddles, const double* scale) {
-  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, scale);
+  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, nullptr, scale);
+}
+
+template <class V, Direction D>
+void TransformPasses(const Complex64f* src, Complex64f* x, int M, const Complex64f* twiddles,
+                     const Complex64f* last, const double* scale) {
+  Radix4PassesFrom<V, D>({src, 1}, x, M, twiddles, last, scale);
 }
 
 // One radix-2 stage of length 2L over A values; W_k = w_2L^k is
@@ -368,10 +404,10 @@ void SegmentPairStages(Complex64f* x, int64_t A, int S, const Complex64f* twiddl
       Complex64f* lo = x + block + k;
       Complex64f* hi = lo + S;
       R a[4], b[4];
-      Radix4Butterfly<V>(V::Load(lo), V::Load(lo + Q), V::Load(lo + 2 * Q), V::Load(lo + 3 * Q), w1,
-                         w2, w3, a);
-      Radix4Butterfly<V>(V::Load(hi), V::Load(hi + Q), V::Load(hi + 2 * Q), V::Load(hi + 3 * Q), w1,
-                         w2, w3, b);
+      Radix4Butterfly<V>(V::Load(lo), V::Rotate(V::Load(lo + Q), w2),
+                         V::Rotate(V::Load(lo + 2 * Q), w1), V::Rotate(V::Load(lo + 3 * Q), w3), a);
+      Radix4Butterfly<V>(V::Load(hi), V::Rotate(V::Load(hi + Q), w2),
+                         V::Rotate(V::Load(hi + 2 * Q), w1), V::Rotate(V::Load(hi + 3 * Q), w3), b);
       // The combining twiddles of k and k + Q; the upper half of the
       // segment takes them times -i.
       const R c0 = V::LoadStrided(table + k * stride, stride);
@@ -549,6 +585,8 @@ FFTKernels MakeKernels() {
   k.radix4Passes[I] = Radix4Passes<V, Direction::Inverse>;
   k.gatheredRadix4Passes[F] = GatheredRadix4Passes<V, Direction::Forward>;
   k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
+  k.transformPasses[F] = TransformPasses<V, Direction::Forward>;
+  k.transformPasses[I] = TransformPasses<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
   k.segmentedPasses[F] = SegmentedPasses<V, Direction::Forward>;

@@ -23,6 +23,12 @@ struct FFTKernels {
   // already in bit-reversed order.
   void (*gatheredRadix4Passes[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data,
                                   int M, const Complex64f* twiddles, const double* scale);
+  // gatheredRadix4Passes reading src at stride 1, its last pass taking its
+  // twiddles from `last`, the record's LastStageTwiddles (nil: from
+  // `twiddles`).
+  void (*transformPasses[2])(const Complex64f* src, Complex64f* data, int M,
+                             const Complex64f* twiddles, const Complex64f* last,
+                             const double* scale);
   // The radix-2 stages that combine transforms of L0 points into one of A
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,

@@ -51,8 +51,10 @@ struct Avx2Lanes {
   static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
   static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
   static Reg Mul(Reg z, Reg w) {
-    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
-    return _mm256_addsub_pd(t1, _mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111)));
+    return MulParts(z, _mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111));
+  }
+  static Reg MulParts(Reg z, Reg re, Reg im) {
+    return _mm256_addsub_pd(_mm256_mul_pd(z, re), _mm256_mul_pd(Swap(z), im));
   }
   static Reg MulConj(Reg z, Reg w) {
     return MulConjParts(z, _mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111));

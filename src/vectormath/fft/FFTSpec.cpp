@@ -13,9 +13,10 @@ VectorStatus InitHalfComplexFFT(FFTSpec& spec, int m, const double* s, int order
   if (spec.BitReverseTable == nullptr) return kStsMemAllocErr;
   BuildBitReverseTable(m, spec.BitReverseTable);
   if (m <= kMaxRadixOrder) {
-    spec.TwiddleTable = AllocateBlock<Complex64f>((M + 1) * 16);
+    spec.TwiddleTable = AllocateBlock<Complex64f>((M + 1) * 16 + 6 * (M / 4) * 16);
     if (spec.TwiddleTable == nullptr) return kStsMemAllocErr;
-    BuildTwiddleTable(m, s, order, spec.TwiddleTable);
+    spec.LastStageTwiddles = BuildTwiddleTable(m, s, order, spec.TwiddleTable);
+    BuildLastStageTwiddles(spec.TwiddleTable, M, spec.LastStageTwiddles);
     spec.workSize = 0;
     return kStsOk;
   }

@@ -37,6 +37,11 @@ struct FFTSpec {
   // every blocked table.
   Complex64f* TwiddleTable;
   Complex64f* QuarterTwiddleTable;  // segmented path only, inside the block
+  // Radix-pass records only, after the TwiddleTable's entries in its block:
+  // the last radix-4 stage's twiddles (w1, w2, w3) of k = 0..M/4 - 1 with
+  // each part twice over, in six runs of M/4: w1's real parts, w1's
+  // imaginary parts, w2's, w3's.
+  Complex64f* LastStageTwiddles;
   // Real records only: N/4 factors (t0, t1), then the same factors as the
   // forward split's product reads them, N/4 of (t1, t1) and N/4 of (t0, t0).
   Complex64f* ForwardSplitTable;
@@ -82,6 +87,8 @@ void BuildBitReverseTable(int m, std::int32_t* table);
 // Twiddles (w^j, w^2j, w^3j), j = 0..L/4, of an L = 2^l point transform into
 // dst; returns the first 16-byte boundary after them.
 Complex64f* BuildTwiddleTable(int l, const double* s, int order, Complex64f* dst);
+// The LastStageTwiddles (see FFTSpec) of the TwiddleTable of M points into dst.
+void BuildLastStageTwiddles(const Complex64f* twiddles, std::int64_t M, Complex64f* dst);
 // w^k, k = 0..L/4 - 1, of an L = 2^l point transform; returns the boundary after.
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst);
 

@@ -121,6 +121,17 @@ Complex64f* BuildTwiddleTable(int l, const double* s, int order, Complex64f* dst
   return NextBoundary(dst + 3 * (L / 4 + 1));
 }
 
+void BuildLastStageTwiddles(const Complex64f* twiddles, std::int64_t M, Complex64f* dst) {
+  const std::int64_t Q = M / 4;
+  for (std::int64_t k = 0; k < Q; ++k) {
+    for (int t = 0; t < 3; ++t) {
+      const Complex64f w = twiddles[3 * k + t];
+      dst[2 * t * Q + k] = {w.re, w.re};
+      dst[(2 * t + 1) * Q + k] = {w.im, w.im};
+    }
+  }
+}
+
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst) {
   const std::int64_t L = std::int64_t{1} << l;
   const std::int64_t d = (std::int64_t{1} << order) / L;

@@ -44,15 +44,15 @@ struct Sse2Lanes {
   static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
   static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
   // z * w and z * conj(w).
-  static Reg Mul(Reg z, Reg w) {
-    const Reg t1 = _mm_mul_pd(z, _mm_unpacklo_pd(w, w));
-    return _mm_add_pd(t1, NegateReal(_mm_mul_pd(Swap(z), _mm_unpackhi_pd(w, w))));
-  }
+  static Reg Mul(Reg z, Reg w) { return MulParts(z, _mm_unpacklo_pd(w, w), _mm_unpackhi_pd(w, w)); }
   static Reg MulConj(Reg z, Reg w) {
     return MulConjParts(z, _mm_unpacklo_pd(w, w), _mm_unpackhi_pd(w, w));
   }
-  // z * conj(w) given w's real part in both halves of `re`, its imaginary
-  // part in both halves of `im`.
+  // z * w and z * conj(w) given w's real part in both halves of `re`, its
+  // imaginary part in both halves of `im`.
+  static Reg MulParts(Reg z, Reg re, Reg im) {
+    return _mm_add_pd(_mm_mul_pd(z, re), NegateReal(_mm_mul_pd(Swap(z), im)));
+  }
   static Reg MulConjParts(Reg z, Reg re, Reg im) {
     return _mm_add_pd(_mm_mul_pd(z, re), Conj(_mm_mul_pd(Swap(z), im)));
   }
