@@ -127,12 +127,18 @@ void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
 
 // The first stages of L::kCount groups at once, one group per lane: group n
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
-template <int G, class L, Direction D>
+// kAdjacent: the inputs in[n] lie side by side, so one load takes them all.
+template <int G, class L, Direction D, bool kAdjacent>
 void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
                       const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
   FirstStageButterflies<G, S>(
-      [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },
+      [&](int k) {
+        if constexpr (kAdjacent)
+          return S::Load(in[0] + offset[k]);
+        else
+          return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]);
+      },
       [&](int k, typename S::Reg v) {
         S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
       },
@@ -161,9 +167,9 @@ void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
   // The offsets of the group's inputs from its first one, in position order.
   std::ptrdiff_t offset[16];
   for (int k = 0; k < G; ++k) {
-    int reversed = 0;  // k with its log2 G bits reversed
-    for (int bit = 1; bit < G; bit <<= 1) reversed = reversed << 1 | ((k & bit) != 0);
-    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (count / G));
+    int kReversed = 0;  // k with its log2 G bits reversed
+    for (int bit = 1; bit < G; bit <<= 1) kReversed = kReversed << 1 | ((k & bit) != 0);
+    offset[k] = input.src == nullptr ? k : input.stride * (kReversed * (count / G));
   }
   const int groups = count / G;
   int reversed = 0;  // rev of the next run's index over log2(groups) bits
@@ -179,17 +185,23 @@ void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
   int r = 0;
   if constexpr (V::kCount == 2) {
     const FirstStageTwiddles<V> w(G, M, twiddles);
+    // Gathered at stride 1, the runs r and r + 1 start side by side.
+    const bool adjacent = input.src != nullptr && input.stride == 1;
     for (; r + 2 <= groups; r += 2) {
       const Complex64f* in[2];
       Complex64f* const out[2] = {nextGroup(r, &in[0]), nextGroup(r + 1, &in[1])};
-      FirstStageGroups<G, V, D>(in, out, offset, w.w, lastScale);
+      if (adjacent)
+        FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
+      else
+        FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
     }
   }
+  if (r == groups) return;
   const FirstStageTwiddles<Single> w(G, M, twiddles);
   for (; r < groups; ++r) {
     const Complex64f* in[1];
     Complex64f* const out[1] = {nextGroup(r, &in[0])};
-    FirstStageGroups<G, Single, D>(in, out, offset, w.w, lastScale);
+    FirstStageGroups<G, Single, D, false>(in, out, offset, w.w, lastScale);
   }
 }
 
