@@ -61,17 +61,23 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
 // The twiddles of the fused first stages of an M-point transform in groups
 // of G, in registers of V: for G = 8, W and W^3 (W = e^(-i*pi/4), read from
 // the table) of the 8-point stage; for G = 16, the table entries (w1, w2, w3)
-// of k = 0..3 of the 16-point radix-4 stage.
+// of k = 0..3 of the 16-point radix-4 stage, entry j's real part twice over
+// in w[2j] and its imaginary part in w[2j + 1], so that its products need no
+// shuffles of the twiddles.
 template <class V>
 struct FirstStageTwiddles {
-  typename V::Reg w[12] = {};
+  typename V::Reg w[24] = {};
   FirstStageTwiddles(int G, int M, const Complex64f* twiddles) {
     if (G == 8) {
       const double c = twiddles[3 * (M / 8)].re;
       w[0] = V::Set({c, -c});
       w[1] = V::Set({-c, -c});
     } else if (G == 16) {
-      for (int j = 0; j < 12; ++j) w[j] = V::Set(twiddles[3 * (M / 16) * (j / 3) + j % 3]);
+      for (int j = 0; j < 12; ++j) {
+        const Complex64f entry = twiddles[3 * (M / 16) * (j / 3) + j % 3];
+        w[2 * j] = V::Set({entry.re, entry.re});
+        w[2 * j + 1] = V::Set({entry.im, entry.im});
+      }
     }
   }
 };
@@ -98,9 +104,13 @@ void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
       fourPoint(load(q), load(q + 1), load(q + 2), load(q + 3), a + q);
     // The radix-4 stage of length 16 as Radix4Stage computes it.
     for (int k = 0; k < 4; ++k) {
-      const R t1 = S::Rotate(a[k + 4], w[3 * k + 1]);
-      const R t2 = S::Rotate(a[k + 8], w[3 * k]);
-      const R t3 = S::Rotate(a[k + 12], w[3 * k + 2]);
+      // Twiddle t of entry k: its parts at w[6k + 2t] and w[6k + 2t + 1].
+      const auto rotate = [&](R z, int t) {
+        return S::RotateParts(z, w[6 * k + 2 * t], w[6 * k + 2 * t + 1]);
+      };
+      const R t1 = rotate(a[k + 4], 1);
+      const R t2 = rotate(a[k + 8], 0);
+      const R t3 = rotate(a[k + 12], 2);
       const R s = S::Add(a[k], t1), d = S::Sub(a[k], t1);
       const R u = S::Add(t2, t3), v = S::Turn(S::Sub(t2, t3));
       store(k, S::Add(s, u));
@@ -165,12 +175,13 @@ void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
                    const Complex64f* twiddles, const double* scale) {
   using Single = typename V::Single;
   // The offsets of the group's inputs from its first one, in position order.
+  // k with its 4 bits reversed; shifted down, with its log2 G bits reversed.
+  constexpr int kReversed16[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+  constexpr int kShift = G == 16 ? 0 : G == 8 ? 1 : 2;
   std::ptrdiff_t offset[16];
-  for (int k = 0; k < G; ++k) {
-    int kReversed = 0;  // k with its log2 G bits reversed
-    for (int bit = 1; bit < G; bit <<= 1) kReversed = kReversed << 1 | ((k & bit) != 0);
-    offset[k] = input.src == nullptr ? k : input.stride * (kReversed * (count / G));
-  }
+  for (int k = 0; k < G; ++k)
+    offset[k] =
+        input.src == nullptr ? k : input.stride * ((kReversed16[k] >> kShift) * (count / G));
   const int groups = count / G;
   int reversed = 0;  // rev of the next run's index over log2(groups) bits
   // The group that input run r feeds and, through `in`, that run's input.
