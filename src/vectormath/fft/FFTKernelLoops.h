@@ -142,6 +142,7 @@ template <int G, class L, Direction D, bool kAdjacent>
 void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
                       const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
+  typename S::Reg y[G];
   FirstStageButterflies<G, S>(
       [&](int k) {
         if constexpr (kAdjacent)
@@ -149,10 +150,14 @@ void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
         else
           return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]);
       },
-      [&](int k, typename S::Reg v) {
-        S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
-      },
-      w);
+      [&](int k, typename S::Reg v) { y[k] = Scaled<S>(v, scale); }, w);
+  // Whole registers of one group each: the next stage's loads then find
+  // every value in a single earlier store.
+  if constexpr (L::kCount == 2) {
+    for (int k = 0; k < G; k += 2) S::StoreTransposed(out[0] + k, out[1] + k, y[k], y[k + 1]);
+  } else {
+    for (int k = 0; k < G; ++k) S::Store(out[0] + k, y[k]);
+  }
 }
 
 // The group size of the first stages of an M-point transform: 8 when log2 M

@@ -38,6 +38,11 @@ struct Avx2Lanes {
     _mm_storeu_pd(&a->re, _mm256_castpd256_pd128(v));
     _mm_storeu_pd(&b->re, _mm256_extractf128_pd(v, 1));
   }
+  // Lanes 0 of v0 and v1 to a, lanes 1 to b.
+  static void StoreTransposed(Complex64f* a, Complex64f* b, Reg v0, Reg v1) {
+    Store(a, _mm256_permute2f128_pd(v0, v1, 0x20));
+    Store(b, _mm256_permute2f128_pd(v0, v1, 0x31));
+  }
   static Reg LoadReversed(const Complex64f* p) { return SwapHalves(Load(p)); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, SwapHalves(v)); }
 
