@@ -550,10 +550,13 @@ void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step
 }
 
 // Runs step(j) for V::kCount values at a time over j = 1..last, the rest with
-// single values.
+// single values. With two lanes j = 1 goes singly, so that the runs start on
+// even indices, as the stores of the pass before them do: a load of a run
+// then finds its values in one earlier store.
 template <class V, class Step, class SingleStep>
 void SplitLoop(int64_t last, Step step, SingleStep single) {
   int64_t j = 1;
+  if (V::kCount == 2 && last >= 1) single(j++);
   for (; j + V::kCount - 1 <= last; j += V::kCount) step(j);
   for (; j <= last; ++j) single(j);
 }
@@ -566,7 +569,8 @@ template <class V>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
-  const R a = V::Load(x + j), bc = V::Conj(V::LoadReversed(mirror));
+  // The mirror run starts on an odd index: one load per value.
+  const R a = V::Load(x + j), bc = V::Conj(V::LoadPair(x + M - j, mirror));
   const R g = V::MulConjParts(V::Sub(a, bc), V::Load(table + M / 2 + j), V::Load(table + M + j));
   V::Store(x + j, V::Add(bc, g));
   V::StoreReversed(mirror, V::Conj(V::Sub(a, g)));

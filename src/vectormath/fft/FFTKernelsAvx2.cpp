@@ -34,10 +34,6 @@ struct Avx2Lanes {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re),
                                 1);
   }
-  static void StorePair(Complex64f* a, Complex64f* b, Reg v) {
-    _mm_storeu_pd(&a->re, _mm256_castpd256_pd128(v));
-    _mm_storeu_pd(&b->re, _mm256_extractf128_pd(v, 1));
-  }
   // Lanes 0 of v0 and v1 to a, lanes 1 to b.
   static void StoreTransposed(Complex64f* a, Complex64f* b, Reg v0, Reg v1) {
     Store(a, _mm256_permute2f128_pd(v0, v1, 0x20));

@@ -26,7 +26,6 @@ struct Sse2Lanes {
   static void StoreStrided(Complex64f* p, std::ptrdiff_t, Reg v) { Store(p, v); }
   // One value from each of kCount places (here only the first).
   static Reg LoadPair(const Complex64f* a, const Complex64f*) { return Load(a); }
-  static void StorePair(Complex64f* a, Complex64f*, Reg v) { Store(a, v); }
   // kCount consecutive values from p, highest address in the first lane.
   static Reg LoadReversed(const Complex64f* p) { return Load(p); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, v); }
