@@ -375,42 +375,10 @@ void Radix2Stage(Complex64f* x, int64_t A, int64_t L, const Complex64f* table) {
   }
 }
 
-// The stages of lengths 2L and 4L in one sweep over memory: the values k,
-// k + L, k + 2L, k + 3L of a block of 4L go through both in registers, with
-// the operations and twiddles the two single stages would give them.
-template <class Lanes, Direction D>
-void Radix2StagePair(Complex64f* x, int64_t A, int64_t L, const Complex64f* table) {
-  using V = Directed<Lanes, D>;
-  using R = typename V::Reg;
-  const int64_t first = A / (2 * L), second = A / (4 * L);
-  // w: the first stage's twiddle at k; v: the second's at k (at k + L it is -i v).
-  const auto butterflies = [L](Complex64f* p, R w, R v) {
-    const R a = V::Load(p), t = V::Rotate(V::Load(p + L), w);
-    const R b = V::Load(p + 2 * L), u = V::Rotate(V::Load(p + 3 * L), w);
-    const R s0 = V::Add(a, t), s1 = V::Sub(a, t), s2 = V::Add(b, u), s3 = V::Sub(b, u);
-    const R t2 = V::Rotate(s2, v), t3 = V::Rotate(s3, V::TimesMinusI(v));
-    V::Store(p, V::Add(s0, t2));
-    V::Store(p + 2 * L, V::Sub(s0, t2));
-    V::Store(p + L, V::Add(s1, t3));
-    V::Store(p + 3 * L, V::Sub(s1, t3));
-  };
-  for (int64_t block = 0; block < A; block += 4 * L) {
-    for (int64_t k = 0; k < L / 2; k += V::kCount) {
-      const R w = V::LoadStrided(table + k * first, first);
-      butterflies(x + block + k, w, V::LoadStrided(table + k * second, second));
-      butterflies(x + block + k + L / 2, V::TimesMinusI(w),
-                  V::LoadStrided(table + (k + L / 2) * second, second));
-    }
-  }
-}
-
-// The stages of lengths 2*L0, 4*L0, ..., A: two at a time, the last singly
-// when their number is odd.
+// The stages of lengths 2*L0, 4*L0, ..., A.
 template <class Lanes, Direction D>
 void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
-  int64_t L = L0;
-  for (; 4 * L <= A; L *= 4) Radix2StagePair<Lanes, D>(x, A, L, table);
-  if (2 * L <= A) Radix2Stage<Lanes, D>(x, A, L, table);
+  for (int64_t L = L0; L <= A / 2; L *= 2) Radix2Stage<Lanes, D>(x, A, L, table);
 }
 
 // The last radix-4 stage of each S-point segment, scaled when scale is given,

@@ -176,30 +176,5 @@ TEST(FFTKernels, SegmentedPassesGiveTheBitsOfSeparateSegmentsThenCombining) {
   }
 }
 
-// Two combining stages run as one sweep must give the bits of the two stages
-// run one after the other: the 1024-point stage on each half (with every
-// other entry of the table), then the 2048-point stage.
-TEST(FFTKernels, CombiningStagesInOneSweepGiveTheBitsOfOneStageAtATime) {
-  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
-  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
-  FFTSpec* spec = nullptr;
-  ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, 11, 8, 0), kStsOk);
-  const Complex64f* table = spec->QuarterTwiddleTable;
-  std::vector<Complex64f> halfTable(256);
-  for (int j = 0; j < 256; ++j) halfTable[j] = table[2 * j];
-  for (const FFTKernels* kernels : sets) {
-    for (Direction d : {Direction::Forward, Direction::Inverse}) {
-      const int dir = Index(d);
-      std::vector<Complex64f> want = test::RandomComplex(2048, 90), got = want;
-      kernels->radix2CombinePasses[dir](want.data(), 1024, 512, halfTable.data());
-      kernels->radix2CombinePasses[dir](want.data() + 1024, 1024, 512, halfTable.data());
-      kernels->radix2CombinePasses[dir](want.data(), 2048, 1024, table);
-      kernels->radix2CombinePasses[dir](got.data(), 2048, 512, table);
-      EXPECT_TRUE(SameBits(want, got)) << "direction " << dir;
-    }
-  }
-  ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
-}
-
 }  // namespace
 }  // namespace vx::fft
