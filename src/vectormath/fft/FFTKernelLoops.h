@@ -531,25 +531,38 @@ void SplitLoop(int64_t last, Step step, SingleStep single) {
 
 // With A = Z(j), B = Z(M-j) and the table entry T = (t0, t1):
 // G = (A - conj B) * conj(t1 + i*t0); Z(j) = conj B + G; Z(M-j) = conj(A - G).
-// The product reads t1 and t0 from the table's copies that hold each twice,
-// sparing the shuffles that would make them.
-template <class V>
+// kCopies: the product reads t1 and t0 from the table's copies that hold each
+// twice, sparing the shuffles that would make them.
+template <class V, bool kCopies>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
   // The mirror run starts on an odd index: one load per value.
   const R a = V::Load(x + j), bc = V::Conj(V::LoadPair(x + M - j, mirror));
-  const R g = V::MulConjParts(V::Sub(a, bc), V::Load(table + M / 2 + j), V::Load(table + M + j));
+  const R d = V::Sub(a, bc);
+  R g;
+  if constexpr (kCopies)
+    g = V::MulConjParts(d, V::Load(table + M / 2 + j), V::Load(table + M + j));
+  else
+    g = V::MulConj(d, V::Swap(V::Load(table + j)));
   V::Store(x + j, V::Add(bc, g));
   V::StoreReversed(mirror, V::Conj(V::Sub(a, g)));
+}
+
+template <class V, bool kCopies>
+void RealSplitSteps(Complex64f* x, int64_t M, const Complex64f* table) {
+  SplitLoop<V>(
+      M / 2 - 1, [=](int64_t j) { RealSplitStep<V, kCopies>(x, M, j, table); },
+      [=](int64_t j) { RealSplitStep<typename V::Single, kCopies>(x, M, j, table); });
 }
 
 template <class V>
 void RealSplit(Complex64f* x, int64_t M, const Complex64f* table) {
   if (M < 2) return;
-  SplitLoop<V>(
-      M / 2 - 1, [=](int64_t j) { RealSplitStep<V>(x, M, j, table); },
-      [=](int64_t j) { RealSplitStep<typename V::Single>(x, M, j, table); });
+  if (M <= kMaxCopiedSplitLength)
+    RealSplitSteps<V, true>(x, M, table);
+  else
+    RealSplitSteps<V, false>(x, M, table);
   x[M / 2].im = -x[M / 2].im;
 }
 

@@ -80,6 +80,12 @@ inline void InverseRealSplit(const Complex64f* src, Complex64f* dst, std::int64_
   ActiveFFTKernels().inverseRealSplit(src, dst, M, table);
 }
 
+// Forward real splits of up to this many values read their factors from the
+// table's copies that hold each part twice over; longer ones read the factors
+// themselves, as the copies would double the table's traffic once it outgrows
+// the caches.
+inline constexpr std::int64_t kMaxCopiedSplitLength = 1024;
+
 // data[i] *= factor, i = 0..n - 1.
 void ScaleDoubles(double factor, double* data, std::int64_t n);
 

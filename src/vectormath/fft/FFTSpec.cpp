@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vectormath/binding/MathShims.h"
+#include "vectormath/fft/FFTKernels.h"
 #include "vectormath/memory/MemoryKernels.h"
 
 namespace vx::fft {
@@ -81,7 +82,8 @@ VectorStatus CreateFFTSpec(std::int32_t kind, FFTSpec** ppFFTSpec, int order, in
   const bool real = kind == kRealSpecKind;
   VectorStatus status = InitHalfComplexFFT(*spec, real ? order - 1 : order, sines, order);
   if (status == kStsOk && real) {
-    spec->ForwardSplitTable = AllocateBlock<Complex64f>(3 * quarter * 16);
+    const int copies = 2 * quarter <= kMaxCopiedSplitLength ? 2 : 0;
+    spec->ForwardSplitTable = AllocateBlock<Complex64f>((1 + copies) * quarter * 16);
     if (spec->ForwardSplitTable != nullptr) {
       BuildForwardSplitTable(order, sines, spec->ForwardSplitTable);
       spec->InverseSplitTable = AllocateBlock<Complex64f>(quarter * 16);

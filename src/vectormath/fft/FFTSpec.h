@@ -42,8 +42,9 @@ struct FFTSpec {
   // each part twice over, in six runs of M/4: w1's real parts, w1's
   // imaginary parts, w2's, w3's.
   Complex64f* LastStageTwiddles;
-  // Real records only: N/4 factors (t0, t1), then the same factors as the
-  // forward split's product reads them, N/4 of (t1, t1) and N/4 of (t0, t0).
+  // Real records only: N/4 factors (t0, t1), then, when N/2 is at most
+  // kMaxCopiedSplitLength, the same factors as the forward split's product
+  // reads them, N/4 of (t1, t1) and N/4 of (t0, t0).
   Complex64f* ForwardSplitTable;
   Complex64f* InverseSplitTable;                        // real records only
   Complex64f* ColumnTwiddleTables[kMaxFourStepLevels];  // per four-step level, in the block
@@ -92,8 +93,8 @@ void BuildLastStageTwiddles(const Complex64f* twiddles, std::int64_t M, Complex6
 // w^k, k = 0..L/4 - 1, of an L = 2^l point transform; returns the boundary after.
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst);
 
-// The forward real split's table (3 * N/4 entries, see FFTSpec) and the N/4
-// factors of the inverse split.
+// The forward real split's table (see FFTSpec) and the N/4 factors of the
+// inverse split.
 void BuildForwardSplitTable(int order, const double* s, Complex64f* dst);
 void BuildInverseSplitTable(int order, const double* s, Complex64f* dst);
 

@@ -2,6 +2,7 @@
 
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/fft/BitReverse.h"
+#include "vectormath/fft/FFTKernels.h"
 #include "vectormath/fft/FFTSpec.h"
 
 namespace vx::fft {
@@ -143,6 +144,7 @@ void BuildForwardSplitTable(int order, const double* s, Complex64f* dst) {
   const std::int64_t quarter = (std::int64_t{1} << order) / 4;
   for (std::int64_t j = 0; j < quarter; ++j) {
     dst[j] = {0.5 * s[quarter - j], 0.5 - 0.5 * s[j]};
+    if (2 * quarter > kMaxCopiedSplitLength) continue;
     dst[quarter + j] = {dst[j].im, dst[j].im};
     dst[2 * quarter + j] = {dst[j].re, dst[j].re};
   }

@@ -145,7 +145,7 @@ TEST(FFTSpec, RealOrderFourTablesAreExact) {
 // The forward split's product reads t1 and t0 each twice in a row from the
 // copies after the N/4 factors (t0, t1): they must be the factors' own bits.
 TEST(FFTSpec, ForwardSplitTableRepeatsEachFactorForTheProduct) {
-  for (int order : {4, 5, 9, 12}) {
+  for (int order : {4, 5, 9, 11}) {  // the orders whose splits read the copies
     FFTSpec* spec = nullptr;
     ASSERT_EQ(ippsFFTInitAlloc_R_64f(&spec, order, 1, 0), kStsOk);
     const int quarter = 1 << (order - 2);
