@@ -9,7 +9,6 @@ namespace vx::fft {
 namespace {
 
 constexpr std::int64_t kSegment = std::int64_t{1} << kMaxRadixOrder;
-constexpr int kSegmentOrder = kMaxRadixOrder;
 
 // `value` with its low `bits` bits in reverse order.
 std::int64_t Reversed(std::int64_t value, int bits) {
@@ -30,24 +29,27 @@ struct RowInput {
   }
 };
 
-// The radix passes over one innermost row or segment, scaled by its last pass.
-void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
-                        std::int64_t count) {
+// The record's factor when the direction scales, else nil.
+const double* ScaleOf(Direction direction, const FFTSpec& spec) {
   const bool scaled =
       (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
-  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
-      input.src, input.stride, data, static_cast<int>(count), spec.TwiddleTable,
-      scaled ? &spec.factor : nullptr);
+  return scaled ? &spec.factor : nullptr;
 }
 
+// The radix passes over one innermost row, scaled by its last pass.
+void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
+                        std::int64_t count) {
+  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
+      input.src, input.stride, data, static_cast<int>(count), spec.TwiddleTable,
+      ScaleOf(direction, spec));
+}
+
+// 512-point segments, each scaled by its last radix pass, then the combining stages.
 void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
-                  std::int64_t A, int a) {
-  for (std::int64_t s = A - kSegment; s >= 0; s -= kSegment) {
-    InnermostTransform(direction, spec, input.Part(s / kSegment, a - kSegmentOrder), data + s,
-                       kSegment);
-  }
-  ActiveFFTKernels().radix2CombinePasses[Index(direction)](data, A, kSegment,
-                                                           spec.QuarterTwiddleTable);
+                  std::int64_t A) {
+  ActiveFFTKernels().segmentedPasses[Index(direction)](
+      input.src, input.stride, data, A, static_cast<int>(kSegment), spec.TwiddleTable,
+      spec.QuarterTwiddleTable, ScaleOf(direction, spec));
 }
 
 // One level of L = 2^l points: R rows of C, the rows first (row r then holds
@@ -68,7 +70,7 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Comp
     else if (FourStepSplit[inner] != 0)
       FourStepFFT(direction, spec, rowInput, p, inner, depth + 1, work);
     else
-      SegmentedFFT(direction, spec, rowInput, p, C, inner);
+      SegmentedFFT(direction, spec, rowInput, p, C);
   }
   ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
                                                        spec.ColumnTwiddleTables[depth], work);
@@ -82,7 +84,7 @@ void BlockedFFT(Direction direction, const FFTSpec& spec, const Complex64f* src,
   if (FourStepSplit[m] != 0)
     FourStepFFT(direction, spec, input, data, m, 0, work);
   else
-    SegmentedFFT(direction, spec, input, data, std::int64_t{1} << m, m);
+    SegmentedFFT(direction, spec, input, data, std::int64_t{1} << m);
 }
 
 }  // namespace vx::fft

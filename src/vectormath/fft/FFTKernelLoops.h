@@ -25,6 +25,10 @@ struct Directed : V {
   static Reg Rotate(Reg z, Reg w) {
     return D == Direction::Forward ? V::Mul(z, w) : V::MulConj(z, w);
   }
+  // The same with w's real and imaginary parts each given twice over.
+  static Reg RotateParts(Reg z, Reg re, Reg im) {
+    return D == Direction::Forward ? V::MulParts(z, re, im) : V::MulConjParts(z, re, im);
+  }
 };
 
 // Where the first pass reads the value that bit reversal puts at position p:
@@ -54,11 +58,37 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
   return scale == nullptr ? v : V::Times(v, *scale);
 }
 
+// The twiddles of the fused first stages of an M-point transform in groups
+// of G, in registers of V: for G = 8, W and W^3 (W = e^(-i*pi/4), read from
+// the table) of the 8-point stage; for G = 16, the table entries (w1, w2, w3)
+// of k = 0..3 of the 16-point radix-4 stage, entry j's real part twice over
+// in w[2j] and its imaginary part in w[2j + 1], so that its products need no
+// shuffles of the twiddles.
+template <class V>
+struct FirstStageTwiddles {
+  typename V::Reg w[24] = {};
+  FirstStageTwiddles(int G, int M, const Complex64f* twiddles) {
+    if (G == 8) {
+      const double c = twiddles[3 * (M / 8)].re;
+      w[0] = V::Set({c, -c});
+      w[1] = V::Set({-c, -c});
+    } else if (G == 16) {
+      for (int j = 0; j < 12; ++j) {
+        const Complex64f entry = twiddles[3 * (M / 16) * (j / 3) + j % 3];
+        w[2 * j] = V::Set({entry.re, entry.re});
+        w[2 * j + 1] = V::Set({entry.im, entry.im});
+      }
+    }
+  }
+};
+
 // The first stages of one group of G values: load(k) gives value k, store(k, v)
-// takes result k. G = 4: the 4-point stage; G = 8: the 4-point and 8-point
-// stages fused, with the twiddles w1 and w3 of the 8-point stage.
-template <class S, class Load, class Store>
-void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, typename S::Reg w3) {
+// takes result k; w holds the FirstStageTwiddles. G = 4: the 4-point stage;
+// G = 8: the 4-point and 8-point stages fused; G = 16: the 4-point stages and
+// the 16-point radix-4 stage fused, a sweep over memory fewer when log2 M is
+// even. Every value goes through the operations of the stages run apart.
+template <int G, class S, class Load, class Store>
+void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
   using R = typename S::Reg;
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
     const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
@@ -68,88 +98,163 @@ void FirstStageButterflies(Load load, Store store, int G, typename S::Reg w1, ty
     y[2] = S::Sub(s, t);
     y[3] = S::Sub(d, u);
   };
-  R a[4];
-  fourPoint(load(0), load(1), load(2), load(3), a);
-  if (G == 4) {
-    for (int k = 0; k < 4; ++k) store(k, a[k]);
-    return;
-  }
-  R b[4];
-  fourPoint(load(4), load(5), load(6), load(7), b);
-  const R t[4] = {b[0], S::Rotate(b[1], w1), S::Turn(b[2]), S::Rotate(b[3], w3)};
-  for (int k = 0; k < 4; ++k) {
-    store(k, S::Add(a[k], t[k]));
-    store(4 + k, S::Sub(a[k], t[k]));
+  if constexpr (G == 16) {
+    R a[16];
+    for (int q = 0; q < 16; q += 4)
+      fourPoint(load(q), load(q + 1), load(q + 2), load(q + 3), a + q);
+    // The radix-4 stage of length 16 as Radix4Stage computes it.
+    for (int k = 0; k < 4; ++k) {
+      // Twiddle t of entry k: its parts at w[6k + 2t] and w[6k + 2t + 1].
+      const auto rotate = [&](R z, int t) {
+        return S::RotateParts(z, w[6 * k + 2 * t], w[6 * k + 2 * t + 1]);
+      };
+      const R t1 = rotate(a[k + 4], 1);
+      const R t2 = rotate(a[k + 8], 0);
+      const R t3 = rotate(a[k + 12], 2);
+      const R s = S::Add(a[k], t1), d = S::Sub(a[k], t1);
+      const R u = S::Add(t2, t3), v = S::Turn(S::Sub(t2, t3));
+      store(k, S::Add(s, u));
+      store(k + 8, S::Sub(s, u));
+      store(k + 4, S::Add(d, v));
+      store(k + 12, S::Sub(d, v));
+    }
+  } else {
+    R a[4];
+    fourPoint(load(0), load(1), load(2), load(3), a);
+    if constexpr (G == 4) {
+      for (int k = 0; k < 4; ++k) store(k, a[k]);
+    } else {
+      R b[4];
+      fourPoint(load(4), load(5), load(6), load(7), b);
+      const R t[4] = {b[0], S::Rotate(b[1], w[0]), S::Turn(b[2]), S::Rotate(b[3], w[1])};
+      for (int k = 0; k < 4; ++k) {
+        store(k, S::Add(a[k], t[k]));
+        store(4 + k, S::Sub(a[k], t[k]));
+      }
+    }
   }
 }
 
 // The first stages of L::kCount groups at once, one group per lane: group n
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
-template <class L, Direction D>
+// kAdjacent: the inputs in[n] lie side by side, so one load takes them all.
+template <int G, class L, Direction D, bool kAdjacent>
 void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, int G, typename L::Reg w1, typename L::Reg w3,
-                      const double* scale) {
+                      const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
-  FirstStageButterflies<S>(
-      [&](int k) { return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]); },
-      [&](int k, typename S::Reg v) {
-        S::StorePair(out[0] + k, out[L::kCount - 1] + k, Scaled<S>(v, scale));
+  typename S::Reg y[G];
+  FirstStageButterflies<G, S>(
+      [&](int k) {
+        if constexpr (kAdjacent)
+          return S::Load(in[0] + offset[k]);
+        else
+          return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]);
       },
-      G, w1, w3);
+      [&](int k, typename S::Reg v) { y[k] = Scaled<S>(v, scale); }, w);
+  // Whole registers of one group each: the next stage's loads then find
+  // every value in a single earlier store.
+  if constexpr (L::kCount == 2) {
+    for (int k = 0; k < G; k += 2) S::StoreTransposed(out[0] + k, out[1] + k, y[k], y[k + 1]);
+  } else {
+    for (int k = 0; k < G; ++k) S::Store(out[0] + k, y[k]);
+  }
 }
 
-// The 4-point stage over groups of four values and, when log2 M is odd, the
-// 8-point stage, fused into one pass over groups of eight; V::kCount groups
-// at a time, the last ones singly. Group i of G values (G = 4 or 8) reads the
-// positions Gi + k, whose inputs lie at rev_m(Gi + k) = rev_m(k) + rev_(m - log2 G)(i).
-template <class V, Direction D>
-void FirstStages(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
-                 const double* scale) {
+// The group size of the first stages of an M-point transform: 8 when log2 M
+// is odd, else 16 (4 for M = 4).
+inline int FirstGroupSize(int M) {
+  if ((__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0) return 8;
+  return M >= 16 ? 16 : 4;
+}
+
+// The first stages of the M-point transforms that lie one after the other in
+// x (count values in all), fused into one pass over groups of G (see
+// FirstStageButterflies); V::kCount groups at a time, the last ones singly.
+// x in bit-reversed order of count points is the consecutive M-point
+// transforms' inputs in theirs, so one pass serves all of them. Group i reads
+// the positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G +
+// rev(i). Gathered groups go in input order: each source cache line is read
+// once, by neighbouring groups, however many transforms share it.
+template <class V, Direction D, int G>
+void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
+                   const Complex64f* twiddles, const double* scale) {
   using Single = typename V::Single;
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  const int G = odd ? 8 : 4;
   // The offsets of the group's inputs from its first one, in position order.
-  std::ptrdiff_t offset[8];
-  for (int k = 0; k < G; ++k) {
-    const int reversed = G == 4 ? ((k & 1) << 1 | k >> 1) : ((k & 1) << 2 | (k & 2) | k >> 2);
-    offset[k] = input.src == nullptr ? k : input.stride * (reversed * (M / G));
-  }
-  const int groups = M / G;
-  int r = 0;  // rev of the next group's index over log2(groups) bits
-  // The input of the next group; steps the reversed counter.
-  const auto nextInput = [&](Complex64f* p) {
-    const Complex64f* in = input.src == nullptr ? p : input.src + input.stride * r;
-    if (groups > 1) r = ReversedIncrement(r, groups / 2);
-    return in;
+  // k with its 4 bits reversed; shifted down, with its log2 G bits reversed.
+  constexpr int kReversed16[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+  constexpr int kShift = G == 16 ? 0 : G == 8 ? 1 : 2;
+  std::ptrdiff_t offset[16];
+  for (int k = 0; k < G; ++k)
+    offset[k] =
+        input.src == nullptr ? k : input.stride * ((kReversed16[k] >> kShift) * (count / G));
+  const int groups = count / G;
+  int reversed = 0;  // rev of the next run's index over log2(groups) bits
+  // The group that input run r feeds and, through `in`, that run's input.
+  const auto nextGroup = [&](int r, const Complex64f** in) {
+    Complex64f* out = x + G * (input.src == nullptr ? r : reversed);
+    *in = input.src == nullptr ? out : input.src + input.stride * r;
+    if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
+    return out;
   };
   // The last stage when no radix-4 stage follows: it scales as it stores.
   const double* lastScale = M == G ? scale : nullptr;
-  // W = e^(-i*pi/4) from the table; its square is -i. Read only when odd.
-  const double c = odd ? twiddles[3 * (M / 8)].re : 0.0;
-  int i = 0;
+  int r = 0;
   if constexpr (V::kCount == 2) {
-    const typename V::Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
-    for (; i + 2 <= groups; i += 2) {
-      Complex64f* const out[2] = {x + i * G, x + (i + 1) * G};
+    const FirstStageTwiddles<V> w(G, M, twiddles);
+    // Gathered at stride 1, the runs r and r + 1 start side by side.
+    const bool adjacent = input.src != nullptr && input.stride == 1;
+    for (; r + 2 <= groups; r += 2) {
       const Complex64f* in[2];
-      in[0] = nextInput(out[0]);
-      in[1] = nextInput(out[1]);
-      FirstStageGroups<V, D>(in, out, offset, G, w1, w3, lastScale);
+      Complex64f* const out[2] = {nextGroup(r, &in[0]), nextGroup(r + 1, &in[1])};
+      if (adjacent)
+        FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
+      else
+        FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
     }
   }
-  const typename Single::Reg w1 = Single::Set({c, -c}), w3 = Single::Set({-c, -c});
-  for (; i < groups; ++i) {
-    Complex64f* const out[1] = {x + i * G};
-    const Complex64f* in[1] = {nextInput(out[0])};
-    FirstStageGroups<Single, D>(in, out, offset, G, w1, w3, lastScale);
+  if (r == groups) return;
+  const FirstStageTwiddles<Single> w(G, M, twiddles);
+  for (; r < groups; ++r) {
+    const Complex64f* in[1];
+    Complex64f* const out[1] = {nextGroup(r, &in[0])};
+    FirstStageGroups<G, Single, D, false>(in, out, offset, w.w, lastScale);
   }
+}
+
+template <class V, Direction D>
+void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Complex64f* twiddles,
+                 const double* scale) {
+  switch (FirstGroupSize(M)) {
+    case 4:
+      return FirstStagesOf<V, D, 4>(input, x, count, M, twiddles, scale);
+    case 8:
+      return FirstStagesOf<V, D, 8>(input, x, count, M, twiddles, scale);
+    default:
+      return FirstStagesOf<V, D, 16>(input, x, count, M, twiddles, scale);
+  }
+}
+
+// The radix-4 butterfly of the values a, b, c, d at k, k + Q, k + 2Q, k + 3Q
+// given a and the products t1 = b w2, t2 = c w1, t3 = d w3 with the twiddles
+// (w1, w2, w3) of its table entry; y receives the results at the same
+// positions. The second quarter takes the squared twiddle: after the bit
+// reversal the four quarters hold the sub-transforms of the indices 0, 2, 1, 3
+// modulo 4.
+template <class V>
+void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, typename V::Reg t3,
+                     typename V::Reg* y) {
+  using R = typename V::Reg;
+  const R s = V::Add(a, t1), e = V::Sub(a, t1);
+  const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+  y[0] = V::Add(s, u);
+  y[1] = V::Add(e, v);
+  y[2] = V::Sub(s, u);
+  y[3] = V::Sub(e, v);
 }
 
 // One radix-4 stage of length L: for every block and k < L/4, the butterfly of
 // x[k], x[k + Q], x[k + 2Q], x[k + 3Q] with the twiddles of table entry k*M/L.
-// The second quarter takes the squared twiddle: after the bit reversal the four
-// quarters hold the sub-transforms of the indices 0, 2, 1, 3 modulo 4. The last
-// stage of a scaled transform multiplies by `factor` as it stores.
+// The last stage of a scaled transform multiplies by `factor` as it stores.
 template <class Lanes, Direction D, bool kScaled>
 void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double factor) {
   using V = Directed<Lanes, D>;
@@ -163,71 +268,169 @@ void Radix4Stage(Complex64f* x, int M, int L, const Complex64f* twiddles, double
     const R w3 = V::LoadStrided(entry + 2, entryStride);
     for (int block = 0; block < M; block += L) {
       Complex64f* p = x + block + k;
-      const R a = V::Load(p);
-      const R t1 = V::Rotate(V::Load(p + Q), w2);
-      const R t2 = V::Rotate(V::Load(p + 2 * Q), w1);
-      const R t3 = V::Rotate(V::Load(p + 3 * Q), w3);
-      const R s = V::Add(a, t1), d = V::Sub(a, t1);
-      const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-      const auto store = [factor](Complex64f* at, R value) {
-        V::Store(at, kScaled ? V::Times(value, factor) : value);
-      };
-      store(p, V::Add(s, u));
-      store(p + 2 * Q, V::Sub(s, u));
-      store(p + Q, V::Add(d, v));
-      store(p + 3 * Q, V::Sub(d, v));
+      R y[4];
+      Radix4Butterfly<V>(V::Load(p), V::Rotate(V::Load(p + Q), w2),
+                         V::Rotate(V::Load(p + 2 * Q), w1), V::Rotate(V::Load(p + 3 * Q), w3), y);
+      for (int q = 0; q < 4; ++q) V::Store(p + q * Q, kScaled ? V::Times(y[q], factor) : y[q]);
     }
   }
+}
+
+// The last radix-4 stage of an M-point transform with its twiddles from
+// `last`, the record's LastStageTwiddles: each part of each twiddle stored
+// twice over, so the products need no shuffles to make them. The same
+// operations as Radix4Stage's last stage.
+template <class Lanes, Direction D, bool kScaled>
+void LastRadix4Stage(Complex64f* x, int M, const Complex64f* last, double factor) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int Q = M / 4;
+  for (int k = 0; k < Q; k += V::kCount) {
+    // Twiddle t's parts are the runs 2t and 2t + 1 of Q entries.
+    const auto rotate = [&](int t, const Complex64f* p) {
+      return V::RotateParts(V::Load(p), V::Load(last + 2 * t * Q + k),
+                            V::Load(last + (2 * t + 1) * Q + k));
+    };
+    Complex64f* p = x + k;
+    R y[4];
+    Radix4Butterfly<V>(V::Load(p), rotate(1, p + Q), rotate(0, p + 2 * Q), rotate(2, p + 3 * Q), y);
+    for (int q = 0; q < 4; ++q) V::Store(p + q * Q, kScaled ? V::Times(y[q], factor) : y[q]);
+  }
+}
+
+// The radix-4 stages between the first stages and the last stage of an
+// M-point transform.
+template <class V, Direction D>
+void MiddleStages(Complex64f* x, int M, const Complex64f* twiddles) {
+  for (int L = 4 * FirstGroupSize(M); L < M; L *= 4)
+    Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+}
+
+// The radix-4 stages that follow the first stages of an M-point transform,
+// the last of them scaling by *scale when scale is given and reading its
+// twiddles from `last` when that is given.
+template <class V, Direction D>
+void LaterStages(Complex64f* x, int M, const Complex64f* twiddles, const Complex64f* last,
+                 const double* scale) {
+  if (M <= FirstGroupSize(M)) return;
+  MiddleStages<V, D>(x, M, twiddles);
+  const double factor = scale != nullptr ? *scale : 1.0;
+  if (last != nullptr && scale != nullptr)
+    LastRadix4Stage<V, D, true>(x, M, last, factor);
+  else if (last != nullptr)
+    LastRadix4Stage<V, D, false>(x, M, last, factor);
+  else if (scale != nullptr)
+    Radix4Stage<V, D, true>(x, M, M, twiddles, factor);
+  else
+    Radix4Stage<V, D, false>(x, M, M, twiddles, factor);
 }
 
 // The radix passes into x from `input`, the last of them scaling by *scale
 // when scale is given.
 template <class V, Direction D>
 void Radix4PassesFrom(FirstPassInput input, Complex64f* x, int M, const Complex64f* twiddles,
-                      const double* scale) {
-  FirstStages<V, D>(input, x, M, twiddles, scale);
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(M)) & 1) != 0;
-  for (int L = odd ? 32 : 16; L <= M; L *= 4)
-    if (L == M && scale != nullptr)
-      Radix4Stage<V, D, true>(x, M, L, twiddles, *scale);
-    else
-      Radix4Stage<V, D, false>(x, M, L, twiddles, 1.0);
+                      const Complex64f* last, const double* scale) {
+  FirstStages<V, D>(input, x, M, M, twiddles, scale);
+  LaterStages<V, D>(x, M, twiddles, last, scale);
 }
 
 template <class V, Direction D>
 void Radix4Passes(Complex64f* x, int M, const Complex64f* twiddles) {
-  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr);
+  Radix4PassesFrom<V, D>({nullptr, 1}, x, M, twiddles, nullptr, nullptr);
 }
 
 template <class V, Direction D>
 void GatheredRadix4Passes(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int M,
                           const Complex64f* twiddles, const double* scale) {
-  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, scale);
+  Radix4PassesFrom<V, D>({src, stride}, x, M, twiddles, nullptr, scale);
 }
 
-// Stages L = L0, 2*L0, ..., A/2; W_k = w_2L^k is table[k*A/2L] for k < L/2 and
-// -i times table[(k - L/2)*A/2L] above (conjugated by the inverse product).
+template <class V, Direction D>
+void TransformPasses(const Complex64f* src, Complex64f* x, int M, const Complex64f* twiddles,
+                     const Complex64f* last, const double* scale) {
+  Radix4PassesFrom<V, D>({src, 1}, x, M, twiddles, last, scale);
+}
+
+// One radix-2 stage of length 2L over A values; W_k = w_2L^k is
+// table[k*A/2L] for k < L/2 and -i times table[(k - L/2)*A/2L] above
+// (conjugated by the inverse product).
 template <class Lanes, Direction D>
-void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
+void Radix2Stage(Complex64f* x, int64_t A, int64_t L, const Complex64f* table) {
   using V = Directed<Lanes, D>;
   using R = typename V::Reg;
-  for (int64_t L = L0; L <= A / 2; L *= 2) {
-    const int64_t stride = A / (2 * L);
-    for (int64_t block = 0; block < A; block += 2 * L) {
-      Complex64f* lo = x + block;
-      Complex64f* hi = lo + L;
-      for (int64_t k = 0; k < L / 2; k += V::kCount) {
-        const R w = V::LoadStrided(table + k * stride, stride);
-        const R wq = V::TimesMinusI(w);
-        const R a = V::Load(lo + k), t = V::Rotate(V::Load(hi + k), w);
-        const R b = V::Load(lo + k + L / 2), u = V::Rotate(V::Load(hi + k + L / 2), wq);
-        V::Store(lo + k, V::Add(a, t));
-        V::Store(hi + k, V::Sub(a, t));
-        V::Store(lo + k + L / 2, V::Add(b, u));
-        V::Store(hi + k + L / 2, V::Sub(b, u));
+  const int64_t stride = A / (2 * L);
+  for (int64_t block = 0; block < A; block += 2 * L) {
+    Complex64f* lo = x + block;
+    Complex64f* hi = lo + L;
+    for (int64_t k = 0; k < L / 2; k += V::kCount) {
+      const R w = V::LoadStrided(table + k * stride, stride);
+      const R wq = V::TimesMinusI(w);
+      const R a = V::Load(lo + k), t = V::Rotate(V::Load(hi + k), w);
+      const R b = V::Load(lo + k + L / 2), u = V::Rotate(V::Load(hi + k + L / 2), wq);
+      V::Store(lo + k, V::Add(a, t));
+      V::Store(hi + k, V::Sub(a, t));
+      V::Store(lo + k + L / 2, V::Add(b, u));
+      V::Store(hi + k + L / 2, V::Sub(b, u));
+    }
+  }
+}
+
+// The stages of lengths 2*L0, 4*L0, ..., A.
+template <class Lanes, Direction D>
+void Radix2CombinePasses(Complex64f* x, int64_t A, int64_t L0, const Complex64f* table) {
+  for (int64_t L = L0; L <= A / 2; L *= 2) Radix2Stage<Lanes, D>(x, A, L, table);
+}
+
+// The last radix-4 stage of each S-point segment, scaled when scale is given,
+// and the radix-2 stage of length 2S that combines neighbouring segments, in
+// one sweep over memory: the butterflies at k of two neighbours give the
+// values k + qQ (Q = S/4) of both that the combining stage pairs up.
+template <class Lanes, Direction D>
+void SegmentPairStages(Complex64f* x, int64_t A, int S, const Complex64f* twiddles,
+                       const double* scale, const Complex64f* table) {
+  using V = Directed<Lanes, D>;
+  using R = typename V::Reg;
+  const int Q = S / 4;
+  const int64_t stride = A / (2 * S);
+  for (int64_t block = 0; block < A; block += 2 * S) {
+    for (int k = 0; k < Q; k += V::kCount) {
+      const Complex64f* entry = twiddles + 3 * k;
+      const R w1 = V::LoadStrided(entry, 3), w2 = V::LoadStrided(entry + 1, 3);
+      const R w3 = V::LoadStrided(entry + 2, 3);
+      Complex64f* lo = x + block + k;
+      Complex64f* hi = lo + S;
+      R a[4], b[4];
+      Radix4Butterfly<V>(V::Load(lo), V::Rotate(V::Load(lo + Q), w2),
+                         V::Rotate(V::Load(lo + 2 * Q), w1), V::Rotate(V::Load(lo + 3 * Q), w3), a);
+      Radix4Butterfly<V>(V::Load(hi), V::Rotate(V::Load(hi + Q), w2),
+                         V::Rotate(V::Load(hi + 2 * Q), w1), V::Rotate(V::Load(hi + 3 * Q), w3), b);
+      // The combining twiddles of k and k + Q; the upper half of the
+      // segment takes them times -i.
+      const R c0 = V::LoadStrided(table + k * stride, stride);
+      const R c1 = V::LoadStrided(table + (k + Q) * stride, stride);
+      const R c[4] = {c0, c1, V::TimesMinusI(c0), V::TimesMinusI(c1)};
+      for (int q = 0; q < 4; ++q) {
+        const R lower = Scaled<V>(a[q], scale);
+        const R t = V::Rotate(Scaled<V>(b[q], scale), c[q]);
+        V::Store(lo + q * Q, V::Add(lower, t));
+        V::Store(hi + q * Q, V::Sub(lower, t));
       }
     }
   }
+}
+
+// The segmented transform of A values: the first stages of all S-point
+// segments in one pass over the source (src nil: data in place, already in
+// bit-reversed order), each segment's radix-4 stages (the last scaling by
+// *scale when given), then the combining stages, the first of them fused
+// with the segments' last stage.
+template <class V, Direction D>
+void SegmentedPasses(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int64_t A, int S,
+                     const Complex64f* twiddles, const Complex64f* quarter, const double* scale) {
+  FirstStages<V, D>({src, stride}, x, static_cast<int>(A), S, twiddles, nullptr);
+  for (int64_t s = 0; s < A; s += S) MiddleStages<V, D>(x + s, S, twiddles);
+  SegmentPairStages<V, D>(x, A, S, twiddles, scale, quarter);
+  if (A > 2 * S) Radix2CombinePasses<V, D>(x, A, 2 * S, quarter);
 }
 
 // The radix passes of Radix4Passes over four columns at once: element p of
@@ -239,16 +442,20 @@ void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
   using V = Directed<Lanes, D>;
   using Reg = typename V::Reg;
   const auto at = [w](int p, int column) { return w + 4 * p + column; };
-  const bool odd = (__builtin_ctz(static_cast<unsigned>(R)) & 1) != 0;
-  const int G = odd ? 8 : 4;
-  const double c = odd ? twiddles[3 * (R / 8)].re : 0.0;
-  const Reg w1 = V::Set({c, -c}), w3 = V::Set({-c, -c});
+  const int G = FirstGroupSize(R);
+  const FirstStageTwiddles<V> firstTwiddles(G, R, twiddles);
   for (int column = 0; column < 4; column += V::kCount) {
     for (int g = 0; g < R; g += G) {
-      FirstStageButterflies<V>([&](int k) { return V::Load(at(g + k, column)); },
-                               [&](int k, Reg v) { V::Store(at(g + k, column), v); }, G, w1, w3);
+      const auto load = [&](int k) { return V::Load(at(g + k, column)); };
+      const auto store = [&](int k, Reg v) { V::Store(at(g + k, column), v); };
+      if (G == 8)
+        FirstStageButterflies<8, V>(load, store, firstTwiddles.w);
+      else if (G == 16)
+        FirstStageButterflies<16, V>(load, store, firstTwiddles.w);
+      else
+        FirstStageButterflies<4, V>(load, store, firstTwiddles.w);
     }
-    for (int L = odd ? 32 : 16; L <= R; L *= 4) {
+    for (int L = 4 * G; L <= R; L *= 4) {
       const int Q = L / 4;
       const std::ptrdiff_t entryStride = 3 * (R / L);
       for (int k = 0; k < Q; ++k) {
@@ -311,32 +518,51 @@ void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step
 }
 
 // Runs step(j) for V::kCount values at a time over j = 1..last, the rest with
-// single values.
+// single values. With two lanes j = 1 goes singly, so that the runs start on
+// even indices, as the stores of the pass before them do: a load of a run
+// then finds its values in one earlier store.
 template <class V, class Step, class SingleStep>
 void SplitLoop(int64_t last, Step step, SingleStep single) {
   int64_t j = 1;
+  if (V::kCount == 2 && last >= 1) single(j++);
   for (; j + V::kCount - 1 <= last; j += V::kCount) step(j);
   for (; j <= last; ++j) single(j);
 }
 
 // With A = Z(j), B = Z(M-j) and the table entry T = (t0, t1):
 // G = (A - conj B) * conj(t1 + i*t0); Z(j) = conj B + G; Z(M-j) = conj(A - G).
-template <class V>
+// kCopies: the product reads t1 and t0 from the table's copies that hold each
+// twice, sparing the shuffles that would make them.
+template <class V, bool kCopies>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
-  const R a = V::Load(x + j), bc = V::Conj(V::LoadReversed(mirror));
-  const R g = V::MulConj(V::Sub(a, bc), V::Swap(V::Load(table + j)));
+  // The mirror run starts on an odd index: one load per value.
+  const R a = V::Load(x + j), bc = V::Conj(V::LoadPair(x + M - j, mirror));
+  const R d = V::Sub(a, bc);
+  R g;
+  if constexpr (kCopies)
+    g = V::MulConjParts(d, V::Load(table + M / 2 + j), V::Load(table + M + j));
+  else
+    g = V::MulConj(d, V::Swap(V::Load(table + j)));
   V::Store(x + j, V::Add(bc, g));
   V::StoreReversed(mirror, V::Conj(V::Sub(a, g)));
+}
+
+template <class V, bool kCopies>
+void RealSplitSteps(Complex64f* x, int64_t M, const Complex64f* table) {
+  SplitLoop<V>(
+      M / 2 - 1, [=](int64_t j) { RealSplitStep<V, kCopies>(x, M, j, table); },
+      [=](int64_t j) { RealSplitStep<typename V::Single, kCopies>(x, M, j, table); });
 }
 
 template <class V>
 void RealSplit(Complex64f* x, int64_t M, const Complex64f* table) {
   if (M < 2) return;
-  SplitLoop<V>(
-      M / 2 - 1, [=](int64_t j) { RealSplitStep<V>(x, M, j, table); },
-      [=](int64_t j) { RealSplitStep<typename V::Single>(x, M, j, table); });
+  if (M <= kMaxCopiedSplitLength)
+    RealSplitSteps<V, true>(x, M, table);
+  else
+    RealSplitSteps<V, false>(x, M, table);
   x[M / 2].im = -x[M / 2].im;
 }
 
@@ -372,8 +598,12 @@ FFTKernels MakeKernels() {
   k.radix4Passes[I] = Radix4Passes<V, Direction::Inverse>;
   k.gatheredRadix4Passes[F] = GatheredRadix4Passes<V, Direction::Forward>;
   k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
+  k.transformPasses[F] = TransformPasses<V, Direction::Forward>;
+  k.transformPasses[I] = TransformPasses<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
+  k.segmentedPasses[F] = SegmentedPasses<V, Direction::Forward>;
+  k.segmentedPasses[I] = SegmentedPasses<V, Direction::Inverse>;
   k.fourStepColumns[F] = FourStepColumns<V, Direction::Forward>;
   k.fourStepColumns[I] = FourStepColumns<V, Direction::Inverse>;
   k.realSplit = RealSplit<V>;

@@ -23,10 +23,24 @@ struct FFTKernels {
   // already in bit-reversed order.
   void (*gatheredRadix4Passes[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data,
                                   int M, const Complex64f* twiddles, const double* scale);
+  // gatheredRadix4Passes reading src at stride 1, its last pass taking its
+  // twiddles from `last`, the record's LastStageTwiddles (nil: from
+  // `twiddles`).
+  void (*transformPasses[2])(const Complex64f* src, Complex64f* data, int M,
+                             const Complex64f* twiddles, const Complex64f* last,
+                             const double* scale);
   // The radix-2 stages that combine transforms of L0 points into one of A
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,
                                  const Complex64f* table);
+  // The transform of A values in S-point segments joined by the combining
+  // stages: data = the transform of src[stride * n] (src does not overlap
+  // data; nil: in place, data in bit-reversed order), each segment's last
+  // radix pass scaling by *scale when scale is given. `twiddles` is the
+  // TwiddleTable of S points, `quarter` the combining stages' table.
+  void (*segmentedPasses[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data,
+                             std::int64_t A, int S, const Complex64f* twiddles,
+                             const Complex64f* quarter, const double* scale);
   // The column step of one four-step level: R rows of C values, whose columns
   // are multiplied by the step twiddles and transformed four at a time in
   // `work` (4R values).
@@ -65,6 +79,12 @@ inline void InverseRealSplit(const Complex64f* src, Complex64f* dst, std::int64_
                              const Complex64f* table) {
   ActiveFFTKernels().inverseRealSplit(src, dst, M, table);
 }
+
+// Forward real splits of up to this many values read their factors from the
+// table's copies that hold each part twice over; longer ones read the factors
+// themselves, as the copies would double the table's traffic once it outgrows
+// the caches.
+inline constexpr std::int64_t kMaxCopiedSplitLength = 1024;
 
 // data[i] *= factor, i = 0..n - 1.
 void ScaleDoubles(double factor, double* data, std::int64_t n);

@@ -34,9 +34,10 @@ struct Avx2Lanes {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re),
                                 1);
   }
-  static void StorePair(Complex64f* a, Complex64f* b, Reg v) {
-    _mm_storeu_pd(&a->re, _mm256_castpd256_pd128(v));
-    _mm_storeu_pd(&b->re, _mm256_extractf128_pd(v, 1));
+  // Lanes 0 of v0 and v1 to a, lanes 1 to b.
+  static void StoreTransposed(Complex64f* a, Complex64f* b, Reg v0, Reg v1) {
+    Store(a, _mm256_permute2f128_pd(v0, v1, 0x20));
+    Store(b, _mm256_permute2f128_pd(v0, v1, 0x31));
   }
   static Reg LoadReversed(const Complex64f* p) { return SwapHalves(Load(p)); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, SwapHalves(v)); }
@@ -51,12 +52,16 @@ struct Avx2Lanes {
   static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
   static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
   static Reg Mul(Reg z, Reg w) {
-    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
-    return _mm256_addsub_pd(t1, _mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111)));
+    return MulParts(z, _mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111));
+  }
+  static Reg MulParts(Reg z, Reg re, Reg im) {
+    return _mm256_addsub_pd(_mm256_mul_pd(z, re), _mm256_mul_pd(Swap(z), im));
   }
   static Reg MulConj(Reg z, Reg w) {
-    const Reg t1 = _mm256_mul_pd(z, _mm256_movedup_pd(w));
-    return _mm256_add_pd(t1, Conj(_mm256_mul_pd(Swap(z), _mm256_permute_pd(w, 0b1111))));
+    return MulConjParts(z, _mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111));
+  }
+  static Reg MulConjParts(Reg z, Reg re, Reg im) {
+    return _mm256_add_pd(_mm256_mul_pd(z, re), Conj(_mm256_mul_pd(Swap(z), im)));
   }
 
  private:

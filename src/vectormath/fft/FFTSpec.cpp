@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vectormath/binding/MathShims.h"
+#include "vectormath/fft/FFTKernels.h"
 #include "vectormath/memory/MemoryKernels.h"
 
 namespace vx::fft {
@@ -13,9 +14,10 @@ VectorStatus InitHalfComplexFFT(FFTSpec& spec, int m, const double* s, int order
   if (spec.BitReverseTable == nullptr) return kStsMemAllocErr;
   BuildBitReverseTable(m, spec.BitReverseTable);
   if (m <= kMaxRadixOrder) {
-    spec.TwiddleTable = AllocateBlock<Complex64f>((M + 1) * 16);
+    spec.TwiddleTable = AllocateBlock<Complex64f>((M + 1) * 16 + 6 * (M / 4) * 16);
     if (spec.TwiddleTable == nullptr) return kStsMemAllocErr;
-    BuildTwiddleTable(m, s, order, spec.TwiddleTable);
+    spec.LastStageTwiddles = BuildTwiddleTable(m, s, order, spec.TwiddleTable);
+    BuildLastStageTwiddles(spec.TwiddleTable, M, spec.LastStageTwiddles);
     spec.workSize = 0;
     return kStsOk;
   }
@@ -80,7 +82,8 @@ VectorStatus CreateFFTSpec(std::int32_t kind, FFTSpec** ppFFTSpec, int order, in
   const bool real = kind == kRealSpecKind;
   VectorStatus status = InitHalfComplexFFT(*spec, real ? order - 1 : order, sines, order);
   if (status == kStsOk && real) {
-    spec->ForwardSplitTable = AllocateBlock<Complex64f>(quarter * 16);
+    const int copies = 2 * quarter <= kMaxCopiedSplitLength ? 2 : 0;
+    spec->ForwardSplitTable = AllocateBlock<Complex64f>((1 + copies) * quarter * 16);
     if (spec->ForwardSplitTable != nullptr) {
       BuildForwardSplitTable(order, sines, spec->ForwardSplitTable);
       spec->InverseSplitTable = AllocateBlock<Complex64f>(quarter * 16);

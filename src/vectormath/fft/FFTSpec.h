@@ -36,8 +36,16 @@ struct FFTSpec {
   // Radix-pass twiddles; in the blocked case the start of the block that holds
   // every blocked table.
   Complex64f* TwiddleTable;
-  Complex64f* QuarterTwiddleTable;                      // segmented path only, inside the block
-  Complex64f* ForwardSplitTable;                        // real records only
+  Complex64f* QuarterTwiddleTable;  // segmented path only, inside the block
+  // Radix-pass records only, after the TwiddleTable's entries in its block:
+  // the last radix-4 stage's twiddles (w1, w2, w3) of k = 0..M/4 - 1 with
+  // each part twice over, in six runs of M/4: w1's real parts, w1's
+  // imaginary parts, w2's, w3's.
+  Complex64f* LastStageTwiddles;
+  // Real records only: N/4 factors (t0, t1), then, when N/2 is at most
+  // kMaxCopiedSplitLength, the same factors as the forward split's product
+  // reads them, N/4 of (t1, t1) and N/4 of (t0, t0).
+  Complex64f* ForwardSplitTable;
   Complex64f* InverseSplitTable;                        // real records only
   Complex64f* ColumnTwiddleTables[kMaxFourStepLevels];  // per four-step level, in the block
   Complex64f* StepTwiddleTables[kMaxFourStepLevels];    // per four-step level, in the block
@@ -80,10 +88,13 @@ void BuildBitReverseTable(int m, std::int32_t* table);
 // Twiddles (w^j, w^2j, w^3j), j = 0..L/4, of an L = 2^l point transform into
 // dst; returns the first 16-byte boundary after them.
 Complex64f* BuildTwiddleTable(int l, const double* s, int order, Complex64f* dst);
+// The LastStageTwiddles (see FFTSpec) of the TwiddleTable of M points into dst.
+void BuildLastStageTwiddles(const Complex64f* twiddles, std::int64_t M, Complex64f* dst);
 // w^k, k = 0..L/4 - 1, of an L = 2^l point transform; returns the boundary after.
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst);
 
-// N/4 factors of the forward and inverse real splits.
+// The forward real split's table (see FFTSpec) and the N/4 factors of the
+// inverse split.
 void BuildForwardSplitTable(int order, const double* s, Complex64f* dst);
 void BuildInverseSplitTable(int order, const double* s, Complex64f* dst);
 

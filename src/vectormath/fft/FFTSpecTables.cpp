@@ -2,6 +2,7 @@
 
 #include "vectormath/binding/MathShims.h"
 #include "vectormath/fft/BitReverse.h"
+#include "vectormath/fft/FFTKernels.h"
 #include "vectormath/fft/FFTSpec.h"
 
 namespace vx::fft {
@@ -121,6 +122,17 @@ Complex64f* BuildTwiddleTable(int l, const double* s, int order, Complex64f* dst
   return NextBoundary(dst + 3 * (L / 4 + 1));
 }
 
+void BuildLastStageTwiddles(const Complex64f* twiddles, std::int64_t M, Complex64f* dst) {
+  const std::int64_t Q = M / 4;
+  for (std::int64_t k = 0; k < Q; ++k) {
+    for (int t = 0; t < 3; ++t) {
+      const Complex64f w = twiddles[3 * k + t];
+      dst[2 * t * Q + k] = {w.re, w.re};
+      dst[(2 * t + 1) * Q + k] = {w.im, w.im};
+    }
+  }
+}
+
 Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex64f* dst) {
   const std::int64_t L = std::int64_t{1} << l;
   const std::int64_t d = (std::int64_t{1} << order) / L;
@@ -130,7 +142,12 @@ Complex64f* BuildQuarterTwiddleTable(int l, const double* s, int order, Complex6
 
 void BuildForwardSplitTable(int order, const double* s, Complex64f* dst) {
   const std::int64_t quarter = (std::int64_t{1} << order) / 4;
-  for (std::int64_t j = 0; j < quarter; ++j) dst[j] = {0.5 * s[quarter - j], 0.5 - 0.5 * s[j]};
+  for (std::int64_t j = 0; j < quarter; ++j) {
+    dst[j] = {0.5 * s[quarter - j], 0.5 - 0.5 * s[j]};
+    if (2 * quarter > kMaxCopiedSplitLength) continue;
+    dst[quarter + j] = {dst[j].im, dst[j].im};
+    dst[2 * quarter + j] = {dst[j].re, dst[j].re};
+  }
 }
 
 void BuildInverseSplitTable(int order, const double* s, Complex64f* dst) {

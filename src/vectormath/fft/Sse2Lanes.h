@@ -26,7 +26,6 @@ struct Sse2Lanes {
   static void StoreStrided(Complex64f* p, std::ptrdiff_t, Reg v) { Store(p, v); }
   // One value from each of kCount places (here only the first).
   static Reg LoadPair(const Complex64f* a, const Complex64f*) { return Load(a); }
-  static void StorePair(Complex64f* a, Complex64f*, Reg v) { Store(a, v); }
   // kCount consecutive values from p, highest address in the first lane.
   static Reg LoadReversed(const Complex64f* p) { return Load(p); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, v); }
@@ -44,13 +43,17 @@ struct Sse2Lanes {
   static Reg TimesMinusI(Reg a) { return Conj(Swap(a)); }
   static Reg TimesI(Reg a) { return NegateReal(Swap(a)); }
   // z * w and z * conj(w).
-  static Reg Mul(Reg z, Reg w) {
-    const Reg t1 = _mm_mul_pd(z, _mm_unpacklo_pd(w, w));
-    return _mm_add_pd(t1, NegateReal(_mm_mul_pd(Swap(z), _mm_unpackhi_pd(w, w))));
-  }
+  static Reg Mul(Reg z, Reg w) { return MulParts(z, _mm_unpacklo_pd(w, w), _mm_unpackhi_pd(w, w)); }
   static Reg MulConj(Reg z, Reg w) {
-    const Reg t1 = _mm_mul_pd(z, _mm_unpacklo_pd(w, w));
-    return _mm_add_pd(t1, Conj(_mm_mul_pd(Swap(z), _mm_unpackhi_pd(w, w))));
+    return MulConjParts(z, _mm_unpacklo_pd(w, w), _mm_unpackhi_pd(w, w));
+  }
+  // z * w and z * conj(w) given w's real part in both halves of `re`, its
+  // imaginary part in both halves of `im`.
+  static Reg MulParts(Reg z, Reg re, Reg im) {
+    return _mm_add_pd(_mm_mul_pd(z, re), NegateReal(_mm_mul_pd(Swap(z), im)));
+  }
+  static Reg MulConjParts(Reg z, Reg re, Reg im) {
+    return _mm_add_pd(_mm_mul_pd(z, re), Conj(_mm_mul_pd(Swap(z), im)));
   }
 };
 

@@ -61,8 +61,8 @@ void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* s
     BlockedFFT(direction, spec, gathered, dst, m, work);
     return;
   }
-  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
-      gathered, 1, dst, static_cast<int>(M), spec.TwiddleTable,
+  ActiveFFTKernels().transformPasses[Index(direction)](
+      gathered, dst, static_cast<int>(M), spec.TwiddleTable, spec.LastStageTwiddles,
       Scales(spec, direction) ? &spec.factor : nullptr);
 }
 

@@ -106,5 +106,75 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
   }
 }
 
+// The transform passes read the last stage's twiddles from the record's copies
+// that hold each part twice over; the bits must be those of the passes that
+// read the twiddle table itself, in both sets, both directions, scaled or not.
+TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      const int dir = Index(d);
+      for (int order = 4; order <= 9; ++order) {  // M = 16..512
+        FFTSpec* spec = nullptr;
+        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 4, 0), kStsOk);
+        const int M = 1 << order;
+        const std::vector<Complex64f> x = test::RandomComplex(M, 110 + order);
+        const double* const scales[] = {nullptr, &spec->factor};
+        for (const double* scale : scales) {
+          std::vector<Complex64f> want(M), got(M);
+          kernels->gatheredRadix4Passes[dir](x.data(), 1, want.data(), M, spec->TwiddleTable,
+                                             scale);
+          kernels->transformPasses[dir](x.data(), got.data(), M, spec->TwiddleTable,
+                                        spec->LastStageTwiddles, scale);
+          EXPECT_TRUE(SameBits(want, got)) << "M = " << M << (scale ? ", scaled" : "");
+        }
+        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+      }
+    }
+  }
+}
+
+// `value` with its low `bits` bits in reverse order.
+int Reversed(int value, int bits) {
+  int r = 0;
+  for (int b = 0; b < bits; ++b, value >>= 1) r = (r << 1) | (value & 1);
+  return r;
+}
+
+// The segmented passes run the first stages of all segments in one sweep over
+// the source, yet must give the bits of each 512-point segment transformed on
+// its own (reading every (A/512)-th input) followed by the combining stages.
+TEST(FFTKernels, SegmentedPassesGiveTheBitsOfSeparateSegmentsThenCombining) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      const int dir = Index(d);
+      for (int order : {10, 11}) {
+        FFTSpec* spec = nullptr;
+        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 4, 0), kStsOk);
+        const int A = 1 << order, parts = A / 512, bits = order - 9;
+        const std::vector<Complex64f> x = test::RandomComplex(A, 80 + order);
+        std::vector<Complex64f> want(A), got(A);
+        for (int s = 0; s < parts; ++s)
+          kernels->gatheredRadix4Passes[dir](x.data() + Reversed(s, bits), parts,
+                                             want.data() + 512 * s, 512, spec->TwiddleTable,
+                                             &spec->factor);
+        kernels->radix2CombinePasses[dir](want.data(), A, 512, spec->QuarterTwiddleTable);
+        kernels->segmentedPasses[dir](x.data(), 1, got.data(), A, 512, spec->TwiddleTable,
+                                      spec->QuarterTwiddleTable, &spec->factor);
+        EXPECT_TRUE(SameBits(want, got)) << "A = " << A;
+        // Nil source: in place on values already permuted.
+        BitReverseCopy(x.data(), got.data(), A, spec->BitReverseTable);
+        kernels->segmentedPasses[dir](nullptr, 1, got.data(), A, 512, spec->TwiddleTable,
+                                      spec->QuarterTwiddleTable, &spec->factor);
+        EXPECT_TRUE(SameBits(want, got)) << "in place, A = " << A;
+        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx::fft

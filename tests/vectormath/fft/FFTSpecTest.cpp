@@ -142,6 +142,45 @@ TEST(FFTSpec, RealOrderFourTablesAreExact) {
   EXPECT_EQ(ippsFFTFree_R_64f(spec), kStsOk);
 }
 
+// The forward split's product reads t1 and t0 each twice in a row from the
+// copies after the N/4 factors (t0, t1): they must be the factors' own bits.
+TEST(FFTSpec, ForwardSplitTableRepeatsEachFactorForTheProduct) {
+  for (int order : {4, 5, 9, 11}) {  // the orders whose splits read the copies
+    FFTSpec* spec = nullptr;
+    ASSERT_EQ(ippsFFTInitAlloc_R_64f(&spec, order, 1, 0), kStsOk);
+    const int quarter = 1 << (order - 2);
+    const Complex64f* table = spec->ForwardSplitTable;
+    for (int j = 0; j < quarter; ++j) {
+      ExpectSameBits(table[quarter + j], {table[j].im, table[j].im}, "t1 twice", j);
+      ExpectSameBits(table[2 * quarter + j], {table[j].re, table[j].re}, "t0 twice", j);
+    }
+    ASSERT_EQ(ippsFFTFree_R_64f(spec), kStsOk);
+  }
+}
+
+// The last radix-4 stage reads its twiddles (w1, w2, w3) of k from six runs
+// that hold each part twice over: the bits of the twiddle table's entries.
+TEST(FFTSpec, LastStageTwiddlesRepeatTheTwiddleTablesParts) {
+  for (int order : {4, 7, 9}) {
+    FFTSpec* spec = nullptr;
+    ASSERT_EQ(ippsFFTInitAlloc_C_64fc(&spec, order, 8, 0), kStsOk);
+    const int Q = (1 << order) / 4;
+    const Complex64f* last = spec->LastStageTwiddles;
+    for (int k = 0; k < Q; ++k) {
+      for (int t = 0; t < 3; ++t) {
+        const Complex64f w = spec->TwiddleTable[3 * k + t];
+        ExpectSameBits(last[2 * t * Q + k], {w.re, w.re}, "real part twice", k);
+        ExpectSameBits(last[(2 * t + 1) * Q + k], {w.im, w.im}, "imaginary part twice", k);
+      }
+    }
+    ASSERT_EQ(ippsFFTFree_C_64fc(spec), kStsOk);
+  }
+  FFTSpec* blocked = nullptr;  // blocked records have no radix-pass twiddles of their own
+  ASSERT_EQ(ippsFFTInitAlloc_C_64fc(&blocked, 10, 8, 0), kStsOk);
+  EXPECT_EQ(blocked->LastStageTwiddles, nullptr);
+  ASSERT_EQ(ippsFFTFree_C_64fc(blocked), kStsOk);
+}
+
 TEST(FFTSpec, BlockedTableSizesAreExact) {
   const BlockedSizes order13 = BlockedTableSizes(12);  // real order 13: 16 rows of 256
   EXPECT_EQ(order13.block, 4112 + 65536 + 272);
