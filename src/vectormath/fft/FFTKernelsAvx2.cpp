@@ -26,10 +26,6 @@ struct Avx2Lanes {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p->re)),
                                 _mm_loadu_pd(&p[stride].re), 1);
   }
-  static void StoreStrided(Complex64f* p, std::ptrdiff_t stride, Reg v) {
-    _mm_storeu_pd(&p->re, _mm256_castpd256_pd128(v));
-    _mm_storeu_pd(&p[stride].re, _mm256_extractf128_pd(v, 1));
-  }
   static Reg LoadPair(const Complex64f* a, const Complex64f* b) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re),
                                 1);

@@ -23,7 +23,6 @@ struct Sse2Lanes {
   static void Store(Complex64f* p, Reg v) { _mm_storeu_pd(&p->re, v); }
   // kCount values `stride` complex values apart.
   static Reg LoadStrided(const Complex64f* p, std::ptrdiff_t) { return Load(p); }
-  static void StoreStrided(Complex64f* p, std::ptrdiff_t, Reg v) { Store(p, v); }
   // One value from each of kCount places (here only the first).
   static Reg LoadPair(const Complex64f* a, const Complex64f*) { return Load(a); }
   // kCount consecutive values from p, highest address in the first lane.
