@@ -22,23 +22,22 @@ constexpr std::int64_t kTiledFrom = std::int64_t{1} << 12;
 
 // The copy for M = 2^m values in tiles of 8 x 8. With n = hi * 2^(m-3) +
 // mid * 8 + lo, rev(n) = rev3(lo) * 2^(m-3) + rev(mid) * 8 + rev3(hi): a
-// tile takes eight runs of eight values (hi fixed) into a local block and
-// writes eight runs of eight (lo fixed) from it, so every cache line is read
-// and written whole at once, where the table walk touches a line per value.
+// tile reads eight runs of eight values (hi fixed) and writes eight runs of
+// eight (lo fixed), each value straight to its place. The output runs go in
+// the order of lo, so that the first cache line of every input run is done
+// with before its second is read: each line is used whole while it stays in
+// the first-level cache, where the table walk touches a line per value.
 void TiledBitReverseCopy(const Complex64f* src, Complex64f* dst, std::int64_t M) {
   constexpr int kReversed3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const std::int64_t far = M / 8;  // the distance between two values of hi
   const std::int64_t mids = far / 8;
   std::int64_t reversedMid = 0;  // rev(mid) over log2(mids) bits
-  Complex64f tile[8][8];         // [rev3(lo)][rev3(hi)]
   for (std::int64_t mid = 0; mid < mids; ++mid) {
-    for (int hi = 0; hi < 8; ++hi) {
-      const Complex64f* from = src + hi * far + mid * 8;
-      for (int lo = 0; lo < 8; ++lo) tile[kReversed3[lo]][kReversed3[hi]] = from[lo];
-    }
-    for (int row = 0; row < 8; ++row) {
-      Complex64f* to = dst + row * far + reversedMid * 8;
-      for (int k = 0; k < 8; ++k) to[k] = tile[row][k];
+    for (int lo = 0; lo < 8; ++lo) {
+      // Output run rev3(lo); its value k has hi = rev3(k).
+      const Complex64f* from = src + mid * 8 + lo;
+      Complex64f* to = dst + kReversed3[lo] * far + reversedMid * 8;
+      for (int k = 0; k < 8; ++k) to[k] = from[kReversed3[k] * far];
     }
     // The next reversal: a counter whose carry runs from the top bit down.
     std::int64_t bit = mids / 2;
