@@ -82,6 +82,24 @@ struct FirstStageTwiddles {
   }
 };
 
+// The radix-4 butterfly of the values a, b, c, d at k, k + Q, k + 2Q, k + 3Q
+// given a and the products t1 = b w2, t2 = c w1, t3 = d w3 with the twiddles
+// (w1, w2, w3) of its table entry; y receives the results at the same
+// positions. The second quarter takes the squared twiddle: after the bit
+// reversal the four quarters hold the sub-transforms of the indices 0, 2, 1, 3
+// modulo 4.
+template <class V>
+void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, typename V::Reg t3,
+                     typename V::Reg* y) {
+  using R = typename V::Reg;
+  const R s = V::Add(a, t1), e = V::Sub(a, t1);
+  const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
+  y[0] = V::Add(s, u);
+  y[1] = V::Add(e, v);
+  y[2] = V::Sub(s, u);
+  y[3] = V::Sub(e, v);
+}
+
 // The first stages of one group of G values: load(k) gives value k, store(k, v)
 // takes result k; w holds the FirstStageTwiddles. G = 4: the 4-point stage;
 // G = 8: the 4-point and 8-point stages fused; G = 16: the 4-point stages and
@@ -90,13 +108,9 @@ struct FirstStageTwiddles {
 template <int G, class S, class Load, class Store>
 void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
   using R = typename S::Reg;
+  // The 4-point stage: the radix-4 butterfly with unit twiddles.
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
-    const R s = S::Add(x0, x1), d = S::Sub(x0, x1);
-    const R t = S::Add(x2, x3), u = S::Turn(S::Sub(x2, x3));
-    y[0] = S::Add(s, t);
-    y[1] = S::Add(d, u);
-    y[2] = S::Sub(s, t);
-    y[3] = S::Sub(d, u);
+    Radix4Butterfly<S>(x0, x1, x2, x3, y);
   };
   if constexpr (G == 16) {
     R a[16];
@@ -232,24 +246,6 @@ void FirstStages(FirstPassInput input, Complex64f* x, int count, int M, const Co
     default:
       return FirstStagesOf<V, D, 16>(input, x, count, M, twiddles, scale);
   }
-}
-
-// The radix-4 butterfly of the values a, b, c, d at k, k + Q, k + 2Q, k + 3Q
-// given a and the products t1 = b w2, t2 = c w1, t3 = d w3 with the twiddles
-// (w1, w2, w3) of its table entry; y receives the results at the same
-// positions. The second quarter takes the squared twiddle: after the bit
-// reversal the four quarters hold the sub-transforms of the indices 0, 2, 1, 3
-// modulo 4.
-template <class V>
-void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, typename V::Reg t3,
-                     typename V::Reg* y) {
-  using R = typename V::Reg;
-  const R s = V::Add(a, t1), e = V::Sub(a, t1);
-  const R u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-  y[0] = V::Add(s, u);
-  y[1] = V::Add(e, v);
-  y[2] = V::Sub(s, u);
-  y[3] = V::Sub(e, v);
 }
 
 // One radix-4 stage of length L: for every block and k < L/4, the butterfly of

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "vectormath/fft/BitReverse.h"
@@ -14,6 +15,25 @@ namespace {
 
 bool SameBits(const std::vector<Complex64f>& a, const std::vector<Complex64f>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+// Runs `check` for both kernel sets (the wide one where the processor has it),
+// both directions and each of `orders`, with a complex transform record made
+// with `flag`.
+template <class Check>
+void ForEachKernelSet(std::initializer_list<int> orders, int flag, Check check) {
+  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
+  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  for (const FFTKernels* kernels : sets) {
+    for (Direction d : {Direction::Forward, Direction::Inverse}) {
+      for (int order : orders) {
+        FFTSpec* spec = nullptr;
+        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, flag, 0), kStsOk);
+        check(kernels, Index(d), order, spec);
+        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
+      }
+    }
+  }
 }
 
 // Both kernel sets run the same operations in the same order, so the wider one
@@ -74,14 +94,8 @@ TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
 // last pass stores: the bits of a bit-reversal copy, the plain passes and a
 // separate scaling pass, in both kernel sets.
 TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
-  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
-  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
-  for (const FFTKernels* kernels : sets) {
-    for (Direction d : {Direction::Forward, Direction::Inverse}) {
-      const int dir = Index(d);
-      for (int order = 4; order <= 9; ++order) {  // M = 16..512
-        FFTSpec* spec = nullptr;
-        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 8, 0), kStsOk);
+  ForEachKernelSet(
+      {4, 5, 6, 7, 8, 9}, 8, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
         const int M = 1 << order;
         const std::vector<Complex64f> x = test::RandomComplex(2 * M, 60 + order);
         for (std::ptrdiff_t stride : {1, 2}) {
@@ -100,39 +114,27 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
           kernels->gatheredRadix4Passes[dir](nullptr, 1, got.data(), M, spec->TwiddleTable, &scale);
           EXPECT_TRUE(SameBits(want, got)) << "in place, M = " << M;
         }
-        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
-      }
-    }
-  }
+      });
 }
 
 // The transform passes read the last stage's twiddles from the record's copies
 // that hold each part twice over; the bits must be those of the passes that
 // read the twiddle table itself, in both sets, both directions, scaled or not.
 TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
-  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
-  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
-  for (const FFTKernels* kernels : sets) {
-    for (Direction d : {Direction::Forward, Direction::Inverse}) {
-      const int dir = Index(d);
-      for (int order = 4; order <= 9; ++order) {  // M = 16..512
-        FFTSpec* spec = nullptr;
-        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 4, 0), kStsOk);
-        const int M = 1 << order;
-        const std::vector<Complex64f> x = test::RandomComplex(M, 110 + order);
-        const double* const scales[] = {nullptr, &spec->factor};
-        for (const double* scale : scales) {
-          std::vector<Complex64f> want(M), got(M);
-          kernels->gatheredRadix4Passes[dir](x.data(), 1, want.data(), M, spec->TwiddleTable,
-                                             scale);
-          kernels->transformPasses[dir](x.data(), got.data(), M, spec->TwiddleTable,
-                                        spec->LastStageTwiddles, scale);
-          EXPECT_TRUE(SameBits(want, got)) << "M = " << M << (scale ? ", scaled" : "");
-        }
-        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
-      }
-    }
-  }
+  ForEachKernelSet({4, 5, 6, 7, 8, 9}, 4,
+                   [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+                     const int M = 1 << order;
+                     const std::vector<Complex64f> x = test::RandomComplex(M, 110 + order);
+                     const double* const scales[] = {nullptr, &spec->factor};
+                     for (const double* scale : scales) {
+                       std::vector<Complex64f> want(M), got(M);
+                       kernels->gatheredRadix4Passes[dir](x.data(), 1, want.data(), M,
+                                                          spec->TwiddleTable, scale);
+                       kernels->transformPasses[dir](x.data(), got.data(), M, spec->TwiddleTable,
+                                                     spec->LastStageTwiddles, scale);
+                       EXPECT_TRUE(SameBits(want, got)) << "M = " << M << (scale ? ", scaled" : "");
+                     }
+                   });
 }
 
 // `value` with its low `bits` bits in reverse order.
@@ -146,34 +148,23 @@ int Reversed(int value, int bits) {
 // the source, yet must give the bits of each 512-point segment transformed on
 // its own (reading every (A/512)-th input) followed by the combining stages.
 TEST(FFTKernels, SegmentedPassesGiveTheBitsOfSeparateSegmentsThenCombining) {
-  std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
-  if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
-  for (const FFTKernels* kernels : sets) {
-    for (Direction d : {Direction::Forward, Direction::Inverse}) {
-      const int dir = Index(d);
-      for (int order : {10, 11}) {
-        FFTSpec* spec = nullptr;
-        ASSERT_EQ(vm::ippsFFTInitAlloc_C_64fc(&spec, order, 4, 0), kStsOk);
-        const int A = 1 << order, parts = A / 512, bits = order - 9;
-        const std::vector<Complex64f> x = test::RandomComplex(A, 80 + order);
-        std::vector<Complex64f> want(A), got(A);
-        for (int s = 0; s < parts; ++s)
-          kernels->gatheredRadix4Passes[dir](x.data() + Reversed(s, bits), parts,
-                                             want.data() + 512 * s, 512, spec->TwiddleTable,
-                                             &spec->factor);
-        kernels->radix2CombinePasses[dir](want.data(), A, 512, spec->QuarterTwiddleTable);
-        kernels->segmentedPasses[dir](x.data(), 1, got.data(), A, 512, spec->TwiddleTable,
-                                      spec->QuarterTwiddleTable, &spec->factor);
-        EXPECT_TRUE(SameBits(want, got)) << "A = " << A;
-        // Nil source: in place on values already permuted.
-        BitReverseCopy(x.data(), got.data(), A, spec->BitReverseTable);
-        kernels->segmentedPasses[dir](nullptr, 1, got.data(), A, 512, spec->TwiddleTable,
-                                      spec->QuarterTwiddleTable, &spec->factor);
-        EXPECT_TRUE(SameBits(want, got)) << "in place, A = " << A;
-        ASSERT_EQ(vm::ippsFFTFree_C_64fc(spec), kStsOk);
-      }
-    }
-  }
+  ForEachKernelSet({10, 11}, 4, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+    const int A = 1 << order, parts = A / 512, bits = order - 9;
+    const std::vector<Complex64f> x = test::RandomComplex(A, 80 + order);
+    std::vector<Complex64f> want(A), got(A);
+    for (int s = 0; s < parts; ++s)
+      kernels->gatheredRadix4Passes[dir](x.data() + Reversed(s, bits), parts, want.data() + 512 * s,
+                                         512, spec->TwiddleTable, &spec->factor);
+    kernels->radix2CombinePasses[dir](want.data(), A, 512, spec->QuarterTwiddleTable);
+    kernels->segmentedPasses[dir](x.data(), 1, got.data(), A, 512, spec->TwiddleTable,
+                                  spec->QuarterTwiddleTable, &spec->factor);
+    EXPECT_TRUE(SameBits(want, got)) << "A = " << A;
+    // Nil source: in place on values already permuted.
+    BitReverseCopy(x.data(), got.data(), A, spec->BitReverseTable);
+    kernels->segmentedPasses[dir](nullptr, 1, got.data(), A, 512, spec->TwiddleTable,
+                                  spec->QuarterTwiddleTable, &spec->factor);
+    EXPECT_TRUE(SameBits(want, got)) << "in place, A = " << A;
+  });
 }
 
 }  // namespace
