@@ -19,7 +19,6 @@
 #include "audio/ALAudioMixer.h"
 #include "audio/ALRealToAudio.h"
 #include "dataflow/ALOWAudioPins.h"
-#include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLOWSourcePins.h"
 
 namespace {
@@ -41,11 +40,6 @@ void SetOutputFormat(TALAudioFormat& format) {
 void SetOutputFormat(TALOptionalAudioFormat& format) {
   SetOutputFormat(static_cast<TALAudioFormat&>(format));
   format.SetEnabled(true);
-}
-
-void StartWave(TOWDispatchSourcePin& pin) {
-  const TALWaveFormatExtensible format = MakeWaveFormat(kRate, 16, 2, 3);
-  pin.Notify(Make<TOWStartWaveOperation>(&format, false));
 }
 
 void Chain(benchmark::State& state) {
@@ -80,18 +74,7 @@ BENCHMARK(Chain)->Unit(benchmark::kMicrosecond);
 
 void SpectrumAlone(benchmark::State& state) {
   bench::SpectrumRig rig(kOrder);
-  auto source = NewPin<TALOWAudioSourcePin>(&rig.Host(), rig.Host().LockPtr(), nullptr, nullptr);
-  source->Connect(rig.Spectrum().InputPin());
-  StartWave(*source);
-  const IPtr<TALAudioBuffer> buffer = bench::NoiseBuffer();
-  for (auto _ : state) {
-    source->SubmitBuffer(buffer);
-    rig.Drain();
-  }
-  benchmark::DoNotOptimize(rig.latest);
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(rig.lines));
-  state.counters["x_realtime"] = bench::RealTimeRate();
-  source->Stop();
+  bench::RunOnStereoNoise(state, rig);
 }
 BENCHMARK(SpectrumAlone)->Unit(benchmark::kMicrosecond);
 
@@ -111,7 +94,7 @@ void MixerTick(benchmark::State& state) {
   std::vector<PinPtr<TALOWAudioSourcePin>> inputs;
   for (double coefficient : {1.0, 0.0}) {
     inputs.push_back(NewPin<TALOWAudioSourcePin>(host.get(), host->LockPtr(), nullptr, nullptr));
-    StartWave(*inputs.back());
+    bench::StartWave(*inputs.back());
     TALAudioMixerChannelItem& channel = mixer->AddChannel();
     channel.SetCoefficient(coefficient);
     inputs.back()->Connect(channel.InputPin());

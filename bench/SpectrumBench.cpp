@@ -22,8 +22,6 @@
 #include "SpectrumRig.h"
 #include "StartedUpMain.h"
 #include "dataflow/ALAudioBuffer.h"
-#include "dataflow/ALOWAudioPins.h"
-#include "dataflow/OWStartWaveOperation.h"
 #include "spectrum/ALFrameTransform.h"
 #include "vectormath/fft/RealFFT.h"
 #include "vectormath/float/ElementwiseKernels.h"
@@ -32,23 +30,10 @@ namespace {
 
 using namespace vx;
 using bench::kFrames;
-using bench::kRate;
 
 void SpectrumOfStereoBuffers(benchmark::State& state) {
   bench::SpectrumRig rig(static_cast<std::int32_t>(state.range(0)));
-  auto source = NewPin<TALOWAudioSourcePin>(&rig.Host(), rig.Host().LockPtr(), nullptr, nullptr);
-  source->Connect(rig.Spectrum().InputPin());
-  const TALWaveFormatExtensible format = MakeWaveFormat(kRate, 16, 2, 3);
-  source->Notify(Make<TOWStartWaveOperation>(&format, false));
-  const IPtr<TALAudioBuffer> buffer = bench::NoiseBuffer();
-  for (auto _ : state) {
-    source->SubmitBuffer(buffer);
-    rig.Drain();
-  }
-  benchmark::DoNotOptimize(rig.latest);
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(rig.lines));
-  state.counters["x_realtime"] = bench::RealTimeRate();
-  source->Stop();
+  bench::RunOnStereoNoise(state, rig);
 }
 BENCHMARK(SpectrumOfStereoBuffers)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 

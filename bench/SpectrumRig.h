@@ -3,11 +3,15 @@
 // frequency event assigned and synchronized with a user-interface queue that
 // the benchmark drains, channel 0's lines taken by a sink that counts them.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "dataflow/ALAudioBuffer.h"
+#include "dataflow/ALOWAudioPins.h"
+#include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLStreamOperations.h"
 #include "platform/runtime/LockComponent.h"
@@ -69,6 +73,29 @@ class SpectrumRig {
 inline benchmark::Counter RealTimeRate() {
   return benchmark::Counter(static_cast<double>(kFrames) / kRate,
                             benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Announces a stereo 16-bit stream at kRate through `pin`.
+inline void StartWave(TOWDispatchSourcePin& pin) {
+  const TALWaveFormatExtensible format = MakeWaveFormat(kRate, 16, 2, 3);
+  pin.Notify(Make<TOWStartWaveOperation>(&format, false));
+}
+
+// Feeds `rig` one buffer of stereo noise per iteration through a source pin of
+// its own, as the mixer's output does, and drains the queued events each time.
+inline void RunOnStereoNoise(benchmark::State& state, SpectrumRig& rig) {
+  auto source = NewPin<TALOWAudioSourcePin>(&rig.Host(), rig.Host().LockPtr(), nullptr, nullptr);
+  source->Connect(rig.Spectrum().InputPin());
+  StartWave(*source);
+  const IPtr<TALAudioBuffer> buffer = NoiseBuffer();
+  for (auto _ : state) {
+    source->SubmitBuffer(buffer);
+    rig.Drain();
+  }
+  benchmark::DoNotOptimize(rig.latest);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(rig.lines));
+  state.counters["x_realtime"] = RealTimeRate();
+  source->Stop();
 }
 
 }  // namespace vx::bench
