@@ -70,6 +70,15 @@ class frmMainTest : public testing::Test {
     return coefficients;
   }
   std::string Title() const { return form_->SLWaterfall1->Title().Text(); }
+  // Runs the loop until the label shows the 1033.59375 Hz tone (the C locale
+  // set) and the waterfall has drawn lines.
+  void ExpectToneShownAndDrawn() {
+    TSLWaterfall& waterfall = *form_->SLWaterfall1;
+    EXPECT_TRUE(ProcessUntil([&] {
+      waterfall.Widget()->grab();
+      return form_->lblFreq->Caption() == "1033.59 Hz" && !waterfall.GetData().empty();
+    })) << form_->lblFreq->Caption().toStdString();
+  }
 
   ui::QtMainThreadExecutor executor_;
   testing_app::ReportedExceptions reports_;
@@ -407,11 +416,7 @@ TEST_F(frmMainTest, CaptureOfAToneShowsItsFrequencyAndReachesTheWaterfall) {
   const QLocale previous;
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(LastCaptureOpen(*devices_), "-1 0x30002");
-  TSLWaterfall& waterfall = *form_->SLWaterfall1;
-  EXPECT_TRUE(ProcessUntil([&] {
-    waterfall.Widget()->grab();
-    return form_->lblFreq->Caption() == "1033.59 Hz" && !waterfall.GetData().empty();
-  })) << form_->lblFreq->Caption().toStdString();
+  ExpectToneShownAndDrawn();
   QLocale::setDefault(previous);
 }
 
@@ -684,11 +689,7 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   // Bin 6 of a 256-sample frame at 44100 Hz.
   TypeFileName(ToneFile("tone.wav", 1033.59375, 5));
   form_->btnAudioFileStart->click();
-  TSLWaterfall& waterfall = *form_->SLWaterfall1;
-  EXPECT_TRUE(ProcessUntil([&] {
-    waterfall.Widget()->grab();
-    return form_->lblFreq->Caption() == "1033.59 Hz" && !waterfall.GetData().empty();
-  })) << form_->lblFreq->Caption().toStdString();
+  ExpectToneShownAndDrawn();
   QLocale::setDefault(previous);
 }
 

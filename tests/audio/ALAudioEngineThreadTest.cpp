@@ -45,6 +45,17 @@ class AudioEngine : public testing::Test {
     const std::size_t before = Output();
     return EventuallyOnUi(executor, [&] { return Output() >= before + count; });
   }
+  // A spectrum on the mixer's output that counts channel 0's frames on the
+  // delivering thread.
+  runtime::ComponentPtr<TALSpectrum> CountingSpectrum(std::atomic<int>& frames) {
+    runtime::ComponentPtr<TALSpectrum> spectrum{runtime::NewComponent<TALSpectrum>(nullptr)};
+    spectrum->SetSynchronize(false);
+    spectrum->SetOnFrequencyResult([&frames](TALSpectrum&, int channel, double, double) {
+      if (channel == 0) ++frames;
+    });
+    mixer->OutputPin().Connect(spectrum->InputPin());
+    return spectrum;
+  }
 
   runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
   testing_support::ScratchFolder folder;
@@ -196,13 +207,8 @@ TEST_F(AudioEngine, ASpectrumLinkedToTheRunningMixerReceivesFrames) {
   noise.noise->Start();
   mixer->OutputPin().Connect(sink.Pin());
   ASSERT_TRUE(OutputFlows());
-  runtime::ComponentPtr<TALSpectrum> spectrum{runtime::NewComponent<TALSpectrum>(nullptr)};
-  spectrum->SetSynchronize(false);
   std::atomic<int> frames{0};
-  spectrum->SetOnFrequencyResult([&](TALSpectrum&, int channel, double, double) {
-    if (channel == 0) ++frames;
-  });
-  mixer->OutputPin().Connect(spectrum->InputPin());
+  const runtime::ComponentPtr<TALSpectrum> spectrum = CountingSpectrum(frames);
   EXPECT_TRUE(EventuallyOnUi(executor, [&] { return frames > 50; }));
   TimedUnderWatchdog("stop of the noise feeding a spectrum", [&] { noise.noise->Stop(); });
 }
@@ -212,13 +218,8 @@ TEST_F(AudioEngine, ASpectrumLinkedToTheRunningMixerReceivesFrames) {
 TEST_F(AudioEngine, AFileEndingWithoutAStopLeavesTheNoiseFlowing) {
   const auto player =
       runtime::ComponentPtr<TALWavePlayer>(runtime::NewComponent<TALWavePlayer>(nullptr));
-  runtime::ComponentPtr<TALSpectrum> spectrum{runtime::NewComponent<TALSpectrum>(nullptr)};
-  spectrum->SetSynchronize(false);
   std::atomic<int> frames{0};
-  spectrum->SetOnFrequencyResult([&](TALSpectrum&, int channel, double, double) {
-    if (channel == 0) ++frames;
-  });
-  mixer->OutputPin().Connect(spectrum->InputPin());
+  const runtime::ComponentPtr<TALSpectrum> spectrum = CountingSpectrum(frames);
   player->OutputPin().Connect(mixer->AddChannel().InputPin());
   noise.Output().Connect(mixer->AddChannel().InputPin());
   noise.noise->Start();
