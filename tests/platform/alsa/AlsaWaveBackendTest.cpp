@@ -129,6 +129,17 @@ class AlsaWaveBackendTest : public ::testing::Test {
     return WAVE_MAPPER;
   }
 
+  // Opens the test card's capture device and queues all of `buffers` on it.
+  void OpenCaptureWithBuffers(WaveHandle& handle, Buffers& buffers) {
+    ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                         HandedBack::Callback, handedBack.Instance(), kFlags),
+              MMSYSERR_NOERROR);
+    for (WaveHeader& header : buffers.headers) {
+      ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+  }
+
   const std::shared_ptr<AlsaWaveBackend> backend = CreateAlsaWaveBackend();
   const PlainRecord record;
   HandedBack handedBack;
@@ -159,14 +170,8 @@ TEST_F(AlsaWaveBackendTest, CaptureReadsTheInputByteForByte) {
   const std::vector<std::uint8_t> input = Pattern(kBuffers * kBufferBytes, 7);
   WriteFile(kDir + "/input.raw", input);
   WaveHandle handle = 0;
-  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
-                       HandedBack::Callback, handedBack.Instance(), kFlags),
-            MMSYSERR_NOERROR);
   Buffers buffers;
-  for (WaveHeader& header : buffers.headers) {
-    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenCaptureWithBuffers(handle, buffers));
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
   ASSERT_EQ(back.size(), std::size_t{kBuffers});
@@ -211,14 +216,8 @@ TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
   const std::vector<std::uint8_t> input = Pattern(kBuffers * kBufferBytes, 11);
   WriteFile(kDir + "/input.raw", input);
   WaveHandle handle = 0;
-  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
-                       HandedBack::Callback, handedBack.Instance(), kFlags),
-            MMSYSERR_NOERROR);
   Buffers buffers;
-  for (WaveHeader& header : buffers.headers) {
-    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenCaptureWithBuffers(handle, buffers));
   backend->FailNextTransfer(-EPIPE);
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
@@ -287,14 +286,8 @@ TEST_F(AlsaWaveBackendTest, TheRingBufferHoldsTwentyToFortyMilliseconds) {
 TEST_F(AlsaWaveBackendTest, ALostDeviceHandsEveryBufferBackOnceAndAnswersNoDriver) {
   WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 9));
   WaveHandle handle = 0;
-  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
-                       HandedBack::Callback, handedBack.Instance(), kFlags),
-            MMSYSERR_NOERROR);
   Buffers buffers;
-  for (WaveHeader& header : buffers.headers) {
-    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenCaptureWithBuffers(handle, buffers));
   backend->FailNextTransfer(-ENODEV);  // the next read finds the device gone
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
