@@ -9,15 +9,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include "DeviceTesting.h"
 #include "audio/ALAudioOut.h"
 #include "support/HeldStop.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -25,33 +22,6 @@ namespace {
 using testing_audio::AudioSource;
 using testing_audio::Eventually;
 using namespace testing_devices;
-
-// Ends the process when the test has not finished within a minute.
-class Watchdog {
- public:
-  Watchdog()
-      : thread_([this] {
-          std::unique_lock guard(mutex_);
-          if (!done_cv_.wait_for(guard, std::chrono::minutes(1), [&] { return done_; })) {
-            std::fprintf(stderr, "watchdog: the test hangs\n");
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      const std::lock_guard guard(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 class AudioOutThread : public ::testing::Test {
  protected:
@@ -69,7 +39,8 @@ class AudioOutThread : public ::testing::Test {
     return posted;
   }
 
-  Watchdog watchdog;
+  // Ends the process when the test has not finished within a minute.
+  const testing_support::Watchdog watchdog{"the test", std::chrono::seconds(60)};
   runtime::ManualMainThreadExecutor executor;
   testing_support::ScopedVirtualWave wave;
   AudioSource source;
