@@ -25,6 +25,20 @@ class Items : public testing::Test, protected testing_waterfall::WaterfallFixtur
     marker.SetY(1);
     return group;
   }
+
+  // A draggable group with one marker at (50, 5), over five painted lines of a
+  // 100-sample axis.
+  TSLWaterfallMarkerGroup& PaintedDraggableMarkerGroup() {
+    waterfall->XAxis().SetSamples(100);
+    Feed(5);
+    Paint();
+    TSLWaterfallMarkerGroup& group = waterfall->MarkerGroups().Add();
+    group.SetCanDrag(true);
+    chart::TSLDisplayMarker& marker = group.Markers().Add();
+    marker.SetX(50);
+    marker.SetY(5);
+    return group;
+  }
 };
 
 TEST_F(Items, RelativeMarkersScrollWithThePictureAndAbsoluteOnesStay) {
@@ -113,14 +127,8 @@ TEST_F(Items, HoveringAMarkerHighlightsItsGroupAndTheMarker) {
 }
 
 TEST_F(Items, ADraggableMarkerIsDroppedWhereTheMouseIsReleased) {
-  waterfall->XAxis().SetSamples(100);
-  Feed(5);
-  Paint();
-  TSLWaterfallMarkerGroup& group = waterfall->MarkerGroups().Add();
-  group.SetCanDrag(true);
-  chart::TSLDisplayMarker& marker = group.Markers().Add();
-  marker.SetX(50);
-  marker.SetY(5);
+  TSLWaterfallMarkerGroup& group = PaintedDraggableMarkerGroup();
+  chart::TSLDisplayMarker& marker = group.Markers()[0];
   std::vector<chart::TSLRealPoint> dragged;
   marker.OnDragged = [&](chart::TSLDisplayMarker&, chart::TSLRealPoint from,
                          chart::TSLRealPoint to) {
@@ -289,14 +297,8 @@ TEST_F(Items, AMarkerClickHandledByTheGroupsStartsNoDrag) {
 }
 
 TEST_F(Items, ADraggedMarkerShowsWhereItWouldGo) {
-  waterfall->XAxis().SetSamples(100);
-  Feed(5);
-  Paint();
-  TSLWaterfallMarkerGroup& group = waterfall->MarkerGroups().Add();
-  group.SetCanDrag(true);
-  chart::TSLDisplayMarker& marker = group.Markers().Add();
-  marker.SetX(50);
-  marker.SetY(5);
+  TSLWaterfallMarkerGroup& group = PaintedDraggableMarkerGroup();
+  chart::TSLDisplayMarker& marker = group.Markers()[0];
   const chart::TPoint p = waterfall->ValueToPixel(marker.Position());
   const chart::TPoint q{p.X + 40, p.Y - 30};
   Press(p);
