@@ -66,6 +66,9 @@ void TSLOWSourcePin::AddClockSubmit() {
 }
 
 TOWNotifyResult TSLOWSourcePin::SubmitBuffer(const IPtr<ISLData>& buffer) {
+  // A buffer is never replayed to a later sink: without sinks nobody receives
+  // it, so no operation is made for it.
+  if (!IsConnected()) return {};
   try {
     return Notify(Make<TOWSuppliedBufferOperation>(buffer));
   } catch (...) {

@@ -237,9 +237,19 @@ void LockSection::Release() {
 
 LockSection IBasicLock::Enter(IBasicLock* second) {
   LockSection section;
-  section.keep_ = {IPtr<IBasicLock>(this), IPtr<IBasicLock>(second)};
   const LockParts parts = Parts();
   const auto items = parts.Items();
+  const std::thread::id me = std::this_thread::get_id();
+  if (std::all_of(items.begin(), items.end(), [&](TLock* lock) { return lock->Owner() == me; })) {
+    // Only a re-entry: one more level of each part, no try. The section needs
+    // no references of its own: the sections holding the outer levels keep
+    // the locks alive, and end later.
+    for (TLock* lock : items) ++lock->levels_;
+    section.taken_ = parts;
+    section.held_ = true;
+    return section;
+  }
+  section.keep_ = {IPtr<IBasicLock>(this), IPtr<IBasicLock>(second)};
   for (std::size_t i = 0; i < items.size(); ++i) {
     // The later parts of a paired lock yield the earlier ones.
     const TLock::Yield yield{section, i > 0 ? items[i - 1] : nullptr, i > 0 ? nullptr : second};
@@ -284,8 +294,8 @@ LockSection IBasicLock::UnlockAll() {
 LockSection IBasicLock::UnlockAllLockInOrder(IBasicLock* first) {
   LockSection section;
   section.keep_ = {IPtr<IBasicLock>(this), IPtr<IBasicLock>(first)};
-  LockParts parts = first != nullptr ? first->Parts() : LockParts();
-  parts.Add(Parts());
+  LockParts parts = first != nullptr ? first->Parts() : Parts();
+  if (first != nullptr) parts.Add(Parts());
   section.GiveUp(parts);
   section.held_ = true;
   return section;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/ChangeNotifyLock.h"
 #include "platform/runtime/Lock.h"
 #include "platform/runtime/SyncObjects.h"
 #include "support/Watchdog.h"
@@ -48,6 +49,29 @@ TEST(Lock, ReentersPerThreadAndExcludesOthersUntilTheLastLevel) {
   other.join();
   EXPECT_TRUE(entered);
   EXPECT_FALSE(lock->Held());
+}
+
+TEST(Lock, AReenteredSectionEndsSafelyWhenOnlyTheOuterSectionKeepsTheLock) {
+  // Nested sections of a paired lock whose parts the sections alone keep alive;
+  // the inner ones are released first, as sections are (AddressSanitizer
+  // catches a release that reaches a freed lock).
+  IPtr<TLock> first = CreateLock();
+  IPtr<TLock> second = CreateLock();
+  IPtr<IBasicLock> paired = Make<TPairedLock>(first, nullptr, second);
+  TLock* const firstPart = first.Get();
+  LockSection outer = paired->WriteLock();
+  first.Reset();
+  second.Reset();
+  IBasicLock* const raw = paired.Get();
+  paired.Reset();
+  {
+    const LockSection inner = raw->ReadLock();
+    const LockSection innermost = raw->WriteLock();
+    ASSERT_TRUE(inner && innermost);
+    EXPECT_EQ(firstPart->LevelsHeld(), 3);
+  }
+  EXPECT_EQ(firstPart->LevelsHeld(), 1);
+  outer.Release();  // frees the locks
 }
 
 TEST(Lock, ReadAndWriteSectionsAreBothExclusive) {
