@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dataflow/ALSampleKernels.h"
+#include "platform/rtl/CachedCast.h"
 #include "platform/rtl/ClassName.h"
 #include "platform/rtl/Exceptions.h"
 #include "vectormath/memory/MemoryRows.h"
@@ -105,14 +106,19 @@ IPtr<TALAudioBuffer> TALAudioBuffer::CreateEx(TALAudioBuffer& other) {
 }
 
 IPtr<TALAudioBuffer> TALAudioBuffer::CreateUniversal(const IPtr<ISLData>& other) {
+  return CreateEx(AudioBufferOf(other));
+}
+
+TALAudioBuffer& TALAudioBuffer::AudioBufferOf(const IPtr<ISLData>& other) {
   TSLData* object = other ? other->GetInstance() : nullptr;
-  auto* audio = dynamic_cast<TALAudioBuffer*>(object);
+  // Every buffer received asks this: the cached cast spares a search of the class tree.
+  auto* audio = object != nullptr ? CachedDynamicCast<TALAudioBuffer>(object) : nullptr;
   if (audio == nullptr) {
     throw EIntfCastError(
         Format("A %s cannot be taken as an audio buffer",
                object != nullptr ? ClassNameOf(*object).c_str() : "missing object"));
   }
-  return CreateEx(*audio);
+  return *audio;
 }
 
 IPtr<TALAudioBuffer> TALAudioBuffer::CreateCopy(const IPtr<TALAudioBuffer>& other) {

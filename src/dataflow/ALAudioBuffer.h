@@ -73,6 +73,9 @@ class TALAudioBuffer : public TMLMediaBuffer {
   // A buffer sharing the storage of the audio buffer behind `other`.
   // EIntfCastError, naming the class, when it is no audio buffer.
   static IPtr<TALAudioBuffer> CreateUniversal(const IPtr<ISLData>& other);
+  // The audio buffer behind `other` itself, checked as CreateUniversal checks
+  // it: for a receiver that only reads it while `other` holds it.
+  static TALAudioBuffer& AudioBufferOf(const IPtr<ISLData>& other);
   // The same; `other` must be given.
   static IPtr<TALAudioBuffer> CreateCopy(const IPtr<TALAudioBuffer>& other);
 

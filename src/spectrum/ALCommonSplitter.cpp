@@ -90,7 +90,8 @@ TOWNotifyResult TALBasicCommonSplitter::InputPinNotify(TOWBasicPin&, const TOWSt
                                                        const IOWNotifyOperation& operation) {
   // Buffers first: they are nearly all that arrives.
   if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
-    if (supplied->Value) ProcessAudioBuffer(*TALAudioBuffer::CreateUniversal(supplied->Value));
+    // Only read, while the operation holds it: no wrapper is made for it.
+    if (supplied->Value) ProcessAudioBuffer(TALAudioBuffer::AudioBufferOf(supplied->Value));
   } else if (const auto* start = operation->As<TOWStartWaveOperation>()) {
     AudioStreamStart(start->WaveFormat);
   } else if (operation->IsType<TOWStopOperation>()) {

@@ -6,6 +6,7 @@
 #include "AudioFeed.h"
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLOWSourcePins.h"
+#include "dataflow/SLRealBuffer.h"
 #include "platform/runtime/Persistent.h"
 #include "spectrum/ALCommonSplitter.h"
 
@@ -193,6 +194,17 @@ TEST_F(ALCommonSplitter, AFormatWhoseFramesCannotHoldItsChannelsSplitsNothing) {
   feed.Start(format);
   feed.Submit(stereo);
   EXPECT_TRUE(splitter->split.empty());
+}
+
+TEST_F(ALCommonSplitter, RefusesWhatIsNoAudioBufferAndGoesOnWithTheNext) {
+  feed.Start(MakeWaveFormat(44100, 16, 2, 3));
+  feed.Pin().SubmitBuffer(TSLRealBuffer::CreateSize(8));
+  EXPECT_TRUE(splitter->split.empty());
+  const IPtr<TALAudioBuffer> stereo = Interleaved(44100, 16, {{1, 2}, {3, 4}});
+  feed.Submit(stereo);
+  ASSERT_EQ(splitter->split.size(), 2u);
+  EXPECT_EQ(splitter->split[1].second, (Samples{3, 4}));
+  EXPECT_EQ(stereo->RefCount(), 1);  // the splitter kept no hold of it
 }
 
 TEST_F(ALCommonSplitter, SplitsNothingBeforeTheFirstStart) {

@@ -45,7 +45,7 @@ class LockParts {
   static constexpr std::size_t kCapacity = 4;
 
   LockParts() = default;
-  explicit LockParts(TLock* lock) { Add(lock); }
+  explicit LockParts(TLock* lock) : items_{lock}, count_(1) {}
   // Appends `lock` unless it is listed already.
   void Add(TLock* lock);
   void Add(const LockParts& other);
