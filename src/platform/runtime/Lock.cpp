@@ -292,8 +292,9 @@ LockSection IBasicLock::UnlockAll() {
 }
 
 LockSection IBasicLock::UnlockAllLockInOrder(IBasicLock* first) {
+  // No references of its own: it gives up only levels of outer sections,
+  // which keep their locks alive and end after it.
   LockSection section;
-  section.keep_ = {IPtr<IBasicLock>(this), IPtr<IBasicLock>(first)};
   LockParts parts = first != nullptr ? first->Parts() : Parts();
   if (first != nullptr) parts.Add(Parts());
   section.GiveUp(parts);

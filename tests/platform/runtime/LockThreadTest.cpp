@@ -51,10 +51,10 @@ TEST(Lock, ReentersPerThreadAndExcludesOthersUntilTheLastLevel) {
   EXPECT_FALSE(lock->Held());
 }
 
-TEST(Lock, AReenteredSectionEndsSafelyWhenOnlyTheOuterSectionKeepsTheLock) {
-  // Nested sections of a paired lock whose parts the sections alone keep alive;
-  // the inner ones are released first, as sections are (AddressSanitizer
-  // catches a release that reaches a freed lock).
+TEST(Lock, NestedSectionsEndSafelyWhenOnlyTheOuterSectionKeepsTheLock) {
+  // Re-entered and unlocking sections of a paired lock whose parts the outer
+  // section alone keeps alive; the inner ones are released first, as sections
+  // are (AddressSanitizer catches a release that reaches a freed lock).
   IPtr<TLock> first = CreateLock();
   IPtr<TLock> second = CreateLock();
   IPtr<IBasicLock> paired = Make<TPairedLock>(first, nullptr, second);
@@ -68,6 +68,11 @@ TEST(Lock, AReenteredSectionEndsSafelyWhenOnlyTheOuterSectionKeepsTheLock) {
     const LockSection inner = raw->ReadLock();
     const LockSection innermost = raw->WriteLock();
     ASSERT_TRUE(inner && innermost);
+    EXPECT_EQ(firstPart->LevelsHeld(), 3);
+    {
+      const LockSection unlocked = raw->UnlockAll();
+      EXPECT_EQ(firstPart->LevelsHeld(), 0);
+    }
     EXPECT_EQ(firstPart->LevelsHeld(), 3);
   }
   EXPECT_EQ(firstPart->LevelsHeld(), 1);
