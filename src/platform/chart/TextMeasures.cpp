@@ -1,8 +1,9 @@
 #include "platform/chart/TextMeasures.h"
 
 #include <QFontMetrics>
-#include <QHash>
+#include <QHashFunctions>
 #include <QPaintDevice>
+#include <unordered_map>
 #include <utility>
 
 namespace vx::chart {
@@ -10,7 +11,7 @@ namespace vx::chart {
 namespace {
 
 // Far more than the texts of all axes together; when reached, measuring starts afresh.
-constexpr qsizetype kMaxRemembered = 4096;
+constexpr std::size_t kMaxRemembered = 4096;
 
 struct Measured {
   QFont font;
@@ -20,20 +21,22 @@ struct Measured {
   bool operator==(const Measured&) const = default;
 };
 
-size_t qHash(const Measured& m, size_t seed) {
-  return qHashMulti(seed, m.font, m.dpiX, m.dpiY, m.text);
-}
+struct MeasuredHash {
+  size_t operator()(const Measured& m) const {
+    return qHashMulti(0, m.font, m.dpiX, m.dpiY, m.text);
+  }
+};
 
 }  // namespace
 
 int CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text) {
-  thread_local QHash<Measured, int> widths;
+  thread_local std::unordered_map<Measured, int, MeasuredHash> widths;
   Measured key{font, device != nullptr ? device->logicalDpiX() : 0,
                device != nullptr ? device->logicalDpiY() : 0, text};
-  if (const auto found = widths.constFind(key); found != widths.constEnd()) return *found;
+  if (const auto found = widths.find(key); found != widths.end()) return found->second;
   const int width = QFontMetrics(font, device).horizontalAdvance(text);
   if (widths.size() >= kMaxRemembered) widths.clear();
-  widths.insert(std::move(key), width);
+  widths.emplace(std::move(key), width);
   return width;
 }
 
