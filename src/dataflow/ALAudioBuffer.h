@@ -9,7 +9,8 @@
 // to fresh storage that keeps the header but not the samples, Modify to a
 // private copy of both. A receiver of a supplied buffer wraps it with
 // CreateUniversal, which copies nothing, and never writes into it except
-// through Write or Modify.
+// through Write or Modify; one that only reads it while the operation holds
+// it takes it as it is (AudioBufferOf).
 //
 // Sizes count frames (GetSize) or sample bytes without the header
 // (GetByteSize); the byte size kept by the generic buffer counts the header
