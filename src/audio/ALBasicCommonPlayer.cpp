@@ -314,6 +314,9 @@ void TALBasicCommonPlayer::CreateTimer() {
                                   const runtime::LockSection section = FLock->WriteLock();
                                   if (!section || FPaused) return;
                                   IntPump();
+                                  // The frame's delivery gave the lock up; a stop
+                                  // (the player's end) may have kept it since.
+                                  if (!section.StillHeld()) return;
                                   UpdateFrameInterval();
                                 });
 }

@@ -428,6 +428,8 @@ void TALBasicMultiInput::ProcessInputs() {
     if (!anyFull && shortCount != 0) return;
     if (shortCount == running) return;
     if (!CalculateSendOutput()) return;
+    // The output's delivery gave the lock up; a stop may have kept it since.
+    if (!section.StillHeld()) return;
   }
 }
 

@@ -325,7 +325,8 @@ void TSLCommonRealGen::GenerateData() {
   bool stop = false;
   FillBuffer(*buffer, send, stop);
   if (send) FOutputPin->SubmitBuffer(buffer);
-  if (stop) {
+  // The delivery gave the lock up; a stop may have kept it since.
+  if (stop && section.StillHeld()) {
     FInStopping = true;
     StreamStop();
   }

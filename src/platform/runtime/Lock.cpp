@@ -233,6 +233,13 @@ void LockSection::Release() {
   for (IPtr<IBasicLock>& lock : keep_) lock.Reset();
 }
 
+bool LockSection::StillHeld() const {
+  const std::thread::id me = std::this_thread::get_id();
+  const auto taken = taken_.Items();
+  return held_ &&
+         std::all_of(taken.begin(), taken.end(), [&](TLock* lock) { return lock->Owner() == me; });
+}
+
 // ---- IBasicLock ----
 
 LockSection IBasicLock::Enter(IBasicLock* second) {

@@ -18,7 +18,9 @@
 // destroyed, on the thread that took them, innermost first.
 //
 // Rules for users of the locks:
-// - Test every read and write section: `if (auto s = lock->WriteLock()) { ... }`.
+// - Test every read and write section: `if (auto s = lock->WriteLock()) { ... }`,
+//   and StillHeld() before going on with work after a delivery that gave the
+//   levels up.
 // - Never wait for a thread to end while holding a lock that thread may need:
 //   flag the stop first (StopLock), release the section, then join.
 
@@ -104,6 +106,10 @@ class LockSection {
   bool IsEmpty() const { return !held_; }
   // Ends the section early; later calls do nothing.
   void Release();
+  // False once its levels went with a take-back that gave up under a pending
+  // stop (after a delivery that gave them up): the caller holds nothing any
+  // more and must skip the rest of its work.
+  bool StillHeld() const;
 
  private:
   friend class IBasicLock;

@@ -247,15 +247,19 @@ TEST(Lock, TakingBackUnderAPendingStopGivesUpAndLeavesTheOuterSectionsHollow) {
   const IPtr<IEvent> stopEnded = NewSignal();
   int levelsAfterTakeBack = -1;
   int stopperLevels = -1;
+  bool heldBefore = false;
+  bool heldAfter = true;
 
   std::thread a([&] {
     LockSection outer = lock->WriteLock();
     LockSection inner = lock->WriteLock();
+    heldBefore = outer.StillHeld() && inner.StillHeld();
     LockSection unlock = lock->UnlockAll();
     unlocked->Signal();
     ASSERT_TRUE(stopHeld->WaitFor(kPatience));
     unlock.Release();
     levelsAfterTakeBack = lock->LevelsHeld();
+    heldAfter = outer.StillHeld() || inner.StillHeld();
     inner.Release();
     outer.Release();
     aReturned->Signal();
@@ -279,6 +283,8 @@ TEST(Lock, TakingBackUnderAPendingStopGivesUpAndLeavesTheOuterSectionsHollow) {
   a.join();
 
   EXPECT_EQ(levelsAfterTakeBack, 0);
+  EXPECT_TRUE(heldBefore);
+  EXPECT_FALSE(heldAfter);  // the holder can tell, and skip the rest of its work
   EXPECT_EQ(stopperLevels, 1);
   EXPECT_FALSE(lock->Held());
   EXPECT_TRUE(lock->WriteLock());
