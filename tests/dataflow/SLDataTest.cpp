@@ -45,7 +45,8 @@ std::string LabelOf(const IPtr<ISLData>& data) {
 std::string CustomLabels(ISLData& data) {
   std::string labels;
   for (std::int32_t i = 0; i < data.GetCustomCount(); ++i) {
-    labels += (i > 0 ? "," : "") + LabelOf(data.GetCustom(i));
+    if (i > 0) labels += ',';
+    labels += LabelOf(data.GetCustom(i));
   }
   return labels;
 }
