@@ -33,6 +33,11 @@ LockParts TLock::Yield::Parts() const {
   return second != nullptr ? second->Parts() : LockParts();
 }
 
+bool TLock::HeldByCaller(std::span<TLock* const> parts) {
+  const std::thread::id me = std::this_thread::get_id();
+  return std::all_of(parts.begin(), parts.end(), [&](TLock* lock) { return lock->Owner() == me; });
+}
+
 IPtr<TLock> CreateLock() {
   return Make<TLock>();
 }
@@ -234,10 +239,7 @@ void LockSection::Release() {
 }
 
 bool LockSection::StillHeld() const {
-  const std::thread::id me = std::this_thread::get_id();
-  const auto taken = taken_.Items();
-  return held_ &&
-         std::all_of(taken.begin(), taken.end(), [&](TLock* lock) { return lock->Owner() == me; });
+  return held_ && TLock::HeldByCaller(taken_.Items());
 }
 
 // ---- IBasicLock ----
@@ -246,8 +248,7 @@ LockSection IBasicLock::Enter(IBasicLock* second) {
   LockSection section;
   const LockParts parts = Parts();
   const auto items = parts.Items();
-  const std::thread::id me = std::this_thread::get_id();
-  if (std::all_of(items.begin(), items.end(), [&](TLock* lock) { return lock->Owner() == me; })) {
+  if (TLock::HeldByCaller(items)) {
     // Only a re-entry: one more level of each part, no try. The section needs
     // no references of its own: the sections holding the outer levels keep
     // the locks alive, and end later.

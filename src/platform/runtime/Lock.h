@@ -191,6 +191,8 @@ class TLock final : public TInterfacedObject, public virtual IBasicLock {
   // without it (all in one total order, so that a taker and a stop, or a
   // waiter and a leaver, never miss each other).
   std::thread::id Owner() const { return owner_.load(); }
+  // Every one of `parts` is held by the calling thread.
+  static bool HeldByCaller(std::span<TLock* const> parts);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -103,9 +103,10 @@ MainThreadQueue& Queue() {
 thread_local int deferrals = 0;
 thread_local bool wakeUpOwed = false;
 
-// Posts the wake-up that `guard` (on q.mutex) has marked pending, with
+// Marks a wake-up pending under `guard` (on q.mutex) and posts it with
 // q.mutex already left.
-void PostPendingWakeUp(MainThreadQueue& q, std::unique_lock<std::mutex>& guard) {
+void PostWakeUp(MainThreadQueue& q, std::unique_lock<std::mutex>& guard) {
+  q.wakeUpPending = true;
   IMainThreadExecutor& executor = *q.executor;
   const std::lock_guard posting(q.posting);
   guard.unlock();
@@ -157,8 +158,7 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
     wakeUpOwed = true;
     return;
   }
-  q.wakeUpPending = true;
-  PostPendingWakeUp(q, guard);
+  PostWakeUp(q, guard);
 }
 
 void DropMainThreadEntries(const void* owner) {
@@ -192,15 +192,16 @@ void RunMainThreadQueue() {
       // The entries behind a failing one still get their turn.
       std::unique_lock guard(q.mutex);
       if (!q.entries.Empty() && !q.wakeUpPending && q.executor != nullptr) {
-        q.wakeUpPending = true;
-        PostPendingWakeUp(q, guard);
+        PostWakeUp(q, guard);
       }
       throw;
     }
   }
 }
 
-MainThreadWakeUpDeferral::MainThreadWakeUpDeferral() { ++deferrals; }
+MainThreadWakeUpDeferral::MainThreadWakeUpDeferral() {
+  ++deferrals;
+}
 
 MainThreadWakeUpDeferral::~MainThreadWakeUpDeferral() {
   if (--deferrals > 0 || !std::exchange(wakeUpOwed, false)) return;
@@ -208,8 +209,7 @@ MainThreadWakeUpDeferral::~MainThreadWakeUpDeferral() {
   std::unique_lock guard(q.mutex);
   // Another wake-up may have come meanwhile and run the work already.
   if (q.executor == nullptr || q.wakeUpPending || q.entries.Empty()) return;
-  q.wakeUpPending = true;
-  PostPendingWakeUp(q, guard);
+  PostWakeUp(q, guard);
 }
 
 ManualMainThreadExecutor::ManualMainThreadExecutor() {
