@@ -214,15 +214,17 @@ void TALRealToAudio::FlushStopping() {
     if (queue.IsStopping()) stopping.push_back(&queue);
   }
   if (stopping.empty()) return;
-  const auto rate = static_cast<float>(FAudioFormat.SampleRate());
-  std::uint32_t size = stopping.front()->GetSizeForRate(rate);
-  for (TSLOWQueuedPinImpl* queue : stopping) size = std::min(size, queue->GetSizeForRate(rate));
+  // The last buffer holds what is queued, at the output rate, and each input
+  // gives what it has queued (the one that makes the fewest output samples
+  // exactly that).
+  const double rate = FAudioFormat.SampleRate();
+  std::uint32_t size = stopping.front()->QueuedOutputSamples(rate);
+  for (TSLOWQueuedPinImpl* queue : stopping)
+    size = std::min(size, queue->QueuedOutputSamples(rate));
   // Nothing left queued: no last buffer, but the stream still ends, so that
   // the next start announces its format again.
   if (size > 0) {
-    for (TSLOWQueuedPinImpl* queue : stopping) {
-      queue->CalculateSampleCount(static_cast<std::int32_t>(size), rate);
-    }
+    for (TSLOWQueuedPinImpl* queue : stopping) queue->NeedLastSamples(size, rate);
     CalculateSendOutput(size);
   }
   for (TSLOWQueuedPinImpl* queue : stopping) queue->Stop();

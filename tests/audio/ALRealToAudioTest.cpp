@@ -212,6 +212,48 @@ TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
   EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(26, 2));
 }
 
+// The last buffer holds what is queued, converted to the output rate (the
+// highest input rate): the input that makes the fewest output samples gives
+// its whole queue, the others what that many output samples need.
+TEST_F(RealToAudio, TheLastBufferHoldsWhatIsQueuedAtTheOutputRate) {
+  struct Case {
+    double rate0, rate1;
+    std::uint32_t queued0, queued1;
+    std::uint32_t lastSize;
+    std::uint32_t left0 = 0;
+  };
+  const Case cases[] = {
+      {44100, 44100, 500, 500, 500},
+      {8000, 4000, 600, 300, 600},     // the slow input stretched to twice its samples
+      {100000, 8000, 1000, 80, 1000},  // 80 × 100000 ÷ 8000 = 1000
+      {8000, 3000, 700, 262, 699, 1},  // 262 × 8000 ÷ 3000 = 698.7: 699
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate0 << " Hz and " << c.rate1 << " Hz");
+    runtime::ComponentPtr<TALRealToAudio> each{runtime::NewComponent<TALRealToAudio>(nullptr)};
+    AudioSink output;
+    each->OutputPin().Connect(output.Pin());
+    RealSource first;
+    RealSource second;
+    first.Pin().Connect(each->InputPin(0));
+    second.Pin().Connect(each->InputPin(1));
+    first.Start(c.rate0);
+    second.Start(c.rate1);
+    first.Submit(c.queued0, 1);
+    second.Submit(c.queued1, 2);
+    ASSERT_TRUE(output.Buffers().empty());
+    first.Stop();
+    second.Stop();
+    const auto buffers = output.Buffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(buffers[0]->GetSize(), c.lastSize);
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(c.lastSize, 1));
+    EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(c.lastSize, 2));
+    EXPECT_EQ(each->InputPin(0).Queue().GetCollectedSamples(), c.left0);
+    EXPECT_EQ(each->InputPin(1).Queue().GetCollectedSamples(), 0u);
+  }
+}
+
 // With every queue empty at the stop there is no last buffer, but the output
 // still stops, so that a restart announces the format again.
 TEST_F(RealToAudio, AStopWithNothingQueuedStillEndsTheOutputStream) {
