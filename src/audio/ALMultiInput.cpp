@@ -6,7 +6,9 @@
 #include "audio/NearestStretch.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/timer/MillisecondTimer.h"
 
 namespace vx {
 
@@ -29,13 +31,18 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
                            const std::function<void()>& tryProcess,
                            const std::function<bool()>& canWait) {
   const runtime::CriticalSectionGuard guard(*FSection);
-  while (GetCollectedSamples() > FMaxSamples) {
-    // Reset before the test: a wake that comes after it is not lost.
-    FPullEvent->Reset();
-    if (canWait && !canWait()) return false;
-    const runtime::CriticalSectionRelease waiting(*FSection);
-    if (tryProcess) tryProcess();
-    FPullEvent->WaitFor(1000);
+  if (GetCollectedSamples() > FMaxSamples) {
+    // A source that stops cancels the delivery this push runs in: the wake
+    // lets the wait see it at once.
+    const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
+    do {
+      // Reset before the tests: a wake that comes after them is not lost.
+      FPullEvent->Reset();
+      if (OWDeliveryCancelled() || (canWait && !canWait())) return false;
+      const runtime::CriticalSectionRelease released(*FSection);
+      if (tryProcess) tryProcess();
+      FPullEvent->WaitFor(1000);
+    } while (GetCollectedSamples() > FMaxSamples);
   }
   Append(buffer);
   return true;
@@ -65,6 +72,7 @@ void TALOWQueuedAudioSinkPin::SetEnabled(bool value) {
 }
 
 void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format) {
+  FLastDelivery = timer::Milliseconds();
   FMasterPumpCounter = 0;
   {
     const std::lock_guard guard(FFormatSection);
@@ -111,8 +119,20 @@ void TALOWQueuedAudioSinkPin::StopFull() {
   FRunning = false;
 }
 
+void TALOWQueuedAudioSinkPin::SetIgnored(bool value) {
+  if (!value) FLastDelivery = timer::Milliseconds();
+  FIgnored = value;
+}
+
+bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
+  const std::uint32_t rate = WaveFormat().nSamplesPerSec;
+  const std::int64_t queueMs = rate == 0 ? 0 : std::int64_t{MaxSamples()} * 1000 / rate;
+  return now - FLastDelivery >= std::max(kMinSilenceLimit, kSilenceLimitQueues * queueMs);
+}
+
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
+  FLastDelivery = timer::Milliseconds();
   if (!FBufferQueue->Push(buffer, tryProcess, [this] { return WillBeTaken(); })) return;
   FDataAdded = true;
   if (tryProcess) tryProcess();
@@ -419,10 +439,19 @@ void TALBasicMultiInput::ProcessInputs() {
     }
     if (!holdingBack.empty()) {
       if (!anyFull) return;
-      // Another input's source is about to wait for room: an input that holds
-      // the passes back this long leaves the mix until it holds an output
-      // buffer's worth again, so that one silent input cannot stall the rest.
-      for (TALOWQueuedAudioSinkPin* pin : holdingBack) pin->SetDelayed(true);
+      // Another input's source waits for room. An input that is only late is
+      // waited for: its source catches up, where leaving it out would put
+      // silence in its place. One that has stopped delivering leaves the mix
+      // until it holds an output buffer's worth again, so that it cannot
+      // stall the rest for good.
+      const std::int64_t now = timer::Milliseconds();
+      bool leftOut = false;
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) {
+        if (!pin->HasStoppedDelivering(now)) continue;
+        pin->SetDelayed(true);
+        leftOut = true;
+      }
+      if (!leftOut) return;
       continue;
     }
     if (!anyFull && shortCount != 0) return;

@@ -11,7 +11,11 @@
 //   per output buffer and stretches them to BufferSize by nearest index;
 // - runs passes, each asking the subclass for one output buffer
 //   (CalculateSendOutput), while every input that must contribute has its
-//   samples queued, at most 301 per trigger;
+//   samples queued, at most 301 per trigger; an input that is late is waited
+//   for, also while the others' sources wait for room, until it has sent
+//   nothing for so long that it has stopped delivering
+//   (TALOWQueuedAudioSinkPin::HasStoppedDelivering): then it is left out
+//   until it holds an output buffer's worth again;
 // - takes part in the pump election and serves the master pumps that come
 //   back from downstream.
 //
@@ -55,9 +59,10 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   void SetMaxSamples(std::uint32_t value);
   // Appends `buffer`; while more than MaxSamples frames are queued it first
   // calls `tryProcess` (when given) and waits up to 1000 ms for a take, as
-  // often as it takes, but only while `canWait` answers true: once nobody will
-  // take from the queue, the buffer is dropped instead. Answers whether it was
-  // appended.
+  // often as it takes, but only while `canWait` answers true and the delivery
+  // it runs in is not cancelled (OWDeliveryCancel.h): once nobody will take
+  // from the queue, or the source stops, the buffer is dropped instead.
+  // Answers whether it was appended.
   bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
             const std::function<bool()>& canWait = {});
   // As the base's, and a successful take wakes a waiting push.
@@ -78,6 +83,13 @@ class TALBasicMultiInput;
 // are set on the input's thread and read by the passes, hence atomic.
 class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  public:
+  // A capture device or a file player whose thread is held up by a busy
+  // machine delivers late, in bursts of up to a full queue; one that has
+  // sent nothing for several times that, and for a second at least, has
+  // stopped delivering.
+  static constexpr std::int64_t kMinSilenceLimit = 1000;  // ms
+  static constexpr std::int64_t kSilenceLimitQueues = 4;
+
   TALOWQueuedAudioSinkPin(TALBasicMultiInput& owner, IPtr<runtime::IBasicLock> ownerLock,
                           TOWBasicPinNotificationEvent operationEvent);
 
@@ -113,6 +125,11 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
 
   // Counts as ready for a pass (see the engine's passes).
   bool IsReady();
+  // Nothing arrived for far longer than a source that is only late takes
+  // (kSilenceLimitQueues times what the queue holds, at least
+  // kMinSilenceLimit ms) since the last buffer, start or resume, by the
+  // timers' time at `now`.
+  bool HasStoppedDelivering(std::int64_t now) const;
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
   bool IsStartReady();
@@ -128,7 +145,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool IsRunning() const { return FRunning; }
   bool IsStreaming() const { return FStreaming; }
   bool IsIgnored() const { return FIgnored; }
-  void SetIgnored(bool value) { FIgnored = value; }
+  // Taking part again counts as a delivery (see HasStoppedDelivering).
+  void SetIgnored(bool value);
   bool IsDelayed() const { return FDelayed; }
   void SetDelayed(bool value) { FDelayed = value; }
   bool DataAdded() const { return FDataAdded; }
@@ -162,6 +180,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   std::atomic<bool> FLinkEnding{false};  // the link is being removed
+  // The timers' time (ms) of the last buffer, start or resume.
+  std::atomic<std::int64_t> FLastDelivery{0};
   TALReusedAudioBuffer FStretchSource;   // the input samples of a stretch; in the passes only
 };
 

@@ -4,6 +4,7 @@
 
 #include "dataflow/SLClockGen.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
@@ -108,6 +109,8 @@ void TSLBasicCommonGen::ComponentLoaded(bool createdByCode) {
 }
 
 void TSLBasicCommonGen::BeforeDestruction() {
+  // The clock released below may be waiting further down the chain.
+  const TOWDeliveryCancel cancel(OutputSourcePin());
   StreamStop();
   // A clock release queued for the user-interface thread runs now, while the
   // generator still stands; its ticks give up on the pending stop.
@@ -158,6 +161,9 @@ void TSLBasicCommonGen::StartGeneration() {
 }
 
 void TSLBasicCommonGen::StreamStop() {
+  // A buffer on its way may wait further down the chain for room; it gives up,
+  // so the stop and the release of the clock never wait for the chain.
+  const TOWDeliveryCancel cancel(OutputSourcePin());
   const runtime::LockSection section = FLock->StopLock();
   FInStopping = false;
   FIsRunning = false;

@@ -66,6 +66,8 @@ class TSLBasicCommonGen : public runtime::TLockComponent {
   void ComponentLoaded(bool createdByCode) override;
 
   virtual TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) = 0;
+  // The pin NotifyOutput sends on.
+  virtual TOWDispatchSourcePin& OutputSourcePin() const = 0;
   // Sends the pump request anew and keeps its answer.
   virtual void RequestPump();
   virtual void StreamStart() = 0;
@@ -180,6 +182,7 @@ class TSLCommonRealGen : public TSLCommonBaseRealGen {
 
  protected:
   TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) override;
+  TOWDispatchSourcePin& OutputSourcePin() const override { return *FOutputPin; }
   // One buffer of BufferSize values, filled and sent, unless stopping or disabled.
   void GenerateData() override;
 

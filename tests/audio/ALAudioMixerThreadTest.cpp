@@ -7,7 +7,9 @@
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
 #include "dataflow/SLClockGen.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -74,6 +76,25 @@ TEST_F(DrivingMixer, BuffersOnlyFillTheQueuesAndTheClockRunsThePasses) {
 
   mixer->Stop();  // the clock ends with the output
   EXPECT_EQ(mixer->ClockInterval(), 0);
+}
+
+// The mixer makes no pass (its clock never ticks): the source's eleventh
+// buffer waits for room until the source cancels its deliveries, and is
+// then refused.
+TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  const testing_support::Watchdog watchdog("a cancelled push", std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+  });
+  ASSERT_TRUE(Eventually([&] { return input.CollectedSamples() == 10240; }));
+  {
+    const TOWDeliveryCancel cancel(source.Pin());
+    producer.join();
+  }
+  EXPECT_EQ(input.CollectedSamples(), 10240u);
+  EXPECT_TRUE(sink.Buffers().empty());
 }
 
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {
