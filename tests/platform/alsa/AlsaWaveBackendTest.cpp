@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +27,7 @@ namespace vx::wave {
 namespace {
 
 const std::string kDir = VX_ALSA_TEST_DIR;
+using Names = std::vector<std::string>;
 constexpr std::uint32_t kFlags = CALLBACK_FUNCTION | WAVE_ALLOWSYNC;
 constexpr std::uint32_t kBufferBytes = 4096;  // 1024 stereo 16-bit frames
 constexpr int kBuffers = 8;
@@ -301,6 +303,70 @@ TEST_F(AlsaWaveBackendTest, ALostDeviceHandsEveryBufferBackOnceAndAnswersNoDrive
   }
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
   EXPECT_EQ(handedBack.Count(), std::size_t{kBuffers});  // each once
+}
+
+
+// An overrun or underrun that the backend recovers is no loss: the
+// components go on without a report. Only a recovery that fails is one,
+// reported once as the lost device.
+TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
+  for (const bool recoveryFails : {false, true}) {
+    SCOPED_TRACE(recoveryFails ? "the recovery fails" : "the recovery succeeds");
+    runtime::ManualMainThreadExecutor executor;
+    std::vector<std::string> errors;
+    const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
+                                      std::uint32_t code, bool& handled) {
+      errors.push_back(text + " " + std::to_string(code));
+      handled = true;
+    };
+    const Names lost = recoveryFails ? Names{"Can't restart audio device. 6"} : Names{};
+    WriteFile(kDir + "/input.raw", Pattern(64 * kBufferBytes, 17));
+    {
+      testing_audio::AudioSink sink;
+      const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+      audioIn->SetOnError(onError);
+      audioIn->AudioFormat().SetSampleRate(44100);
+      audioIn->Device().SetDeviceName("Test card, Test capture");
+      audioIn->OutputPin().Connect(sink.Pin());
+      backend->FailNextTransfer(-EPIPE);
+      if (recoveryFails) backend->FailNextRecovery();
+      audioIn->SetEnabled(true);
+      if (recoveryFails) {
+        ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+      } else {
+        ASSERT_TRUE(testing_audio::Eventually([&] { return sink.Buffers().size() >= 10; }));
+      }
+      executor.Drain();
+      EXPECT_EQ(errors, lost) << "capture";
+      audioIn->SetEnabled(false);
+    }
+    errors.clear();
+    {
+      const runtime::ComponentPtr<TALAudioOut> audioOut{
+          runtime::NewComponent<TALAudioOut>(nullptr)};
+      audioOut->SetOnError(onError);
+      audioOut->Device().SetDeviceName("Test card, Test playback");
+      std::atomic<int> emptied{0};
+      audioOut->SetOnQueueEmpty([&](runtime::TComponent&) { ++emptied; });
+      testing_audio::AudioSource source;
+      source.Pin().Connect(audioOut->InputPin());
+      source.Start(44100);
+      backend->FailNextTransfer(-EPIPE);
+      if (recoveryFails) backend->FailNextRecovery();
+      // 15 buffers of 23 ms pass the prefill of 300 ms: playback starts.
+      for (int i = 0; i < 15; ++i) source.Submit(1024, i);
+      ASSERT_TRUE(testing_audio::Eventually([&] {
+        executor.Drain();
+        return emptied > 0 || !errors.empty();
+      }));
+      for (int i = 0; i < 3; ++i) source.Submit(1024, i);
+      ASSERT_TRUE(testing_audio::Eventually([&] {
+        executor.Drain();
+        return emptied > 1 || !errors.empty();
+      }));
+      EXPECT_EQ(errors, lost) << "output";
+    }
+  }
 }
 
 }  // namespace
