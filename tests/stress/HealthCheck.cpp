@@ -106,11 +106,11 @@ void HealthCheck::RunSources() {
 }
 
 void HealthCheck::RestartChain() {
-  if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) {
-    Click(*form_.btnAudioFileStart);
-  } else {
-    form_.ALWavePlayer1->Stop();
-  }
+  if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
+  // Closed, the player opens the tone anew at Start and announces its stream
+  // to the restarted mixer, whatever the workers left it with.
+  form_.ALWavePlayer1->Stop();
+  form_.ALWavePlayer1->Close();
   form_.ALAudioMixer1->Stop();
   form_.ALAudioIn1->Stop();
   form_.ALAudioIn1->Start();

@@ -5,10 +5,10 @@
 //   1. every channel's settings as the window had them at the start (extra
 //      channels silent), spectrum Order, noise rate and device names as
 //      they were, capture and noise running: the mixer then delivers;
-//   2. the mixer and every source restarted (the spectrum takes its Order at
-//      a start), the tone file whole, the file source chosen with the tone's
-//      name: the mixer delivers again, and the label does not show the tone
-//      while the player is stopped;
+//   2. the player closed, the mixer and every source restarted (the spectrum
+//      takes its Order at a start), the tone file whole, the file source
+//      chosen with the tone's name: the mixer delivers again, and the label
+//      does not show the tone while the player is stopped;
 //   3. Start pressed: the label shows the tone's frequency, "1033.59 Hz".
 // What failed is printed with the state of the window and the mixer.
 //
