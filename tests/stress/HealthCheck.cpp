@@ -63,9 +63,14 @@ bool HealthCheck::Run(int number) {
   const auto started = Clock::now();
   std::string failures;
   Step("check.restore-settings", [this] { RestoreSettings(); });
-  Step("check.run-sources", [this] { RunSources(); });
+  Step("check.run-capture", [this] {
+    if (!form_.ALAudioIn1->Enabled()) form_.ALAudioIn1->Start();
+  });
+  Step("check.run-noise", [this] {
+    if (!form_.SLRandomGen1->IsRunning()) form_.SLRandomGen1->Start();
+  });
   failures += AwaitFlow("with the settings restored and capture and noise running");
-  Step("check.restart-chain", [this] { RestartChain(); });
+  RestartChain();
   Step("check.choose-tone-file", [this] { ChooseToneFile(); });
   failures += AwaitFlow("after the restart, with the file source chosen");
   double toneSeconds = 0;
@@ -88,8 +93,9 @@ void HealthCheck::Step(const char* name, const std::function<void()>& step) {
 }
 
 void HealthCheck::RestoreSettings() {
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     known_.channels[static_cast<std::size_t>(i)].ApplyTo(Channel(form_, i));
+  }
   ChannelSettings silent = known_.channels[0];
   silent.coefficient = 0;
   extras_.SetChannels(silent);
@@ -97,25 +103,27 @@ void HealthCheck::RestoreSettings() {
   form_.SLRandomGen1->SetSampleRate(known_.noiseRate);
   form_.ALAudioIn1->Device().SetDeviceName(known_.captureDevice);
   form_.ALAudioOut1->Device().SetDeviceName(known_.outputDevice);
-  form_.ALWavePlayer1->SetPaused(false);
-}
-
-void HealthCheck::RunSources() {
-  if (!form_.ALAudioIn1->Enabled()) form_.ALAudioIn1->Start();
-  if (!form_.SLRandomGen1->IsRunning()) form_.SLRandomGen1->Start();
 }
 
 void HealthCheck::RestartChain() {
-  if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
-  // Closed, the player opens the tone anew at Start and announces its stream
-  // to the restarted mixer, whatever the workers left it with.
-  form_.ALWavePlayer1->Stop();
-  form_.ALWavePlayer1->Close();
-  form_.ALAudioMixer1->Stop();
-  form_.ALAudioIn1->Stop();
-  form_.ALAudioIn1->Start();
-  form_.SLRandomGen1->Stop();
-  form_.SLRandomGen1->Start();
+  Step("check.close-player", [this] {
+    if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
+    // Closed, the player opens the tone anew at Start and announces its
+    // stream to the restarted mixer, whatever the workers left it with; and
+    // going on after a pause makes no frame then.
+    form_.ALWavePlayer1->Stop();
+    form_.ALWavePlayer1->Close();
+    form_.ALWavePlayer1->SetPaused(false);
+  });
+  Step("check.stop-mixer", [this] { form_.ALAudioMixer1->Stop(); });
+  Step("check.restart-capture", [this] {
+    form_.ALAudioIn1->Stop();
+    form_.ALAudioIn1->Start();
+  });
+  Step("check.restart-noise", [this] {
+    form_.SLRandomGen1->Stop();
+    form_.SLRandomGen1->Start();
+  });
 }
 
 void HealthCheck::ChooseToneFile() {

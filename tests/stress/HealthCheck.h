@@ -74,7 +74,7 @@ class HealthCheck {
   // Runs `step` as an operation of the user-interface thread.
   void Step(const char* name, const std::function<void()>& step);
   void RestoreSettings();
-  void RunSources();
+  // Each step an operation of its own: one that fails leaves the others to run.
   void RestartChain();
   void ChooseToneFile();
   // Empty when the mixer delivered kFlowBuffers within kFlowLimit, else what failed.
