@@ -25,13 +25,19 @@ std::uint32_t TALSamplesQueue::GetMaxSamples() {
 void TALSamplesQueue::SetMaxSamples(std::uint32_t value) {
   const runtime::CriticalSectionGuard guard(*FSection);
   FMaxSamples = value;
+  FPullEvent->Signal();  // a waiting push tests the new limit now
+}
+
+std::uint32_t TALSamplesQueue::Limit(std::uint32_t atLeast) {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  return std::max(FMaxSamples, atLeast);
 }
 
 bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
                            const std::function<void()>& tryProcess,
-                           const std::function<bool()>& canWait) {
+                           const std::function<bool()>& canWait, std::uint32_t atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
-  if (GetCollectedSamples() > FMaxSamples) {
+  if (GetCollectedSamples() > Limit(atLeast)) {
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
@@ -42,7 +48,7 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
       const runtime::CriticalSectionRelease released(*FSection);
       if (tryProcess) tryProcess();
       FPullEvent->WaitFor(1000);
-    } while (GetCollectedSamples() > FMaxSamples);
+    } while (GetCollectedSamples() > Limit(atLeast));
   }
   Append(buffer);
   return true;
@@ -133,7 +139,10 @@ bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
   FLastDelivery = timer::Milliseconds();
-  if (!FBufferQueue->Push(buffer, tryProcess, [this] { return WillBeTaken(); })) return;
+  if (!FBufferQueue->Push(
+          buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
+    return;
+  }
   FDataAdded = true;
   if (tryProcess) tryProcess();
 }

@@ -57,14 +57,17 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
 
   std::uint32_t GetMaxSamples();
   void SetMaxSamples(std::uint32_t value);
-  // Appends `buffer`; while more than MaxSamples frames are queued it first
-  // calls `tryProcess` (when given) and waits up to 1000 ms for a take, as
-  // often as it takes, but only while `canWait` answers true and the delivery
-  // it runs in is not cancelled (OWDeliveryCancel.h): once nobody will take
-  // from the queue, or the source stops, the buffer is dropped instead.
-  // Answers whether it was appended.
+  // Appends `buffer`; while more than Limit(atLeast) frames are queued it
+  // first calls `tryProcess` (when given) and waits up to 1000 ms for a take,
+  // as often as it takes, but only while `canWait` answers true and the
+  // delivery it runs in is not cancelled (OWDeliveryCancel.h): once nobody
+  // will take from the queue, or the source stops, the buffer is dropped
+  // instead. Answers whether it was appended.
   bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
-            const std::function<bool()>& canWait = {});
+            const std::function<bool()>& canWait = {}, std::uint32_t atLeast = 0);
+  // The fill limit: MaxSamples, but never below `atLeast` (what one take
+  // needs), so that a queue can always hold what makes it ready.
+  std::uint32_t Limit(std::uint32_t atLeast);
   // As the base's, and a successful take wakes a waiting push.
   bool Pop(TALAudioBuffer& target);
   // Wakes a waiting push to ask its `canWait` again.
@@ -133,7 +136,11 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
   bool IsStartReady();
-  bool IsBufferQueueFull() const { return CollectedSamples() >= MaxSamples(); }
+  // As full as its source may fill it: at the queue's limit (MaxSamples, and
+  // one output buffer's worth at least).
+  bool IsBufferQueueFull() const {
+    return CollectedSamples() >= FBufferQueue->Limit(FNeededSamples);
+  }
   bool IsActive() const { return FIgnored || (IsConnected() && FStreaming); }
   // Passes a master pump upstream once per output buffer's worth of input:
   // input rate ÷ output rate times on average.

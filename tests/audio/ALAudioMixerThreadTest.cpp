@@ -97,6 +97,30 @@ TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
   EXPECT_TRUE(sink.Buffers().empty());
 }
 
+// A limit below what one output buffer takes (an input at 100000 Hz needs
+// 2322 samples for 1024 at 44100 Hz) still admits that much: the source never
+// waits for room that only its own missing samples would make.
+TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
+  AudioSink sink;
+  AudioSource noise;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetEnabled(true);
+  TALAudioMixerChannelItem& channel = mixer->AddChannel();
+  channel.SetMaxSamples(1000);
+  noise.Pin().Connect(channel.InputPin());
+  noise.Start(100000);
+  const testing_support::Watchdog watchdog("pushes under a low limit", std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 3; ++i) noise.Submit(1024, 9);
+  });
+  producer.join();
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(9));
+  EXPECT_EQ(channel.InputPin().CollectedSamples(), 3 * 1024u - 2322u);
+}
+
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {
   const IALSamplesQueue queue = Make<TALSamplesQueue>();
   queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 10000), nullptr);
