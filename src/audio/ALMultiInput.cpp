@@ -79,6 +79,7 @@ void TALOWQueuedAudioSinkPin::SetEnabled(bool value) {
 
 void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format) {
   FLastDelivery = timer::Milliseconds();
+  FEnding = false;
   FMasterPumpCounter = 0;
   {
     const std::lock_guard guard(FFormatSection);
@@ -94,6 +95,7 @@ TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
 }
 
 void TALOWQueuedAudioSinkPin::Stop() {
+  FEnding = false;
   FDelayed = false;
   FIgnored = true;
   FStreaming = false;
@@ -123,6 +125,17 @@ void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
 void TALOWQueuedAudioSinkPin::StopFull() {
   Stop();
   FRunning = false;
+}
+
+void TALOWQueuedAudioSinkPin::EndStream() {
+  if (CollectedSamples() == 0) {
+    Stop();
+    return;
+  }
+  FStreaming = false;
+  FDelayed = false;  // what it holds plays, also when it joined late
+  FEnding = true;
+  WakePush();
 }
 
 void TALOWQueuedAudioSinkPin::SetIgnored(bool value) {
@@ -193,6 +206,15 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
   }
   FEnoughSamples = true;
   const TALWaveFormatExtensible format = WaveFormat();
+  if (FEnding && CollectedSamples() < needed) return LoadLast(target, format);
+  const bool loaded = LoadNeeded(target, format);
+  if (FEnding && CollectedSamples() == 0) Stop();
+  return loaded;
+}
+
+bool TALOWQueuedAudioSinkPin::LoadNeeded(TALAudioBuffer& target,
+                                         const TALWaveFormatExtensible& format) {
+  const std::uint32_t needed = FNeededSamples;
   // A straight copy pairs channels by speaker position, which would put a
   // mono input on one channel only: a mono input is copied into every channel.
   const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
@@ -202,6 +224,28 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
       FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
                          TALSpeakers::FromBits(format.dwChannelMask));
   if (!FBufferQueue->Pop(input)) return false;
+  StretchInto(input, target);
+  return true;
+}
+
+bool TALOWQueuedAudioSinkPin::LoadLast(TALAudioBuffer& target,
+                                       const TALWaveFormatExtensible& format) {
+  const std::uint32_t left = CollectedSamples();
+  const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
+  const IPtr<TALAudioBuffer> rest = TALAudioBuffer::CreateSizeEx(
+      format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, left, speakers);
+  const bool taken = left > 0 && FBufferQueue->Pop(*rest);
+  Stop();
+  if (!taken) return false;
+  TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                             format.nChannels, FNeededSamples, speakers);
+  input.Zero();
+  rest->CopyRange(0, input, 0, left);
+  StretchInto(input, target);
+  return true;
+}
+
+void TALOWQueuedAudioSinkPin::StretchInto(TALAudioBuffer& input, TALAudioBuffer& target) {
   // Raw sample values are copied as stored: the input was taken in the
   // target's sample width, so each sample is the same number of bytes.
   const std::uint32_t n = input.GetSize();
@@ -215,7 +259,6 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
     StretchNearest(source + std::min(c, lastChannel) * width, n, input.GetDataStep(),
                    frames + c * width, m, target.GetDataStep(), width, step);
   }
-  return true;
 }
 
 // ---- TALBasicMultiInput ----
@@ -270,6 +313,11 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
     } else {
       return SendOutputOperation(operation);
     }
+  } else if (operation->IsType<TOWEndStopOperation>() && !StopFullOnStop()) {
+    // The input ended: what it sent still plays (the last of a file) while
+    // the engine goes on without it.
+    HoldOutput();
+    pin.EndStream();
   } else if (operation->IsType<TOWStopOperation>()) {
     pin.SetIgnored(true);
     HoldOutput();

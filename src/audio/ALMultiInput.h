@@ -114,6 +114,10 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Stop();
   // Stop, and no longer running.
   void StopFull();
+  // The stream ended with its input (the end of a file, a device closed):
+  // no more buffers come, but what is queued still plays, the last buffer
+  // filled up with silence; the pin stops once its queue is empty.
+  void EndStream();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
   // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
@@ -148,6 +152,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Fills `target` (one output buffer in the running format) from the queue;
   // false when it contributes nothing this pass.
   bool StretchLoadBuffer(TALAudioBuffer& target);
+  bool IsEnding() const { return FEnding; }
 
   bool IsRunning() const { return FRunning; }
   bool IsStreaming() const { return FStreaming; }
@@ -169,6 +174,14 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  private:
   // The passes will take from the queue: a push may wait for room.
   bool WillBeTaken() const;
+  // Fills `target` with the needed samples, stretched by nearest index.
+  bool LoadNeeded(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
+  // The end of an ending stream, fewer than the needed samples: followed by
+  // silence; then the pin stops. False when nothing was left.
+  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
+  // Stretches the `input` samples over `target`, channels by position (a
+  // mono input into every channel).
+  static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
 
   TALBasicMultiInput& FOwner;
   std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
@@ -187,6 +200,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   std::atomic<bool> FLinkEnding{false};  // the link is being removed
+  std::atomic<bool> FEnding{false};      // the stream ended: the queue plays out
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
   TALReusedAudioBuffer FStretchSource;   // the input samples of a stretch; in the passes only

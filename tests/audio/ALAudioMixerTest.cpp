@@ -91,6 +91,40 @@ TEST_F(AudioMixer, ALateInputIsLeftOutUntilItHasABuffersWorth) {
   EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(7));
 }
 
+// An input whose stream ends with its input (the end of a file) plays what
+// it queued, the last buffer filled up with silence, and then takes no part;
+// a plain stop drops what it queued.
+TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "ended" : "stopped");
+    AudioSink out;
+    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->AudioFormat().SetSampleRate(44100);
+    one->AudioFormat().SetBufferSize(4);
+    one->AudioFormat().SetEnabled(true);
+    AudioSource a;
+    AudioSource b;
+    a.Pin().Connect(one->AddChannel().InputPin());
+    b.Pin().Connect(one->AddChannel().InputPin());
+    a.Start(44100);
+    b.Start(44100);
+    b.Submit(6, 5);
+    a.Submit(4, 1);
+    ended ? b.Pin().EndStop() : b.Pin().Stop();
+    a.Submit(4, 1);
+    a.Submit(4, 1);
+    const auto buffers = out.Buffers();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(4, 6));
+    const std::vector<std::int32_t> second =
+        ended ? std::vector<std::int32_t>{6, 6, 1, 1} : std::vector<std::int32_t>(4, 1);
+    EXPECT_EQ(ChannelOf(*buffers[1], 0), second);
+    EXPECT_EQ(ChannelOf(*buffers[2], 0), std::vector<std::int32_t>(4, 1));
+    EXPECT_TRUE(one->Channels()[1].InputPin().IsIgnored());
+  }
+}
+
 TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {
   first.Start(44100);
   second.Start(44100);
