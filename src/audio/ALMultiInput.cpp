@@ -604,12 +604,16 @@ PinPtr<TALOWQueuedAudioSinkPin> TALMultiInput::QueuedPinCreateFunction() {
   // The passes walk the list under the output lock alone: changes take both.
   const runtime::LockSection section = StructureSection();
   FAllInputPins.Add(*pin);
+  // The output is made from every input. The record's guard comes after every
+  // lock, so it is taken here whatever sections the caller holds.
+  FOutputPin->AddFunctionSource(*pin);
   return pin;
 }
 
 void TALMultiInput::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
   const runtime::LockSection section = StructureSection();
   FAllInputPins.Remove(pin);
+  FOutputPin->RemoveFunctionSource(pin);
 }
 
 runtime::LockSection TALBasicMultiInput::StructureSection() {

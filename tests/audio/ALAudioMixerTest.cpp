@@ -221,6 +221,25 @@ TEST_F(AudioMixer, ChannelsArePublishedWithTheirSettings) {
 namespace vx {
 namespace {
 
+// The output depends on the input pin of every channel: an added channel's
+// pin joins the record, a deleted channel's pin leaves it, whether the channel
+// is deleted alone or by lowering the count.
+TEST(AudioMixerChannels, TheOutputDependsOnTheInputPinOfEveryChannel) {
+  using Pins = std::vector<TOWBasicPin*>;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  TOWBasicPin* a = &mixer->AddChannel().InputPin();
+  TOWBasicPin* b = &mixer->AddChannel().InputPin();
+  TOWBasicPin* c = &mixer->AddChannel().InputPin();
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, b, c}));
+
+  mixer->Channels().Delete(1);
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, c}));
+  TOWBasicPin* d = &mixer->AddChannel().InputPin();
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, c, d}));
+  mixer->Channels().SetCount(1);
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), Pins{a});
+}
+
 // Moving a channel moves its pin in the published InputPins (the stored links
 // follow it); the channels' order changes as the collection's does.
 TEST(AudioMixerChannels, SettingAnIndexMovesTheChannelAndSwapsItsPinInInputPins) {
