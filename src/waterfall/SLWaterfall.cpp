@@ -198,6 +198,12 @@ void TSLWaterfall::BeforeDestruction() {
   FInputPin->Disconnect();
 }
 
+void TSLWaterfall::OwnerChanging(runtime::TComponent* newOwner) {
+  // The links were made among the owner's components; without an owner none of them stays.
+  if (newOwner == nullptr) FInputPin->Disconnect();
+  TSLBasicWaterfall::OwnerChanging(newOwner);
+}
+
 // ---- the input pin ----
 
 TOWNotifyResult TSLWaterfall::InputPinNotify(TOWBasicPin&, const TOWStreamType& type,

@@ -264,6 +264,8 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   ~TSLWaterfall() override;
   bool ProcessPendingData() override;
   void UpdateCursors() override;
+  // Taken from its owner, the waterfall leaves its source: the input pin is disconnected.
+  void OwnerChanging(runtime::TComponent* newOwner) override;
 
  private:
   TOWNotifyResult InputPinNotify(TOWBasicPin& pin, const TOWStreamType& type,

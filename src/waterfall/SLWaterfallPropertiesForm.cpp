@@ -139,12 +139,8 @@ QWidget* TSLWaterfallPropertiesForm::ItemsPage(const std::vector<TItemList>& lis
     add->setObjectName(QLatin1String(name) + QStringLiteral("Add"));
     auto* remove = new QPushButton(QStringLiteral("Delete"));
     remove->setObjectName(QLatin1String(name) + QStringLiteral("Delete"));
-    connect(add, &QPushButton::clicked, list, [this, collection, refill] {
-      if (collection == &waterfall_.MarkerGroups()) {
-        waterfall_.MarkerGroups().Add();
-      } else {
-        collection->SetCount(collection->Count() + 1);
-      }
+    connect(add, &QPushButton::clicked, list, [collection, refill] {
+      collection->SetCount(collection->Count() + 1);
       refill();
     });
     connect(remove, &QPushButton::clicked, list, [list, collection, refill] {

@@ -95,6 +95,21 @@ TEST_F(Waterfall, StartsSetTheRateAndWhetherTheLinesAreSpectra) {
   EXPECT_EQ(waterfall->GetSampleRate(), 10000);
 }
 
+TEST_F(Waterfall, TakenFromItsOwnerTheWaterfallLeavesItsSource) {
+  const runtime::ComponentPtr<runtime::TComponent> form{
+      runtime::NewComponent<runtime::TComponent>(nullptr)};
+  const runtime::ComponentPtr<runtime::TComponent> otherForm{
+      runtime::NewComponent<runtime::TComponent>(nullptr)};
+  TSLWaterfall* owned = runtime::NewComponent<TSLWaterfall>(form.get());
+  realPin->Connect(owned->InputPin());
+  owned->SetOwner(otherForm.get());  // still owned: the link stays
+  EXPECT_TRUE(owned->InputPin().IsConnected());
+  owned->SetOwner(nullptr);
+  const runtime::ComponentPtr<TSLWaterfall> taken{owned};
+  EXPECT_FALSE(owned->InputPin().IsConnected());
+  EXPECT_EQ(realPin->SinkCount(), 0);
+}
+
 TEST_F(Waterfall, ARateThatIsNoPositiveNumberShowsFrequenciesForTheDefaultRate) {
   for (const double rate : {-44100.0, -0.0, std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(),
