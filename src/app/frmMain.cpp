@@ -209,6 +209,9 @@ void TfmMain::LoadComponents() {
   ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
   // The waterfall takes the client area between the panels.
   layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
+  // A zoom may hold the picture: the hold button shows it.
+  SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
+                                const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
@@ -342,6 +345,10 @@ void TfmMain::cbWFDispGrayClick() {
 
 void TfmMain::btnHoldClick() {
   SLWaterfall1->SetHold(btnHold->Down());
+}
+
+void TfmMain::SLWaterfall1Zoom() {
+  btnHold->SetDown(SLWaterfall1->Hold());
 }
 
 void TfmMain::tbWFLevelsRangeChange() {

@@ -111,6 +111,8 @@ class TfmMain final : public runtime::TComponent {
   void cbMonitorClick();
   void cbWFDispGrayClick();
   void btnHoldClick();
+  // After each zoom, undo or pan of the waterfall: the hold button shows its Hold.
+  void SLWaterfall1Zoom();
   void tbWFLevelsRangeChange();
   void ALSpectrum1FrequencyResult(int channel, double frequency);
   void FormCloseQuery();

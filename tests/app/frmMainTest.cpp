@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -303,6 +304,49 @@ TEST_F(frmMainTest, GreyScaleHoldAndTheLevelRangeReachTheWaterfall) {
     EXPECT_EQ(waterfall.Levels().Axis().Min(), r.min) << r.left;
     EXPECT_EQ(waterfall.Levels().Axis().Max(), r.max) << r.right;
   }
+}
+
+// A left drag over the widget, as the user makes it.
+void LeftDrag(QWidget& widget, QPoint from, QPoint to) {
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(frmMainTest, TheHoldButtonShowsAHoldThatAZoomSetAndOnePressLetsThePictureMoveAgain) {
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  // The values of the newest line the picture shows (copies share them).
+  const auto newest = [&]() -> const std::uint8_t* {
+    waterfall.Widget()->grab();  // a paint takes the queued lines in
+    const std::vector<IPtr<TSLRealBuffer>> lines = waterfall.GetDrawData();
+    return lines.empty() ? nullptr : lines.back()->ByteRead();
+  };
+  ASSERT_TRUE(ProcessUntil([&] { return newest() != nullptr; }));
+
+  const chart::TRect view = waterfall.DataRect();
+  LeftDrag(*waterfall.Widget(), {view.Left + 20, view.Top + 20}, {view.Left + 80, view.Top + 60});
+  ASSERT_TRUE(waterfall.CanZoomOut());
+  EXPECT_TRUE(waterfall.Hold());
+  EXPECT_TRUE(form_->btnHold->Down());
+  waterfall.ZoomUndo();  // back to the full view, still held
+  EXPECT_FALSE(waterfall.CanZoomOut());
+  EXPECT_TRUE(waterfall.Hold());
+  EXPECT_TRUE(form_->btnHold->Down());
+
+  const std::uint8_t* held = newest();
+  form_->btnHold->click();
+  EXPECT_FALSE(form_->btnHold->Down());
+  EXPECT_FALSE(waterfall.Hold());
+  EXPECT_TRUE(ProcessUntil([&] { return newest() != held; }));  // the lines move again
+
+  // A press still sets the hold to the button's state.
+  form_->btnHold->click();
+  EXPECT_TRUE(waterfall.Hold());
 }
 
 // Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample

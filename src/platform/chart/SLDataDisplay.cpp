@@ -239,6 +239,14 @@ void TSLDataDisplay::MouseLeave() {
   }
 }
 
+void TSLDataDisplay::MouseDragAbandoned() {
+  const std::vector<TSLDisplayView*> views = views_;
+  for (TSLDisplayView* view : views) {
+    if (view->Visible()) view->MouseDragAbandoned();
+  }
+  HideZoomRectangle();
+}
+
 bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
 
 bool TSLDataDisplay::FrameCurrent() {
@@ -282,6 +290,7 @@ void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
     }
   }
   CopyBackBuffer(dc, updateRegion);
+  PaintZoomRectangle(dc);
 }
 
 void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool printing,

@@ -139,6 +139,10 @@ class TSLDataDisplay : public runtime::TLockComponent {
   virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseLeave();
+  // The pointer's drag was abandoned (Escape, the focus lost, the release
+  // lost): every visible view ends what a press began, and the zoom
+  // rectangle goes.
+  void MouseDragAbandoned();
 
   // The widget's paint request: `dc` paints on the widget.
   virtual void PaintWindow(QPainter& dc, const QRegion& updateRegion);
@@ -172,6 +176,13 @@ class TSLDataDisplay : public runtime::TLockComponent {
   virtual void ResetZoom() {}
   // Reports a zoom change through OnZoom.
   void ReportZoom(TSLZoomOperation operation, const TSLZoomRanges& previous);
+  // While a zoom drag is under way, the rectangle between the press point and
+  // the pointer (both included) is drawn over the display, within the data
+  // view, until it is hidden. User-interface thread only.
+  void ShowZoomRectangle(TPoint press, TPoint pointer);
+  void HideZoomRectangle();
+  // The rectangle drawn now; empty when none.
+  TRect ZoomRectangle() const { return zoom_rectangle_; }
 
   // ---- items, highlighting and the tool bar ----
   TSLDisplayToolBar& ToolBar() { return FToolBar; }
@@ -252,6 +263,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void SetMouseIn(bool in) { mouse_in_ = in; }
   // Asks the widget to repaint `rect` (all of it when empty), posted from other threads.
   void Update(const TRect& rect);
+  // Over the widget's picture, outside the back buffer.
+  void PaintZoomRectangle(QPainter& dc);
 
   std::vector<TSLDisplayView*> views_;  // declared before the views the display owns
   TSLDisplayTitle FTitle;
@@ -275,6 +288,7 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TSLDisplayZooming FZooming{this, LockPtr()};
   TSLNavigateMode FNavigateMode = TSLNavigateMode::nmZoom;
   TSLZoomHistory FZoomHistory;
+  TRect zoom_rectangle_;  // the user-interface thread only
   TSLDisplayToolBar FToolBar{*this};
   std::atomic<bool> printing_ = false;
 };
