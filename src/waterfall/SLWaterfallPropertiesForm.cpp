@@ -29,7 +29,11 @@ QString ColourText(chart::TColor colour) {
       .toUpper();
 }
 
+// The colour a box's text names; `fallback` when the text is no colour from
+// $000000 to $FFFFFF, or is still the text `fallback` was shown as (a system
+// colour shows only its index, and must stay what it is).
 chart::TColor ColourOf(const QString& text, chart::TColor fallback) {
+  if (text == ColourText(fallback)) return fallback;
   QString digits = text.trimmed();
   if (digits.startsWith(QLatin1Char('$'))) digits.remove(0, 1);
   bool ok = false;
