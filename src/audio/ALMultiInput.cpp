@@ -41,13 +41,19 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
+    const auto mayWait = [&] { return !OWDeliveryCancelled() && (!canWait || canWait()); };
     do {
       // Reset before the tests: a wake that comes after them is not lost.
       FPullEvent->Reset();
-      if (OWDeliveryCancelled() || (canWait && !canWait())) return false;
-      const runtime::CriticalSectionRelease released(*FSection);
-      if (tryProcess) tryProcess();
-      FPullEvent->WaitFor(1000);
+      if (!mayWait()) return false;
+      {
+        const runtime::CriticalSectionRelease released(*FSection);
+        if (tryProcess) tryProcess();
+        FPullEvent->WaitFor(1000);
+      }
+      // Room made by a stop (which empties the queue) is no room for this
+      // buffer: it belonged to the stream that ended.
+      if (!mayWait()) return false;
     } while (GetCollectedSamples() > Limit(atLeast));
   }
   Append(buffer);

@@ -125,6 +125,26 @@ TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
   }
 }
 
+// An input that stops and starts again while the mixer runs takes part only
+// once it holds a buffer's worth: until then the others make the output.
+TEST_F(AudioMixer, AnInputStartedAgainIsLeftOutUntilItHasABuffersWorth) {
+  first.Start(44100);
+  second.Start(44100);
+  Channel(first);
+  Channel(second);
+  EXPECT_EQ(MixOf(1, 2), std::vector<std::int32_t>(4, 3));
+  second.Stop();
+  second.Start(44100);
+  EXPECT_TRUE(mixer->Channels()[1].InputPin().IsDelayed());
+  second.Submit(2, 20);
+  first.Submit(4, 1);
+  EXPECT_EQ(ChannelOf(*sink.Buffers().back(), 0), std::vector<std::int32_t>(4, 1));
+  second.Submit(2, 20);
+  first.Submit(4, 1);
+  EXPECT_EQ(ChannelOf(*sink.Buffers().back(), 0), std::vector<std::int32_t>(4, 21));
+  EXPECT_FALSE(mixer->Channels()[1].InputPin().IsDelayed());
+}
+
 TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {
   first.Start(44100);
   second.Start(44100);

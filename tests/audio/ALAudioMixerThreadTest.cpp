@@ -18,7 +18,8 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::Eventually;
 
-// The mixer with its clock in view.
+// The mixer with its clock in view, counting the triggers of its passes
+// (one after each buffer queued, one before each wait for room).
 class TClockedMixer : public TALAudioMixer {
  public:
   using TALAudioMixer::TALAudioMixer;
@@ -26,6 +27,13 @@ class TClockedMixer : public TALAudioMixer {
     const runtime::LockSection section = FInputLock->ReadLock();
     const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
     return clock != nullptr ? clock->Interval() : 0;
+  }
+  std::atomic<int> triggers{0};
+
+ protected:
+  void TriggerProcessing() override {
+    ++triggers;
+    TALAudioMixer::TriggerProcessing();
   }
 };
 
@@ -119,6 +127,25 @@ TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
   ASSERT_EQ(sink.Buffers().size(), 1u);
   EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(9));
   EXPECT_EQ(channel.InputPin().CollectedSamples(), 3 * 1024u - 2322u);
+}
+
+// The mixer makes no pass and a buffer waits for room: stopping the mixer
+// ends the wait, and the buffer is refused (the stop emptied the queue).
+TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  const testing_support::Watchdog watchdog("a push after the mixer's stop",
+                                           std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+  });
+  // Ten buffers queued, and the eleventh about to wait for room.
+  ASSERT_TRUE(Eventually([&] { return mixer->triggers == 11; }));
+  ASSERT_EQ(input.CollectedSamples(), 10240u);
+  mixer->Stop();
+  producer.join();
+  EXPECT_EQ(input.CollectedSamples(), 0u);
+  EXPECT_FALSE(mixer->IsRunning());
 }
 
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {
