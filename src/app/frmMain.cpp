@@ -29,6 +29,7 @@
 #include "audio/SLRandomGen.h"
 #include "platform/pins/OWStoredLinks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -212,6 +213,7 @@ void TfmMain::LoadComponents() {
   // A zoom may hold the picture: the hold button shows it.
   SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
                                 const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
+  SLWaterfall1->OnRefresh = [this](chart::TSLDataDisplay&) { SLWaterfall1Refresh(); };
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
@@ -362,6 +364,13 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   lblFreq->SetCaption(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
+}
+
+void TfmMain::SLWaterfall1Refresh() {
+  // The frequency results queued since the last tick reach the label first:
+  // it shows the newest, painted with the waterfall's refresh.
+  Reported([] { runtime::RunMainThreadQueue(); });
+  lblFreq->ShowCaption();
 }
 
 void TfmMain::FormCloseQuery() {

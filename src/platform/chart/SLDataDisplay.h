@@ -10,15 +10,18 @@
 // Color and draw every visible view in list order.
 //
 // Refresh. Every RefreshInterval milliseconds (default 100) the user-interface
-// thread calls RefreshView; the default applies pending data
-// (ProcessPendingData) and repaints when that answers true or a refresh was
-// requested (RequestRefresh).
+// thread calls RefreshView, then OnRefresh; the default RefreshView applies
+// pending data (ProcessPendingData) and repaints when that answers true or a
+// refresh was requested (RequestRefresh).
 //
 // Invalidation: Invalidate repaints, InvalidateRecalc also lays the views out
 // again first, InvalidateRefresh re-renders and repaints at once. Any change
 // notified through the component lock (a setter of the display or of one of its
 // views and sub-objects) calls InvalidateRecalc. They may be called from any
-// thread; off the user-interface thread the repaint is posted.
+// thread; off the user-interface thread the repaint is posted. One that a
+// paint makes of its own widget (what the paint did changed something already
+// drawn) is shown by the next refresh tick while the refresh timer runs, so
+// that a refresh costs one paint, and by a paint right after it otherwise.
 //
 // Lifetime: create with runtime::NewComponent and end with Free(). The widget is
 // the display's: put it into a window or layout; it goes with the display (and
@@ -114,8 +117,13 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void RequestRefresh() { FNeedsRefresh = true; }
   // Asks for every piece of the picture to be drawn anew; the default repaints.
   virtual void ForceFullRedraw() { Invalidate(); }
-  // The refresh tick.
+  // The refresh timer's tick: RefreshView, then OnRefresh.
+  void RefreshTick();
   virtual void RefreshView();
+  // Raised on the user-interface thread at every refresh tick, after the
+  // display asked for its paint: what shows in step with the display (a
+  // caption beside it) joins the refresh's wake-up and its paint.
+  std::function<void(TSLDataDisplay& sender)> OnRefresh;
 
   // Pointer state and the pointer shape.
   bool MouseInDisplay() const { return mouse_in_; }
@@ -146,6 +154,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
 
   // The widget's paint request: `dc` paints on the widget.
   virtual void PaintWindow(QPainter& dc, const QRegion& updateRegion);
+  // A paint of the widget is under way (user-interface thread).
+  bool Painting() const { return painting_; }
 
   void Publish(runtime::PropertyTable& table) override;
 
@@ -265,6 +275,8 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void Update(const TRect& rect);
   // Over the widget's picture, outside the back buffer.
   void PaintZoomRectangle(QPainter& dc);
+  // What a paint invalidated of its own widget: the next refresh tick, or a paint right after.
+  void RepaintAfterPaint();
 
   std::vector<TSLDisplayView*> views_;  // declared before the views the display owns
   TSLDisplayTitle FTitle;
@@ -285,6 +297,9 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TPoint frame_mouse_pos_;
   QPointer<QWidget> widget_;
   QTimer* timer_ = nullptr;  // a child of the widget
+  // User-interface thread: a paint is under way, and it invalidated its own widget.
+  bool painting_ = false;
+  bool invalidated_while_painting_ = false;
   TSLDisplayZooming FZooming{this, LockPtr()};
   TSLNavigateMode FNavigateMode = TSLNavigateMode::nmZoom;
   TSLZoomHistory FZoomHistory;

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/chart/LPCanvas.h"
 #include "platform/chart/SLDisplayView.h"
@@ -41,6 +42,7 @@ class RecordingView : public TSLDisplayView {
   }
   void Draw(TSLDrawPart, TLPCanvas& canvas, bool, bool) override {
     ++draws;
+    if (std::exchange(invalidateWhenDrawn, false)) Display().Invalidate();
     canvas.SetBrushColor(color_);
     canvas.FillRect(DrawRect());
   }
@@ -60,6 +62,8 @@ class RecordingView : public TSLDisplayView {
 
   int draws = 0, drawExes = 0, overlays = 0, presses = 0, leaves = 0, abandons = 0;
   bool claims = false, sawHandled = false;
+  // The next drawing invalidates the display, as a paint that changes what it drew does.
+  bool invalidateWhenDrawn = false;
   TPoint lastMove{-1, -1};
 
  private:
@@ -365,10 +369,50 @@ TEST_F(SLDataDisplayTest, RefreshRepaintsWhenDataIsPendingOrARefreshWasRequested
   EXPECT_EQ(display->paints, paints + 2);
 }
 
-TEST_F(SLDataDisplayTest, TheRefreshTimerTicksEveryRefreshInterval) {
+// While the refresh timer runs, what a paint invalidated of its own widget
+// waits for the next tick instead of costing a paint at once.
+TEST_F(SLDataDisplayTest, APaintThatInvalidatesItsOwnWidgetIsShownByTheNextRefresh) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  display->SetRefreshInterval(1000000);  // running; the test gives the ticks
+  display->Widget()->show();
+  ProcessEventsUntil([&] { return display->paints > 0; });
+  QCoreApplication::processEvents();
+  const int paints = display->paints;
+
+  data.invalidateWhenDrawn = true;
+  display->Invalidate();
+  ProcessEventsUntil([&] { return display->paints > paints; });
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(display->paints, paints + 1);
+  display->RefreshView();
+  ProcessEventsUntil([&] { return display->paints > paints + 1; });
+  EXPECT_EQ(display->paints, paints + 2);
+  EXPECT_EQ(display->refreshes, 1);
+  display->RefreshView();  // shown: nothing more
+  QCoreApplication::processEvents();
+  EXPECT_EQ(display->paints, paints + 2);
+
+  // Without the timer the paint follows at once.
+  display->SetRefreshInterval(0);
+  ProcessEventsUntil([&] { return display->paints > paints + 2; });
+  QCoreApplication::processEvents();
+  const int stopped = display->paints;
+  data.invalidateWhenDrawn = true;
+  display->Invalidate();
+  ProcessEventsUntil([&] { return display->paints >= stopped + 2; });
+  EXPECT_EQ(display->paints, stopped + 2);
+}
+
+TEST_F(SLDataDisplayTest, TheRefreshTimerTicksEveryRefreshIntervalAndRaisesOnRefreshAfterIt) {
+  int raised = 0;
+  display->OnRefresh = [&](TSLDataDisplay& sender) {
+    EXPECT_EQ(&sender, display.get());
+    EXPECT_EQ(display->refreshes, ++raised);
+  };
   display->SetRefreshInterval(5);
   ProcessEventsUntil([&] { return display->refreshes >= 3; });
   EXPECT_GE(display->refreshes, 3);
+  EXPECT_EQ(raised, display->refreshes);
   display->SetRefreshInterval(0);  // stops the timer
   const int refreshes = display->refreshes;
   QElapsedTimer clock;
