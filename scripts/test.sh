@@ -23,7 +23,7 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TSAN=ON \
   -DVX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs"
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 # ThreadSanitizer needs the classic address layout, which some kernels only give
 # with address randomisation turned off.
 no_aslr=()

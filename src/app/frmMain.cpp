@@ -29,6 +29,7 @@
 #include "audio/SLRandomGen.h"
 #include "platform/pins/OWStoredLinks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -209,6 +210,10 @@ void TfmMain::LoadComponents() {
   ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
   // The waterfall takes the client area between the panels.
   layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
+  // A zoom may hold the picture: the hold button shows it.
+  SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
+                                const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
+  SLWaterfall1->OnRefresh = [this](chart::TSLDataDisplay&) { SLWaterfall1Refresh(); };
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
@@ -344,6 +349,10 @@ void TfmMain::btnHoldClick() {
   SLWaterfall1->SetHold(btnHold->Down());
 }
 
+void TfmMain::SLWaterfall1Zoom() {
+  btnHold->SetDown(SLWaterfall1->Hold());
+}
+
 void TfmMain::tbWFLevelsRangeChange() {
   SLWaterfall1->Levels().Axis().SetMin(static_cast<double>(tbWFLevelsRange->PositionLeft()));
   SLWaterfall1->Levels().Axis().SetMax(static_cast<double>(tbWFLevelsRange->PositionRight()));
@@ -355,6 +364,13 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   lblFreq->SetCaption(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
+}
+
+void TfmMain::SLWaterfall1Refresh() {
+  // The frequency results queued since the last tick reach the label first:
+  // it shows the newest, painted with the waterfall's refresh.
+  Reported([] { runtime::RunMainThreadQueue(); });
+  lblFreq->ShowCaption();
 }
 
 void TfmMain::FormCloseQuery() {

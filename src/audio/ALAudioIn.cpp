@@ -228,10 +228,11 @@ void TALAudioIn::QueueBuffer() {
   wave::waveInPrepareHeader(HIn, &listed.header, kHeaderSize);
   if (const wave::MMRESULT result = wave::waveInAddBuffer(HIn, &listed.header, kHeaderSize);
       result != wave::MMSYSERR_NOERROR) {
-    // A device that takes no buffer (it is gone) would never hand one back.
+    // A refused buffer is never handed back. Only a device that is gone is
+    // lost; another refusal (a handle closed meanwhile) costs this buffer.
     wave::waveInUnprepareHeader(HIn, &listed.header, kHeaderSize);
     FParams->Take(HIn, &listed.header);
-    ReportDeviceLost(result);
+    if (result == wave::MMSYSERR_NODRIVER) ReportDeviceLost(result);
   }
 }
 

@@ -47,7 +47,9 @@ TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
           [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
             NotifyClockNeeded(FEnabled && !FPaused);
             return TOWNotifyResult();
-          })) {}
+          })) {
+  FOutputPin->AddFunctionSource(*FClockPin);  // an external clock paces the output
+}
 
 bool TALBasicCommonPlayer::IsExternalClock() const {
   return vx::IsExternalClock(FClockSource, FClockPin->IsConnected());

@@ -130,10 +130,13 @@ void TALRealToAudio::UpdateRates() {
     }
   }
   if (!AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsRunning(); })) return;
+  // A running output keeps the rate it announced: an input that starts again
+  // at another rate is taken at that rate, so the buffers hold what they say.
+  const double outputRate = FRunning ? FAudioFormat.SampleRate() : FCalculatedRate;
   const auto bufferSize = static_cast<std::int32_t>(FAudioFormat.BufferSize());
   for (int i = 0; i < FInputPins.Count(); ++i) {
     TSLOWQueuedRealSinkPin& pin = InputPin(i);
-    if (pin.IsConnected()) pin.Queue().CalculateSampleCount(bufferSize, FCalculatedRate);
+    if (pin.IsConnected()) pin.Queue().CalculateSampleCount(bufferSize, outputRate);
   }
 }
 

@@ -312,7 +312,9 @@ TSLCommonRealGen::TSLCommonRealGen(runtime::TComponent* owner)
       FOutputPin(NewPin<TSLOWComboRealSourcePin>(
           this, FLock, nullptr,
           [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
-                 const IOWNotifyOperation& operation) { return PinNotify(operation); })) {}
+                 const IOWNotifyOperation& operation) { return PinNotify(operation); })) {
+  FOutputPin->AddFunctionSource(ClockPin());  // an external clock paces the output
+}
 
 void TSLCommonRealGen::Publish(runtime::PropertyTable& table) {
   TSLCommonBaseRealGen::Publish(table);

@@ -177,6 +177,7 @@ class TSLCommonRealGen : public TSLCommonBaseRealGen {
  public:
   explicit TSLCommonRealGen(runtime::TComponent* owner);
 
+  // Records ClockPin as its function source.
   TSLOWComboRealSourcePin& OutputPin() const { return *FOutputPin; }
   void Publish(runtime::PropertyTable& table) override;
 

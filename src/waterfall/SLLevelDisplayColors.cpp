@@ -36,13 +36,11 @@ TSLLevelDisplayColors::TSLLevelDisplayColors(TSLBasicLevelDisplayLevelView& view
                                              IPtr<runtime::IChangeNotifyLock> lock)
     : TLockCollectionOf(owner, std::move(lock)), view_(view) {}
 
-TSLLevelDisplayColor& TSLLevelDisplayColors::Add() {
-  const runtime::LockSection section = Lock().WriteLock();
-  TSLLevelDisplayColor& item = TLockCollectionOf::Add();
-  item.SetColor(PickNewColor(&item));
+void TSLLevelDisplayColors::ItemAdded(runtime::TLockCollectionItem& item) {
+  auto& stop = static_cast<TSLLevelDisplayColor&>(item);
+  stop.SetColor(PickNewColor(&stop));
   view_.UpdateColorCache();
   view_.Display().InvalidateRecalc();
-  return item;
 }
 
 void TSLLevelDisplayColors::Delete(int index) {
@@ -66,7 +64,7 @@ void TSLLevelDisplayColors::AssignColors(const TSLLevelDisplayColors& source) {
   {
     const runtime::LockSection section = Lock().WriteLock();
     TLockCollectionOf::Clear();
-    for (int i = 0; i < source.Count(); ++i) TLockCollectionOf::Add().SetColor(source[i].Color());
+    for (int i = 0; i < source.Count(); ++i) Add().SetColor(source[i].Color());
   }
   ItemsChanged();
 }

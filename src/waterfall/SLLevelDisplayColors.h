@@ -31,8 +31,6 @@ class TSLLevelDisplayColors : public runtime::TLockCollectionOf<TSLLevelDisplayC
 
   TSLBasicLevelDisplayLevelView& View() const { return view_; }
 
-  // Appends a stop coloured by PickNewColor.
-  TSLLevelDisplayColor& Add();
   void Delete(int index);
   void Clear();
   // Replaces the stops by copies of `source`'s.
@@ -42,6 +40,11 @@ class TSLLevelDisplayColors : public runtime::TLockCollectionOf<TSLLevelDisplayC
   int GetCountOfColor(const TSLLevelDisplayColor* otherItem, chart::TColor color) const;
   // The first colour of the candidate list used least by the other stops.
   chart::TColor PickNewColor(const TSLLevelDisplayColor* item) const;
+
+ protected:
+  // A new stop, however added, is coloured by PickNewColor; a colour stored
+  // or assigned after it replaces that one.
+  void ItemAdded(runtime::TLockCollectionItem& item) override;
 
  private:
   // The items changed: rebuild the cache and redraw.

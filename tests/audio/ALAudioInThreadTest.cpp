@@ -72,7 +72,7 @@ TEST_F(AudioInThread, ADeviceLostWhileFillingIsReportedOnceAndCanBeStopped) {
 
 // A mixer that makes no pass (its clock is never advanced): capture's queue
 // fills and the wave thread's next buffer waits for room. What the user does
-// to capture meanwhile returns at once, and the wave thread goes on.
+// to capture meanwhile returns at once, and the waiting buffer is refused.
 class CaptureIntoAStalledMixer : public ::testing::Test {
  protected:
   CaptureIntoAStalledMixer() {
@@ -88,12 +88,6 @@ class CaptureIntoAStalledMixer : public ::testing::Test {
     wave->Complete(WaveDirection::Capture, 11);
     ASSERT_TRUE(Eventually([&] { return Input().CollectedSamples() == 10240; }));
   }
-  // The wave thread is free again: a started capture's next buffer arrives.
-  bool WaveThreadGoesOn() {
-    wave->Complete(WaveDirection::Capture, 1);
-    return Eventually([&] { return Input().CollectedSamples() == 1024; });
-  }
-
   timer::ManualTimerSource timer;
   runtime::ManualMainThreadExecutor executor;
   testing_support::ScopedVirtualWave wave;
@@ -111,8 +105,8 @@ TEST_F(CaptureIntoAStalledMixer, StoppingReturnsWhileTheMixerMakesNoPass) {
   }
   EXPECT_FALSE(audioIn->Enabled());
   EXPECT_EQ(mixer->Passes(), 0);
-  audioIn->Start();
-  EXPECT_TRUE(WaveThreadGoesOn());
+  // The waiting buffer was refused; what was queued stays to play out.
+  EXPECT_EQ(Input().CollectedSamples(), 10240u);
 }
 
 TEST_F(CaptureIntoAStalledMixer, ChangingTheDeviceReturnsWhileTheMixerMakesNoPass) {
@@ -126,7 +120,7 @@ TEST_F(CaptureIntoAStalledMixer, ChangingTheDeviceReturnsWhileTheMixerMakesNoPas
   }
   EXPECT_TRUE(audioIn->Enabled());
   EXPECT_EQ(mixer->Passes(), 0);
-  EXPECT_TRUE(WaveThreadGoesOn());
+  EXPECT_EQ(Input().CollectedSamples(), 10240u);  // the waiting buffer was refused
 }
 
 TEST_F(CaptureIntoAStalledMixer, FreeingReturnsWhileTheMixerMakesNoPass) {

@@ -18,7 +18,8 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::Eventually;
 
-// The mixer with its clock in view.
+// The mixer with its clock in view, counting the triggers of its passes
+// (one after each buffer queued, one before each wait for room).
 class TClockedMixer : public TALAudioMixer {
  public:
   using TALAudioMixer::TALAudioMixer;
@@ -26,6 +27,13 @@ class TClockedMixer : public TALAudioMixer {
     const runtime::LockSection section = FInputLock->ReadLock();
     const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
     return clock != nullptr ? clock->Interval() : 0;
+  }
+  std::atomic<int> triggers{0};
+
+ protected:
+  void TriggerProcessing() override {
+    ++triggers;
+    TALAudioMixer::TriggerProcessing();
   }
 };
 
@@ -95,6 +103,49 @@ TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
   }
   EXPECT_EQ(input.CollectedSamples(), 10240u);
   EXPECT_TRUE(sink.Buffers().empty());
+}
+
+// A limit below what one output buffer takes (an input at 100000 Hz needs
+// 2322 samples for 1024 at 44100 Hz) still admits that much: the source never
+// waits for room that only its own missing samples would make.
+TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
+  AudioSink sink;
+  AudioSource noise;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetEnabled(true);
+  TALAudioMixerChannelItem& channel = mixer->AddChannel();
+  channel.SetMaxSamples(1000);
+  noise.Pin().Connect(channel.InputPin());
+  noise.Start(100000);
+  const testing_support::Watchdog watchdog("pushes under a low limit", std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 3; ++i) noise.Submit(1024, 9);
+  });
+  producer.join();
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(9));
+  EXPECT_EQ(channel.InputPin().CollectedSamples(), 3 * 1024u - 2322u);
+}
+
+// The mixer makes no pass and a buffer waits for room: stopping the mixer
+// ends the wait, and the buffer is refused (the stop emptied the queue).
+TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  const testing_support::Watchdog watchdog("a push after the mixer's stop",
+                                           std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+  });
+  // Ten buffers queued, and the eleventh about to wait for room.
+  ASSERT_TRUE(Eventually([&] { return mixer->triggers == 11; }));
+  ASSERT_EQ(input.CollectedSamples(), 10240u);
+  mixer->Stop();
+  producer.join();
+  EXPECT_EQ(input.CollectedSamples(), 0u);
+  EXPECT_FALSE(mixer->IsRunning());
 }
 
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {

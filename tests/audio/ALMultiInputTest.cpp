@@ -30,6 +30,29 @@ TEST(ALSamplesQueue, PopTakesAcrossBuffersAndKeepsTheRest) {
   EXPECT_EQ(queue->GetCollectedSamples(), 176u);
 }
 
+// The engine with its pin operations in reach.
+class TPinnedEngine : public TALMultiInput {
+ public:
+  using TALMultiInput::QueuedPinCreateFunction;
+  using TALMultiInput::RemoveInputPin;
+  using TALMultiInput::TALMultiInput;
+};
+
+// The output depends on every input pin the engine makes, until the pin is
+// removed from the engine: it leaves the record then, before it is freed.
+TEST(MultiInputPins, TheOutputDependsOnEveryInputPinUntilItIsRemoved) {
+  using Pins = std::vector<TOWBasicPin*>;
+  runtime::ComponentPtr<TPinnedEngine> engine{runtime::NewComponent<TPinnedEngine>(nullptr)};
+  const PinPtr<TALOWQueuedAudioSinkPin> first = engine->QueuedPinCreateFunction();
+  const PinPtr<TALOWQueuedAudioSinkPin> second = engine->QueuedPinCreateFunction();
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), (Pins{first.get(), second.get()}));
+
+  engine->RemoveInputPin(*first);
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), Pins{second.get()});
+  engine->RemoveInputPin(*second);
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), Pins());
+}
+
 // The engine seen through the mixer with one or two channels, nobody
 // claiming its requests and no clock: passes run when buffers arrive.
 class MultiInput : public testing::Test {

@@ -254,6 +254,54 @@ TEST_F(RealToAudio, TheLastBufferHoldsWhatIsQueuedAtTheOutputRate) {
   }
 }
 
+// An input unlinked while its stream runs leaves the stream: the other
+// input's stop ends the output, and a restart at another rate announces that
+// rate, which the buffers then carry.
+TEST_F(RealToAudio, AnInputUnlinkedWhileRunningLeavesTheStream) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(8000);
+  converter->InputPin(1).Disconnect();
+  noise.Submit(1024, 1);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  sink.recorder.Clear();
+  noise.Stop();
+  EXPECT_EQ(sink.Names(), (Names{"TOWStopOperation", "TOWStopOperation"}));
+
+  sink.recorder.Clear();
+  noise.Start(100000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nSamplesPerSec, 100000u);
+  noise.Pin().Connect(converter->InputPin(1));  // given the running stream's start
+  noise.Submit(1024, 2);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0]->GetSampleRate(), 100000u);
+  EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(1024, 2));
+}
+
+// An input that starts again at another rate while the output runs is taken
+// at the rate the output announced, so the buffers hold what they say.
+TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
+  RealSource first;
+  RealSource second;
+  first.Pin().Connect(converter->InputPin(0));
+  second.Pin().Connect(converter->InputPin(1));
+  first.Start(8000);
+  second.Start(8000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  second.Stop();
+  second.Start(16000);  // the output keeps running at 8000 Hz
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  first.Submit(1024, 1);
+  second.Submit(2048, 2);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0]->GetSampleRate(), 8000u);
+  EXPECT_EQ(buffers[0]->GetSize(), 1024u);
+  EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), 0u);  // 2048 for 1024
+}
+
 // With every queue empty at the stop there is no last buffer, but the output
 // still stops, so that a restart announces the format again.
 TEST_F(RealToAudio, AStopWithNothingQueuedStillEndsTheOutputStream) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -231,6 +232,72 @@ TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
   EXPECT_TRUE(captured == input);
   EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
   for (WaveHeader& header : buffers.headers) waveInUnprepareHeader(handle, &header, sizeof header);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
+// Buffers of a few frames, some with a partial frame at their end, queued a
+// few at a time with an overrun before each lot: each comes back with the
+// whole frames it holds reported as recorded, in order, byte for byte what
+// the device gave, and nothing written past them.
+TEST_F(AlsaWaveBackendTest, AfterOverrunsShortBuffersHoldExactlyTheBytesRecorded) {
+  constexpr int kShort = 40;
+  constexpr int kLot = 8;
+  constexpr std::uint8_t kUntouched = 0xEE;
+  std::vector<std::vector<std::uint8_t>> memory;
+  std::vector<WaveHeader> headers(kShort);
+  std::size_t total = 0;
+  for (int i = 0; i < kShort; ++i) {
+    const std::uint32_t length = 4 + static_cast<std::uint32_t>(i * 5 % 13);  // 4 … 16 bytes
+    memory.emplace_back(length, kUntouched);
+    headers[i].lpData = memory[i].data();
+    headers[i].dwBufferLength = length;
+    total += length / 4 * 4;
+  }
+  const std::vector<std::uint8_t> input = Pattern(total + 4096, 17);
+  WriteFile(kDir + "/input.raw", input);
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  // Less than a frame can hold nothing.
+  std::uint8_t tooShort[3] = {};
+  WaveHeader tooShortHeader;
+  tooShortHeader.lpData = tooShort;
+  tooShortHeader.dwBufferLength = sizeof tooShort;
+  EXPECT_EQ(waveInPrepareHeader(handle, &tooShortHeader, sizeof tooShortHeader),
+            MMSYSERR_INVALPARAM);
+  for (int lot = 0; lot < kShort / kLot; ++lot) {
+    // With nothing queued the device's thread is idle: the overrun meets the
+    // lot's first read.
+    backend->FailNextTransfer(-EPIPE);
+    for (int i = lot * kLot; i < (lot + 1) * kLot; ++i) {
+      WaveHeader& header = headers[i];
+      ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    if (lot == 0) {
+      ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(handedBack.Wait((lot + 1) * kLot).size(), std::size_t((lot + 1) * kLot));
+  }
+  const std::vector<WaveHeader*> back = handedBack.Wait(kShort);
+  ASSERT_EQ(back.size(), std::size_t{kShort});
+  std::size_t offset = 0;
+  for (int i = 0; i < kShort; ++i) {
+    ASSERT_EQ(back[i], &headers[i]) << i;  // in queue order
+    const std::uint32_t length = headers[i].dwBufferLength;
+    const std::uint32_t recorded = length / 4 * 4;
+    EXPECT_EQ(headers[i].dwBytesRecorded, recorded) << i;
+    EXPECT_TRUE(std::equal(memory[i].begin(), memory[i].begin() + recorded,
+                           input.begin() + static_cast<std::ptrdiff_t>(offset)))
+        << i;
+    EXPECT_TRUE(std::all_of(memory[i].begin() + recorded, memory[i].end(), [&](std::uint8_t b) {
+      return b == kUntouched;
+    })) << i;
+    offset += recorded;
+  }
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : headers) waveInUnprepareHeader(handle, &header, sizeof header);
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
