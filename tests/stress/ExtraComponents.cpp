@@ -6,17 +6,6 @@
 
 namespace vx::stress {
 
-namespace {
-
-// Counts one more of a kind up to `limit`; false, counting nothing, at the limit.
-bool CountUpTo(std::atomic<int>& count, int limit) {
-  if (count.fetch_add(1) < limit) return true;
-  --count;
-  return false;
-}
-
-}  // namespace
-
 TALOWAudioSourcePin& ExtraComponents::Chain::Output() const {
   return player ? player->OutputPin() : converter->OutputPin();
 }
@@ -45,14 +34,13 @@ ExtraComponents::~ExtraComponents() {
 }
 
 bool ExtraComponents::AddChannel() {
-  if (!CountUpTo(channel_count_, kMaxChannels)) return false;
+  if (channel_count_ == kMaxChannels) return false;
+  ++channel_count_;
   channels_.Put(std::make_unique<ExtraChannel>(ExtraChannel{&mixer_.AddChannel()}));
   return true;
 }
 
 bool ExtraComponents::DeleteChannel(Random& random) {
-  const std::unique_lock deleting(deleting_, std::try_to_lock);
-  if (!deleting) return false;
   Pool<ExtraChannel>::Loan channel = channels_.Lend(random);
   if (!channel) return false;
   TALAudioMixerChannels& channels = mixer_.Channels();
@@ -75,7 +63,8 @@ bool ExtraComponents::WithChannel(Random& random,
 }
 
 bool ExtraComponents::CreateNoise(Random& random) {
-  if (!CountUpTo(chain_count_, kMaxChains)) return false;
+  if (chain_count_ == kMaxChains) return false;
+  ++chain_count_;
   auto chain = std::make_unique<Chain>();
   chain->converter.reset(runtime::NewComponent<TALRealToAudio>(nullptr));
   chain->noise.reset(runtime::NewComponent<TSLRandomGen>(nullptr));
@@ -87,7 +76,8 @@ bool ExtraComponents::CreateNoise(Random& random) {
 }
 
 bool ExtraComponents::CreatePlayer(Random& random) {
-  if (!CountUpTo(chain_count_, kMaxChains)) return false;
+  if (chain_count_ == kMaxChains) return false;
+  ++chain_count_;
   auto chain = std::make_unique<Chain>();
   chain->player.reset(runtime::NewComponent<TALWavePlayer>(nullptr));
   chain->player->SetFileName(files_.AnyName(random));
@@ -124,6 +114,16 @@ bool ExtraComponents::WithPlayer(Random& random, const std::function<void(TALWav
   return played;
 }
 
+bool ExtraComponents::WithNoise(Random& random, const std::function<void(TSLRandomGen&)>& work) {
+  bool changed = false;
+  WithChain(random, [&](Chain& chain) {
+    if (!chain.noise) return;
+    changed = true;
+    work(*chain.noise);
+  });
+  return changed;
+}
+
 bool ExtraComponents::FreeChain(Random& random) {
   Pool<Chain>::Loan chain = chains_.Lend(random);
   if (!chain) return false;
@@ -139,8 +139,8 @@ void ExtraComponents::SetChannels(const ChannelSettings& settings) {
 }
 
 std::string ExtraComponents::Describe() const {
-  return std::to_string(chain_count_.load()) + " extra chains, " +
-         std::to_string(channel_count_.load()) + " extra channels";
+  return std::to_string(chain_count_) + " extra chains, " + std::to_string(channel_count_) +
+         " extra channels";
 }
 
 void ExtraComponents::FreeAll() {

@@ -1,7 +1,8 @@
 #pragma once
 // The components a stress run makes besides the window's own, and the mixer
-// channels beyond the window's three: worker threads make them, link them,
-// run them and free them while the chain runs.
+// channels beyond the window's three: the user-interface thread makes them,
+// links them, runs them and frees them while the chain runs; the workers
+// change the settings of the channels and of the noise generators.
 //
 // A chain is a source made by code: a noise generator feeding both inputs of
 // a real-to-audio converter, or a player of the scratch files. It is linked
@@ -9,15 +10,16 @@
 // under it ends that link, a chain freed ends its own.
 //
 // Each chain and each extra channel is in a pool while no thread works on it;
-// an operation takes it out, so that no other thread frees or deletes what it
-// works on, and puts it back. Channels are deleted one at a time (a channel's
-// index is only known until another is deleted), found by their index inside
-// a section of the channels' lock.
+// an operation takes it out, so that a worker never changes what the
+// user-interface thread frees or deletes meanwhile, and puts it back. A
+// channel is found by its index inside a section of the channels' lock.
 //
-// Threads: the workers; Silence on the user-interface thread while the
-// workers are idle; FreeAll once the workers have ended.
+// Threads: AddChannel, DeleteChannel, the Create, Link, Unlink, FreeChain,
+// WithPlayer, Describe and SetChannels (while the workers are idle) on the
+// user-interface thread; WithChannel and WithNoise on any thread; WithChain
+// on the user-interface thread, or on any thread for settings that any
+// thread may change; FreeAll once the workers have ended.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -120,6 +122,7 @@ class ExtraComponents {
   bool Unlink(Random& random);
   bool WithChain(Random& random, const std::function<void(Chain&)>& work);
   bool WithPlayer(Random& random, const std::function<void(TALWavePlayer&)>& work);
+  bool WithNoise(Random& random, const std::function<void(TSLRandomGen&)>& work);
   bool FreeChain(Random& random);
 
   // With the workers idle: every extra channel gets `settings`.
@@ -134,9 +137,9 @@ class ExtraComponents {
   const ScratchFiles& files_;
   Pool<Chain> chains_;
   Pool<ExtraChannel> channels_;
-  std::atomic<int> chain_count_{0};    // made and not yet freed
-  std::atomic<int> channel_count_{0};  // added and not yet deleted
-  std::mutex deleting_;                // held while a channel is deleted
+  // The user-interface thread's.
+  int chain_count_ = 0;    // made and not yet freed
+  int channel_count_ = 0;  // added and not yet deleted
 };
 
 }  // namespace vx::stress

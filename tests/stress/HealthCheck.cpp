@@ -27,6 +27,24 @@ TALAudioMixerChannelItem& Channel(TfmMain& form, int index) {
   return form.ALAudioMixer1->Channels()[index];
 }
 
+std::vector<std::string> DeviceNames(TALAudioDevice& device) {
+  std::vector<std::string> names{device.DeviceName()};
+  for (int i = 0; i < device.AlternativeDevices().Count(); ++i) {
+    names.push_back(
+        static_cast<TALAudioDeviceItem&>(device.AlternativeDevices().Item(i)).DeviceName());
+  }
+  return names;
+}
+
+// The device's alternatives are as many as when `names` were taken.
+void SetDeviceNames(TALAudioDevice& device, const std::vector<std::string>& names) {
+  device.SetDeviceName(names[0]);
+  for (int i = 0; i < device.AlternativeDevices().Count(); ++i) {
+    static_cast<TALAudioDeviceItem&>(device.AlternativeDevices().Item(i))
+        .SetDeviceName(names[static_cast<std::size_t>(i) + 1]);
+  }
+}
+
 double Seconds(Clock::duration time) {
   return std::chrono::duration<double>(time).count();
 }
@@ -55,8 +73,11 @@ HealthCheck::HealthCheck(TfmMain& form, const ScratchFiles& files, ExtraComponen
               ChannelSettings::Of(Channel(form, 2))},
              form.ALSpectrum1->Order(),
              form.SLRandomGen1->SampleRate(),
-             form.ALAudioIn1->Device().DeviceName(),
-             form.ALAudioOut1->Device().DeviceName()},
+             form.SLRandomGen1->Low(),
+             form.SLRandomGen1->High(),
+             form.SLRandomGen1->Seed(),
+             DeviceNames(form.ALAudioIn1->Device()),
+             DeviceNames(form.ALAudioOut1->Device())},
       mixed_(*form.ALAudioMixer1) {}
 
 bool HealthCheck::Run(int number) {
@@ -100,16 +121,20 @@ void HealthCheck::RestoreSettings() {
   silent.coefficient = 0;
   extras_.SetChannels(silent);
   form_.ALSpectrum1->SetOrder(known_.order);
-  form_.SLRandomGen1->SetSampleRate(known_.noiseRate);
-  form_.ALAudioIn1->Device().SetDeviceName(known_.captureDevice);
-  form_.ALAudioOut1->Device().SetDeviceName(known_.outputDevice);
+  TSLRandomGen& noise = *form_.SLRandomGen1;
+  noise.SetSampleRate(known_.noiseRate);
+  noise.SetLow(known_.noiseLow);
+  noise.SetHigh(known_.noiseHigh);
+  noise.SetSeed(known_.noiseSeed);
+  SetDeviceNames(form_.ALAudioIn1->Device(), known_.captureDevices);
+  SetDeviceNames(form_.ALAudioOut1->Device(), known_.outputDevices);
 }
 
 void HealthCheck::RestartChain() {
   Step("check.close-player", [this] {
     if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
     // Closed, the player opens the tone anew at Start and announces its
-    // stream to the restarted mixer, whatever the workers left it with; and
+    // stream to the restarted mixer, whatever the operations left it with; and
     // going on after a pause makes no frame then.
     form_.ALWavePlayer1->Stop();
     form_.ALWavePlayer1->Close();
@@ -185,7 +210,8 @@ std::string HealthCheck::DescribeState() const {
         << player.SamplesCount() << ", file " << player.FileName() << '\n'
         << "    capture enabled " << yes(form_.ALAudioIn1->Enabled()) << ", noise running "
         << yes(form_.SLRandomGen1->IsRunning()) << " at " << form_.SLRandomGen1->SampleRate()
-        << " Hz, output enabled " << yes(form_.ALAudioOut1->Enabled()) << ", spectrum Order "
+        << " Hz from " << form_.SLRandomGen1->Low() << " to " << form_.SLRandomGen1->High()
+        << ", output enabled " << yes(form_.ALAudioOut1->Enabled()) << ", spectrum Order "
         << form_.ALSpectrum1->Order() << '\n'
         << "    mixer: running " << yes(mixer.IsRunning()) << " at " << mixer.CalculatedRate()
         << " Hz, " << mixed_.Count() << " buffers delivered in all; " << extras_.Describe() << '\n';

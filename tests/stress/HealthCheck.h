@@ -3,8 +3,9 @@
 // workers are idle. It brings the window back to a known state and checks
 // that the chain works in it:
 //   1. every channel's settings as the window had them at the start (extra
-//      channels silent), spectrum Order, noise rate and device names as
-//      they were, capture and noise running: the mixer then delivers;
+//      channels silent), spectrum Order, the noise's rate, levels and seed,
+//      the devices' names and their alternatives' as they were, capture and
+//      noise running: the mixer then delivers;
 //   2. the player closed, the mixer and every source restarted (the spectrum
 //      takes its Order at a start), the tone file whole, the file source
 //      chosen with the tone's name: the mixer delivers again, and the label
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/ALAudioMixer.h"
 #include "dataflow/ALOWAudioPins.h"
@@ -67,8 +69,11 @@ class HealthCheck {
     std::array<ChannelSettings, 3> channels;
     std::int32_t order;
     double noiseRate;
-    std::string captureDevice;
-    std::string outputDevice;
+    double noiseLow;
+    double noiseHigh;
+    std::uint32_t noiseSeed;
+    std::vector<std::string> captureDevices;  // the name, then the alternatives'
+    std::vector<std::string> outputDevices;
   };
 
   // Runs `step` as an operation of the user-interface thread.

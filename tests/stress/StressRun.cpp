@@ -42,10 +42,13 @@ StressRun::StressRun(const StressOptions& options)
       form_(runtime::NewComponent<TfmMain>(nullptr)) {
   form_->Window().show();
   extras_ = std::make_unique<ExtraComponents>(*form_->ALAudioMixer1, files_);
-  check_ = std::make_unique<HealthCheck>(*form_, files_, *extras_, log_, ui_slot_);
   operations_ = std::make_unique<ComponentOperations>(*form_, *devices_, files_, *extras_);
+  check_ = std::make_unique<HealthCheck>(*form_, files_, *extras_, log_, ui_slot_);
   workers_ = std::make_unique<Workers>(log_, *operations_, options.seed);
   user_ = std::make_unique<UserOperations>(*form_, files_, log_, ui_slot_, options.seed);
+  // Seeded after the workers' generators.
+  ui_operations_ = std::make_unique<UiComponentOperations>(
+      *form_, *devices_, files_, *extras_, log_, ui_slot_, options.seed + Workers::kCount + 1);
   watchdog_ = std::make_unique<StressWatchdog>(log_, ui_slot_, DumpPrefix(),
                                                [this] { PrintHangSummary(options_, log_); });
   QObject::connect(&heartbeat_, &QTimer::timeout, [this] { watchdog_->Beat(); });
@@ -96,6 +99,7 @@ void StressRun::Operate() {
 
 void StressRun::PauseOperations() {
   user_->Stop();
+  ui_operations_->Stop();
   workers_->Pause();
   // A worker that hangs ends the process through the watchdog.
   RunEventsUntil([this] { return workers_->Idle(); }, StressWatchdog::kHang + 60s);
@@ -104,6 +108,7 @@ void StressRun::PauseOperations() {
 void StressRun::ResumeOperations() {
   workers_->Resume();
   user_->Start();
+  ui_operations_->Start();
 }
 
 void StressRun::Check() {
@@ -134,6 +139,7 @@ void StressRun::Close() {
 
 void StressRun::FreeAll() {
   if (!form_) return;
+  ui_operations_.reset();
   user_.reset();
   workers_.reset();
   operations_.reset();

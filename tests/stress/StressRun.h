@@ -1,10 +1,13 @@
 #pragma once
 // One stress run of the main window on the user-interface thread: the window
-// on the chosen sound devices, three worker threads and the user's timer
-// making random operations for the run's time, a health check every
-// kCheckInterval with the workers paused, and at the end, with the workers
-// paused, a last health check and one close request to the window; then
-// everything is freed and the summary printed.
+// on the chosen sound devices, three worker threads making the operations
+// that any thread may make (ComponentOperations.h), and two timers of the
+// user-interface thread making the user's operations (UserOperations.h) and
+// the components' own that are that thread's (UiComponentOperations.h), all
+// at random for the run's time; a health check every kCheckInterval with the
+// operations paused, and at the end, with them paused, a last health check
+// and one close request to the window; then everything is freed and the
+// summary printed.
 //
 // Create and run it on the thread of the Qt application, inside the
 // program's start-up, without a main-thread executor installed (the run
@@ -26,6 +29,7 @@
 #include "stress/StressOptions.h"
 #include "stress/StressSummary.h"
 #include "stress/StressWatchdog.h"
+#include "stress/UiComponentOperations.h"
 #include "stress/UserOperations.h"
 #include "stress/Workers.h"
 #include "support/WaveFileWriter.h"
@@ -52,7 +56,8 @@ class StressRun {
  private:
   // The operations, with a health check every kCheckInterval.
   void Operate();
-  // Stops the user's timer and waits until every worker is idle.
+  // Stops the timers of the user-interface thread's operations and waits
+  // until every worker is idle.
   void PauseOperations();
   void ResumeOperations();
   void Check();
@@ -70,10 +75,13 @@ class StressRun {
   ui::ExceptionReporter previous_reporter_;
   runtime::ComponentPtr<TfmMain> form_;
   std::unique_ptr<ExtraComponents> extras_;
-  std::unique_ptr<HealthCheck> check_;
   std::unique_ptr<ComponentOperations> operations_;
+  // Made after operations_, which gives the devices the alternatives that
+  // the known state holds.
+  std::unique_ptr<HealthCheck> check_;
   std::unique_ptr<Workers> workers_;
   std::unique_ptr<UserOperations> user_;
+  std::unique_ptr<UiComponentOperations> ui_operations_;
   std::unique_ptr<StressWatchdog> watchdog_;  // last: it watches every thread's slot
   QTimer heartbeat_;                          // the event loop's beat for the watchdog
   RunResults results_;
