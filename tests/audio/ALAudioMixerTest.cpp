@@ -145,6 +145,42 @@ TEST_F(AudioMixer, AnInputStartedAgainIsLeftOutUntilItHasABuffersWorth) {
   EXPECT_FALSE(mixer->Channels()[1].InputPin().IsDelayed());
 }
 
+// An input that stops while a channel waiting for data has no stream holds
+// the output; the hold ends with the reason for it: that channel's wait set
+// back to cwNone, or the channel deleted.
+TEST_F(AudioMixer, AHoldEndsWhenNoChannelWaitsForItsInputAnyMore) {
+  for (const bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "deleted" : "set back");
+    AudioSink out;
+    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->AudioFormat().SetSampleRate(44100);
+    one->AudioFormat().SetBufferSize(4);
+    one->AudioFormat().SetEnabled(true);
+    AudioSource a;
+    AudioSource waited;
+    AudioSource other;
+    a.Pin().Connect(one->AddChannel().InputPin());
+    TALAudioMixerChannelItem& waiting = one->AddChannel();
+    waited.Pin().Connect(waiting.InputPin());
+    other.Pin().Connect(one->AddChannel().InputPin());
+    a.Start(44100);
+    waited.Start(44100);
+    other.Start(44100);
+    waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+    waited.Stop();  // its channel waits for data again
+    other.Stop();   // an input stops while it waits: held
+    if (deleteIt) {
+      one->Channels().Delete(1);
+    } else {
+      waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwNone);
+    }
+    a.Submit(4, 1);
+    ASSERT_EQ(out.Buffers().size(), 1u);
+    EXPECT_TRUE(out.Buffers().back()->IsEqualToValue(1));
+  }
+}
+
 TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {
   first.Start(44100);
   second.Start(44100);
