@@ -302,6 +302,18 @@ TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
   EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), 0u);  // 2048 for 1024
 }
 
+// Input buffers larger than the output's make as many output buffers as
+// they hold: the queues keep less than one output buffer, nothing piles up.
+TEST_F(RealToAudio, LargeInputBuffersMakeEveryOutputBufferTheyHold) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  for (int i = 0; i < 100; ++i) noise.Submit(1500, 7);
+  EXPECT_EQ(sink.Buffers().size(), 100u * 1500 / 1024);
+  EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), 100u * 1500 % 1024);
+  EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(7));
+}
+
 // With every queue empty at the stop there is no last buffer, but the output
 // still stops, so that a restart announces the format again.
 TEST_F(RealToAudio, AStopWithNothingQueuedStillEndsTheOutputStream) {
