@@ -15,15 +15,18 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::ChannelOf;
 
+// A mixer at 44100 Hz whose output buffers of 4 samples go to `sink`.
+runtime::ComponentPtr<TALAudioMixer> MixerOfFourSamples(AudioSink& sink) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetBufferSize(4);
+  mixer->AudioFormat().SetEnabled(true);
+  return mixer;
+}
+
 class AudioMixer : public testing::Test {
  protected:
-  AudioMixer() {
-    mixer->OutputPin().Connect(sink.Pin());
-    mixer->AudioFormat().SetSampleRate(44100);
-    mixer->AudioFormat().SetBufferSize(4);
-    mixer->AudioFormat().SetEnabled(true);
-  }
-
   // A new channel fed by `source`; a source that started before is replayed
   // its start as it is linked.
   TALAudioMixerChannelItem& Channel(AudioSource& source) {
@@ -43,7 +46,7 @@ class AudioMixer : public testing::Test {
   }
 
   AudioSink sink;
-  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  runtime::ComponentPtr<TALAudioMixer> mixer = MixerOfFourSamples(sink);
   AudioSource first;
   AudioSource second;
 };
@@ -98,11 +101,7 @@ TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
   for (const bool ended : {true, false}) {
     SCOPED_TRACE(ended ? "ended" : "stopped");
     AudioSink out;
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetBufferSize(4);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
     AudioSource a;
     AudioSource b;
     a.Pin().Connect(one->AddChannel().InputPin());
@@ -152,11 +151,7 @@ TEST_F(AudioMixer, AHoldEndsWhenNoChannelWaitsForItsInputAnyMore) {
   for (const bool deleteIt : {false, true}) {
     SCOPED_TRACE(deleteIt ? "deleted" : "set back");
     AudioSink out;
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetBufferSize(4);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
     AudioSource a;
     AudioSource waited;
     AudioSource other;

@@ -53,6 +53,11 @@ class RealToAudio : public testing::Test {
  protected:
   RealToAudio() { converter->OutputPin().Connect(sink.Pin()); }
 
+  // Input 0 fed by `first`, input 1 by `second`.
+  void FeedEach(RealSource& first, RealSource& second) {
+    first.Pin().Connect(converter->InputPin(0));
+    second.Pin().Connect(converter->InputPin(1));
+  }
   // Both inputs fed by `source`.
   void FeedBoth(RealSource& source) {
     source.Pin().Connect(converter->InputPin(0));
@@ -195,8 +200,7 @@ TEST_F(RealToAudio, TheOutputRunsAtTheHighestInputRateAndStretchesTheSlowerInput
 TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
   RealSource first;
   RealSource second;
-  first.Pin().Connect(converter->InputPin(0));
-  second.Pin().Connect(converter->InputPin(1));
+  FeedEach(first, second);
   first.Start(44100);
   second.Start(44100);
   first.Submit(1100, 1);
@@ -285,8 +289,7 @@ TEST_F(RealToAudio, AnInputUnlinkedWhileRunningLeavesTheStream) {
 TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
   RealSource first;
   RealSource second;
-  first.Pin().Connect(converter->InputPin(0));
-  second.Pin().Connect(converter->InputPin(1));
+  FeedEach(first, second);
   first.Start(8000);
   second.Start(8000);
   ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
