@@ -168,17 +168,24 @@ void TfmMain::CreateControls() {
   tbWFLevelsRange->SetPositionRight(1000);
   layout_->addWidget(Panel1);
 
+  // The handlers' errors are reported where they arise: an exception must not
+  // unwind through the widgets' own code, which is not built for it.
+  const auto handler = [this](void (TfmMain::*method)()) {
+    return [this, method] { Reported([this, method] { (this->*method)(); }); };
+  };
   for (QRadioButton* source : {rbAudioIn, rbWhiteNoise, rbFileWave}) {
-    QObject::connect(source, &QRadioButton::clicked, [this] { rbWhiteNoiseClick(); });
+    QObject::connect(source, &QRadioButton::clicked, handler(&TfmMain::rbWhiteNoiseClick));
   }
-  edAudioFileName->SetOnChange([this] { edAudioFileNameChange(); });
-  QObject::connect(btnAudioFileStart, &QPushButton::clicked, [this] { btnAudioFileStartClick(); });
+  edAudioFileName->SetOnChange(handler(&TfmMain::edAudioFileNameChange));
+  QObject::connect(btnAudioFileStart, &QPushButton::clicked,
+                   handler(&TfmMain::btnAudioFileStartClick));
   // The user's choice only: filling the list must not reopen capture.
-  QObject::connect(cbAudioInDevices, &QComboBox::activated, [this] { cbAudioInDevicesChange(); });
-  QObject::connect(cbMonitor, &QCheckBox::clicked, [this] { cbMonitorClick(); });
-  QObject::connect(cbWFDispGray, &QCheckBox::clicked, [this] { cbWFDispGrayClick(); });
-  btnHold->SetOnClick([this] { btnHoldClick(); });
-  tbWFLevelsRange->SetOnChange([this] { tbWFLevelsRangeChange(); });
+  QObject::connect(cbAudioInDevices, &QComboBox::activated,
+                   handler(&TfmMain::cbAudioInDevicesChange));
+  QObject::connect(cbMonitor, &QCheckBox::clicked, handler(&TfmMain::cbMonitorClick));
+  QObject::connect(cbWFDispGray, &QCheckBox::clicked, handler(&TfmMain::cbWFDispGrayClick));
+  btnHold->SetOnClick(handler(&TfmMain::btnHoldClick));
+  tbWFLevelsRange->SetOnChange(handler(&TfmMain::tbWFLevelsRangeChange));
   form->installEventFilter(new CloseQuery(form, [this] { FormCloseQuery(); }));
 }
 

@@ -8,6 +8,7 @@
 #include "dataflow/SLStreamOperations.h"
 #include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/timer/MillisecondTimer.h"
 
 namespace vx {
@@ -37,7 +38,9 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
                            const std::function<void()>& tryProcess,
                            const std::function<bool()>& canWait, std::uint32_t atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
-  if (GetCollectedSamples() > Limit(atLeast)) {
+  // The user-interface thread never waits for the chain: what it sends (a
+  // resumed player's first frame) is queued even above the limit.
+  if (GetCollectedSamples() > Limit(atLeast) && !runtime::IsMainThread()) {
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });

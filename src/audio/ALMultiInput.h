@@ -62,8 +62,8 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   // as often as it takes, but only while `canWait` answers true and the
   // delivery it runs in is not cancelled (OWDeliveryCancel.h): once nobody
   // will take from the queue, or the source stops, the buffer is dropped
-  // instead, also when that happened during its wait. Answers whether it was
-  // appended.
+  // instead, also when that happened during its wait. On the user-interface
+  // thread it never waits. Answers whether it was appended.
   bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
             const std::function<bool()>& canWait = {}, std::uint32_t atLeast = 0);
   // The fill limit: MaxSamples, but never below `atLeast` (what one take

@@ -173,9 +173,19 @@ void TALRealToAudio::StartIfAllRunning() {
 
 void TALRealToAudio::TrySend() {
   const runtime::LockSection section = FLock->WriteLock();
-  if (section && AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsReady(); })) {
-    CalculateSendOutput(0);
-  }
+  const auto allReady = [this] {
+    return AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsReady(); });
+  };
+  if (!section || !allReady()) return;
+  CalculateSendOutput(0);
+  // Inputs that come in larger buffers than the output's make more than one
+  // output buffer: they go too, or the queues would grow until they drop
+  // samples. (Inputs that need nothing make no more.)
+  const auto needNothing = [this] {
+    return AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.NeededSamples() == 0; });
+  };
+  // The delivery gave the lock up; a stop may have kept it since.
+  while (section.StillHeld() && FRunning && !needNothing() && allReady()) CalculateSendOutput(0);
 }
 
 void TALRealToAudio::CalculateSendOutput(std::uint32_t size) {

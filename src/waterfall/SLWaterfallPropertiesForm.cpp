@@ -233,7 +233,12 @@ QWidget* TSLWaterfallPropertiesForm::LevelsPage(int colorIndex) {
   auto* add = new QPushButton(QStringLiteral("Add"));
   auto* remove = new QPushButton(QStringLiteral("Delete"));
   connect(add, &QPushButton::clicked, levelColors_, [this] {
-    levelColors_->addItem(ColourText(chart::clBlack));
+    // The colour a stop added to the scale takes, among the listed ones.
+    std::vector<chart::TColor> listed;
+    for (int i = 0; i < levelColors_->count(); ++i) {
+      listed.push_back(ColourOf(levelColors_->item(i)->text(), chart::clBtnFace));
+    }
+    levelColors_->addItem(ColourText(LeastUsedStopColor(listed)));
     levelColors_->setCurrentRow(levelColors_->count() - 1);
   });
   connect(remove, &QPushButton::clicked, levelColors_,

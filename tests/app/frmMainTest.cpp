@@ -739,12 +739,16 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   QLocale::setDefault(previous);
 }
 
-TEST_F(frmMainFileTest, AFailedStartIsPassedOnWithTheControlsShowingPlay) {
+// The start's error reaches the application's report from the handler
+// itself: nothing unwinds through the button's own code.
+TEST_F(frmMainFileTest, AFailedStartIsReportedWithTheControlsShowingPlay) {
   ChooseFileSource();
   const std::string broken = folder_.Write("broken.wav", testing_support::Bytes(64, 'x'));
   TypeFileName(broken);
-  // The press's signal, not click(): an exception must not unwind through the widget's own code.
-  EXPECT_ANY_THROW(emit form_->btnAudioFileStart->clicked());
+  form_->btnAudioFileStart->click();
+  const std::vector<std::string> reported = reports_.Take();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find(" - "), std::string::npos) << reported[0];
   EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
   EXPECT_FALSE(form_->edAudioFileName->isEnabled());
 }

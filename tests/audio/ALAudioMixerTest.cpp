@@ -15,15 +15,18 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::ChannelOf;
 
+// A mixer at 44100 Hz whose output buffers of 4 samples go to `sink`.
+runtime::ComponentPtr<TALAudioMixer> MixerOfFourSamples(AudioSink& sink) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetBufferSize(4);
+  mixer->AudioFormat().SetEnabled(true);
+  return mixer;
+}
+
 class AudioMixer : public testing::Test {
  protected:
-  AudioMixer() {
-    mixer->OutputPin().Connect(sink.Pin());
-    mixer->AudioFormat().SetSampleRate(44100);
-    mixer->AudioFormat().SetBufferSize(4);
-    mixer->AudioFormat().SetEnabled(true);
-  }
-
   // A new channel fed by `source`; a source that started before is replayed
   // its start as it is linked.
   TALAudioMixerChannelItem& Channel(AudioSource& source) {
@@ -43,7 +46,7 @@ class AudioMixer : public testing::Test {
   }
 
   AudioSink sink;
-  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  runtime::ComponentPtr<TALAudioMixer> mixer = MixerOfFourSamples(sink);
   AudioSource first;
   AudioSource second;
 };
@@ -98,11 +101,7 @@ TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
   for (const bool ended : {true, false}) {
     SCOPED_TRACE(ended ? "ended" : "stopped");
     AudioSink out;
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetBufferSize(4);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
     AudioSource a;
     AudioSource b;
     a.Pin().Connect(one->AddChannel().InputPin());
@@ -143,6 +142,38 @@ TEST_F(AudioMixer, AnInputStartedAgainIsLeftOutUntilItHasABuffersWorth) {
   first.Submit(4, 1);
   EXPECT_EQ(ChannelOf(*sink.Buffers().back(), 0), std::vector<std::int32_t>(4, 21));
   EXPECT_FALSE(mixer->Channels()[1].InputPin().IsDelayed());
+}
+
+// An input that stops while a channel waiting for data has no stream holds
+// the output; the hold ends with the reason for it: that channel's wait set
+// back to cwNone, or the channel deleted.
+TEST_F(AudioMixer, AHoldEndsWhenNoChannelWaitsForItsInputAnyMore) {
+  for (const bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "deleted" : "set back");
+    AudioSink out;
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
+    AudioSource a;
+    AudioSource waited;
+    AudioSource other;
+    a.Pin().Connect(one->AddChannel().InputPin());
+    TALAudioMixerChannelItem& waiting = one->AddChannel();
+    waited.Pin().Connect(waiting.InputPin());
+    other.Pin().Connect(one->AddChannel().InputPin());
+    a.Start(44100);
+    waited.Start(44100);
+    other.Start(44100);
+    waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+    waited.Stop();  // its channel waits for data again
+    other.Stop();   // an input stops while it waits: held
+    if (deleteIt) {
+      one->Channels().Delete(1);
+    } else {
+      waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwNone);
+    }
+    a.Submit(4, 1);
+    ASSERT_EQ(out.Buffers().size(), 1u);
+    EXPECT_TRUE(out.Buffers().back()->IsEqualToValue(1));
+  }
 }
 
 TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {

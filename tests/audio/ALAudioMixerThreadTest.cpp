@@ -8,6 +8,7 @@
 #include "audio/ALAudioMixer.h"
 #include "dataflow/SLClockGen.h"
 #include "platform/pins/OWDeliveryCancel.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/Watchdog.h"
 
@@ -146,6 +147,18 @@ TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
   producer.join();
   EXPECT_EQ(input.CollectedSamples(), 0u);
   EXPECT_FALSE(mixer->IsRunning());
+}
+
+// The user-interface thread never waits for the chain: a buffer it sends
+// into a full queue (a resumed player's first frame) is queued above the limit.
+TEST(ALSamplesQueueThread, APushOnTheUserInterfaceThreadNeverWaits) {
+  runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
+  const IALSamplesQueue queue = Make<TALSamplesQueue>();
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 10001), nullptr);
+  const testing_support::Watchdog watchdog("a push on the user-interface thread",
+                                           std::chrono::seconds(20));
+  EXPECT_TRUE(queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), nullptr));
+  EXPECT_EQ(queue->GetCollectedSamples(), 10101u);
 }
 
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {

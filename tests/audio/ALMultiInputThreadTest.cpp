@@ -79,6 +79,13 @@ TEST(MultiInputWithAPlayer, AFilePlayedBesideAFullNoiseQueueReachesTheSpectrumWh
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   ASSERT_FALSE(player->Enabled());  // the end of the file stopped it
+  // The mixer's last pass may still be under way on its clock thread.
+  const auto sinkFrames = [&] {
+    std::int64_t samples = 0;
+    for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) samples += buffer->GetSize();
+    return samples / 256;
+  };
+  EXPECT_TRUE(testing_audio::Eventually([&] { return spectrumFrames == sinkFrames(); }));
 
   std::vector<std::int32_t> output;
   for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {

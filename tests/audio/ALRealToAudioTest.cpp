@@ -53,6 +53,11 @@ class RealToAudio : public testing::Test {
  protected:
   RealToAudio() { converter->OutputPin().Connect(sink.Pin()); }
 
+  // Input 0 fed by `first`, input 1 by `second`.
+  void FeedEach(RealSource& first, RealSource& second) {
+    first.Pin().Connect(converter->InputPin(0));
+    second.Pin().Connect(converter->InputPin(1));
+  }
   // Both inputs fed by `source`.
   void FeedBoth(RealSource& source) {
     source.Pin().Connect(converter->InputPin(0));
@@ -195,8 +200,7 @@ TEST_F(RealToAudio, TheOutputRunsAtTheHighestInputRateAndStretchesTheSlowerInput
 TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
   RealSource first;
   RealSource second;
-  first.Pin().Connect(converter->InputPin(0));
-  second.Pin().Connect(converter->InputPin(1));
+  FeedEach(first, second);
   first.Start(44100);
   second.Start(44100);
   first.Submit(1100, 1);
@@ -285,8 +289,7 @@ TEST_F(RealToAudio, AnInputUnlinkedWhileRunningLeavesTheStream) {
 TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
   RealSource first;
   RealSource second;
-  first.Pin().Connect(converter->InputPin(0));
-  second.Pin().Connect(converter->InputPin(1));
+  FeedEach(first, second);
   first.Start(8000);
   second.Start(8000);
   ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
@@ -300,6 +303,18 @@ TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
   EXPECT_EQ(buffers[0]->GetSampleRate(), 8000u);
   EXPECT_EQ(buffers[0]->GetSize(), 1024u);
   EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), 0u);  // 2048 for 1024
+}
+
+// Input buffers larger than the output's make as many output buffers as
+// they hold: the queues keep less than one output buffer, nothing piles up.
+TEST_F(RealToAudio, LargeInputBuffersMakeEveryOutputBufferTheyHold) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  for (int i = 0; i < 100; ++i) noise.Submit(1500, 7);
+  EXPECT_EQ(sink.Buffers().size(), 100u * 1500 / 1024);
+  EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), 100u * 1500 % 1024);
+  EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(7));
 }
 
 // With every queue empty at the stop there is no last buffer, but the output

@@ -107,6 +107,27 @@ TEST_F(OwnClock, AStopAskedForOnTheClockThreadReleasesTheClockOnTheUserInterface
   EXPECT_EQ(generator->ClockInterval(), 0);
 }
 
+// A stop asked for on the clock thread leaves the clock for the
+// user-interface thread to end; started again before that, the generator
+// runs on a new clock, and the old one, ticking until it ends, makes nothing.
+TEST_F(OwnClock, AClockLeftToEndMakesNothingForTheNextStream) {
+  generator->Start();
+  generator->stopNow = true;
+  AdvanceTo(11, 1);
+  ASSERT_TRUE(Eventually([&] { return !generator->Enabled(); }));
+  generator->stopNow = false;
+  const std::int32_t live = LiveClockGenCount();
+  generator->Start();  // before the queued release has run
+  ASSERT_EQ(LiveClockGenCount(), live + 1);
+  const std::size_t before = BufferCount();
+  // Both clocks tick at 10.24 ms: one buffer a tick, not two.
+  AdvanceTo(31, before + 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(BufferCount(), before + 3);
+  EXPECT_TRUE(executor.Drain());
+  EXPECT_EQ(LiveClockGenCount(), live);
+}
+
 TEST_F(OwnClock, FreeingARunningGeneratorEndsItsClock) {
   generator->Start();
   AdvanceTo(11, 1);

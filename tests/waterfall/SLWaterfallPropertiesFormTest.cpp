@@ -236,16 +236,21 @@ TEST_F(WaterfallPropertiesForm, TheColourStopListAddsBlackDeletesTheChosenAndEdi
     EXPECT_EQ(colour.text(), "$FF0000");
     colour.setText("$00FFFF");
     colour.textEdited(colour.text());  // as typing does
+    // An added stop takes the colour one added to the scale would: the first
+    // candidate the listed stops use least (black, then blue).
     LevelsButton(form, "Add").click();
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.currentRow(), 2);
     EXPECT_EQ(colour.text(), "$000000");
+    LevelsButton(form, "Add").click();
+    EXPECT_EQ(colour.text(), "$FF0000");
     form.accept();
   }
-  ASSERT_EQ(stops.Count(), 3);
+  ASSERT_EQ(stops.Count(), 4);
   EXPECT_EQ(stops[0].Color(), 0x0000FF);
   EXPECT_EQ(stops[1].Color(), 0x00FFFF);
   EXPECT_EQ(stops[2].Color(), 0x000000);
+  EXPECT_EQ(stops[3].Color(), 0xFF0000);
 }
 
 TEST_F(WaterfallPropertiesForm, ARejectedDialogChangesNoSetting) {

@@ -61,6 +61,15 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
+// A component's error handler that handles each error, kept as "text code".
+TSLErrorEvent RecordingErrors(std::vector<std::string>& errors) {
+  return
+      [&errors](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+        errors.push_back(text + " " + std::to_string(code));
+        handled = true;
+      };
+}
+
 // The buffers handed back by the device, from the device's thread.
 class HandedBack {
  public:
@@ -304,11 +313,7 @@ TEST_F(AlsaWaveBackendTest, AfterOverrunsShortBuffersHoldExactlyTheBytesRecorded
 TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsTheOpenError) {
   runtime::ManualMainThreadExecutor executor;
   std::vector<std::string> errors;
-  const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
-                                    std::uint32_t code, bool& handled) {
-    errors.push_back(text + " " + std::to_string(code));
-    handled = true;
-  };
+  const TSLErrorEvent onError = RecordingErrors(errors);
   WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 13));
   {
     const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
@@ -381,11 +386,7 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
     SCOPED_TRACE(recoveryFails ? "the recovery fails" : "the recovery succeeds");
     runtime::ManualMainThreadExecutor executor;
     std::vector<std::string> errors;
-    const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
-                                      std::uint32_t code, bool& handled) {
-      errors.push_back(text + " " + std::to_string(code));
-      handled = true;
-    };
+    const TSLErrorEvent onError = RecordingErrors(errors);
     const Names lost = recoveryFails ? Names{"Can't restart audio device. 6"} : Names{};
     WriteFile(kDir + "/input.raw", Pattern(64 * kBufferBytes, 17));
     {

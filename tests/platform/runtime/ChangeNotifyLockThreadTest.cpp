@@ -96,21 +96,37 @@ TEST(PairedLock, ASectionHoldsBothLocksAgainstOtherThreads) {
   EXPECT_FALSE(PlainLock(*output).Held());
 }
 
+// A write section of `lock` held by a thread of its own from construction
+// until Release (or the end of the scope).
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(IBasicLock& lock)
+      : thread_([this, &lock] {
+          const LockSection section = lock.WriteLock();
+          held_->Signal();
+          EXPECT_TRUE(release_->WaitFor(kPatience));
+        }) {
+    EXPECT_TRUE(held_->WaitFor(kPatience));
+  }
+  ~HeldElsewhere() { Release(); }
+  void Release() {
+    release_->Signal();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  const IPtr<IEvent> held_ = NewSignal();
+  const IPtr<IEvent> release_ = NewSignal();
+  std::thread thread_;  // last: it starts once the events exist
+};
+
 // While another thread holds the output lock, a section of the pair takes the
 // input lock first and waits for the output lock holding it.
 TEST(PairedLock, TakesTheInputLockFirst) {
   const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
-  const IPtr<IEvent> outputHeld = NewSignal();
-  const IPtr<IEvent> releaseOutput = NewSignal();
-
-  std::thread holder([&] {
-    const LockSection section = output->WriteLock();
-    outputHeld->Signal();
-    ASSERT_TRUE(releaseOutput->WaitFor(kPatience));
-  });
-  ASSERT_TRUE(outputHeld->WaitFor(kPatience));
+  HeldElsewhere holder(*output);
   std::atomic<bool> pairedEntered{false};
   std::thread pairer([&] {
     const LockSection section = paired->WriteLock();
@@ -118,8 +134,7 @@ TEST(PairedLock, TakesTheInputLockFirst) {
   });
   while (!PlainLock(*input).Held()) std::this_thread::yield();
   EXPECT_FALSE(pairedEntered);
-  releaseOutput->Signal();
-  holder.join();
+  holder.Release();
   pairer.join();
   EXPECT_TRUE(pairedEntered);
 }
@@ -240,14 +255,7 @@ TEST(PairedLock, AnEntryGivenUpAtTheSecondPartLetsTheFirstPartGo) {
   const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
-  const IPtr<IEvent> outputHeld = NewSignal();
-  const IPtr<IEvent> releaseOutput = NewSignal();
-  std::thread holder([&] {
-    const LockSection section = output->WriteLock();
-    outputHeld->Signal();
-    ASSERT_TRUE(releaseOutput->WaitFor(kPatience));
-  });
-  ASSERT_TRUE(outputHeld->WaitFor(kPatience));
+  HeldElsewhere holder(*output);
   std::thread stopper([&] { const LockSection stop = output->StopLock(); });
   while (!PlainLock(*output).StopPending()) std::this_thread::yield();
 
@@ -261,8 +269,7 @@ TEST(PairedLock, AnEntryGivenUpAtTheSecondPartLetsTheFirstPartGo) {
     other.join();
     EXPECT_TRUE(inputTaken);
   }
-  releaseOutput->Signal();
-  holder.join();
+  holder.Release();
   stopper.join();
   EXPECT_FALSE(PlainLock(*input).Held());
   EXPECT_TRUE(paired->WriteLock());
