@@ -31,7 +31,7 @@ using testing_engine::TimedUnderWatchdog;
 // user-interface thread (this one) meanwhile.
 bool EventuallyOnUi(runtime::ManualMainThreadExecutor& executor,
                     const std::function<bool()>& condition) {
-  return testing_audio::Eventually([&] {
+  return testing_support::WaitUntil([&] {
     executor.Drain();
     return condition();
   });

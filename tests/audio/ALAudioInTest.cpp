@@ -16,7 +16,7 @@ namespace vx {
 namespace {
 
 using testing_audio::AudioSink;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 using namespace testing_devices;
 
 class AudioIn : public ::testing::Test {
@@ -155,14 +155,14 @@ TEST_F(AudioIn, AsThePumpItQueuesFortyBuffersAndReplacesEachFilledOne) {
   // A device that records less than a buffer still gives a whole buffer.
   wave->SetBytesRecorded(100);
   ASSERT_EQ(wave->Complete(WaveDirection::Capture, 3), 3u);
-  ASSERT_TRUE(Eventually([&] { return BuffersReceived() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return BuffersReceived() == 3; }));
   for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {
     EXPECT_EQ(buffer->GetSize(), 1024u);
     EXPECT_EQ(buffer->GetSampleRate(), 44100u);
   }
   // frame × 2 + channel, counted across the buffers.
   EXPECT_EQ(sink.Buffers()[1]->GetSample(0, 1), 2 * 1024 + 1);
-  ASSERT_TRUE(Eventually([&] { return wave->Queued(WaveDirection::Capture) == 40; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Queued(WaveDirection::Capture) == 40; }));
   EXPECT_EQ(wave->Count(VirtualCall::AddBuffer), 43u);
   EXPECT_TRUE(reports.Errors().empty());
 }
@@ -268,8 +268,8 @@ TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfac
   audioIn->SetEnabled(true);
   wave->LoseDevice(WaveDirection::Capture);
   // Each buffer back fails to be queued again: none is kept, none submitted.
-  ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::AddBuffer) == 80; }));
-  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::AddBuffer) == 80; }));
+  ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
   EXPECT_TRUE(reports.Errors().empty());  // not on the wave thread
   executor.Drain();
   EXPECT_EQ(reports.Errors(), Names{"Can't restart audio device. 6"});
@@ -287,8 +287,8 @@ TEST_F(AudioIn, ABufferRefusedByADeviceThatIsNotGoneIsNoLoss) {
   audioIn->SetEnabled(true);
   EXPECT_EQ(wave->Queued(WaveDirection::Capture), 39u);
   wave->Complete(WaveDirection::Capture, 1);
-  ASSERT_TRUE(Eventually([&] { return BuffersReceived() == 1; }));
-  ASSERT_TRUE(Eventually([&] { return wave->Queued(WaveDirection::Capture) == 39u; }));
+  ASSERT_TRUE(WaitUntil([&] { return BuffersReceived() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Queued(WaveDirection::Capture) == 39u; }));
   executor.Drain();
   EXPECT_TRUE(reports.Errors().empty());
   EXPECT_TRUE(audioIn->Enabled());

@@ -18,7 +18,7 @@ namespace vx {
 namespace {
 
 using testing_audio::AudioSink;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 using namespace testing_devices;
 
 class AudioInThread : public ::testing::Test {
@@ -61,7 +61,7 @@ TEST_F(AudioInThread, ADeviceLostWhileFillingIsReportedOnceAndCanBeStopped) {
     wave->LoseDevice(WaveDirection::Capture);
   });
   device.join();
-  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
   executor.Drain();
   EXPECT_EQ(reports.Errors(), Names{"Can't restart audio device. 6"});
   audioIn->Stop();
@@ -86,7 +86,7 @@ class CaptureIntoAStalledMixer : public ::testing::Test {
   // eleventh waits on the wave thread.
   void FillUntilAPushWaits() {
     wave->Complete(WaveDirection::Capture, 11);
-    ASSERT_TRUE(Eventually([&] { return Input().CollectedSamples() == 10240; }));
+    ASSERT_TRUE(WaitUntil([&] { return Input().CollectedSamples() == 10240; }));
   }
   timer::ManualTimerSource timer;
   runtime::ManualMainThreadExecutor executor;

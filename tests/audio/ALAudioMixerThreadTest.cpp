@@ -17,7 +17,7 @@ namespace {
 
 using testing_audio::AudioSink;
 using testing_audio::AudioSource;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 
 // The mixer with its clock in view, counting the triggers of its passes
 // (one after each buffer queued, one before each wait for room).
@@ -80,7 +80,7 @@ TEST_F(DrivingMixer, BuffersOnlyFillTheQueuesAndTheClockRunsThePasses) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(sink.Buffers().empty());
   timer.Advance(24);  // 240000 > 232200: one tick, which catches up on both buffers
-  EXPECT_TRUE(Eventually([&] { return sink.Buffers().size() == 2; }));
+  EXPECT_TRUE(WaitUntil([&] { return sink.Buffers().size() == 2; }));
   EXPECT_TRUE(sink.Buffers()[1]->IsEqualToValue(5));
 
   mixer->Stop();  // the clock ends with the output
@@ -97,7 +97,7 @@ TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
   std::thread producer([&] {
     for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
   });
-  ASSERT_TRUE(Eventually([&] { return input.CollectedSamples() == 10240; }));
+  ASSERT_TRUE(WaitUntil([&] { return input.CollectedSamples() == 10240; }));
   {
     const TOWDeliveryCancel cancel(source.Pin());
     producer.join();
@@ -141,7 +141,7 @@ TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
     for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
   });
   // Ten buffers queued, and the eleventh about to wait for room.
-  ASSERT_TRUE(Eventually([&] { return mixer->triggers == 11; }));
+  ASSERT_TRUE(WaitUntil([&] { return mixer->triggers == 11; }));
   ASSERT_EQ(input.CollectedSamples(), 10240u);
   mixer->Stop();
   producer.join();
@@ -172,7 +172,7 @@ TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {
     queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), [&] { ++tries; });
     pushed = true;
   });
-  EXPECT_TRUE(Eventually([&] { return tries > 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return tries > 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(pushed);
   const IPtr<TALAudioBuffer> target = TALAudioBuffer::CreateSize(44100, 16, 2, 2);

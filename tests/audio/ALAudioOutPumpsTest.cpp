@@ -23,7 +23,7 @@ namespace vx {
 namespace {
 
 using testing_audio::AudioSource;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 using namespace testing_devices;
 
 class AudioOutPumps : public ::testing::Test {
@@ -46,7 +46,7 @@ class AudioOutPumps : public ::testing::Test {
     Write(buffers);
     if (!wave->IsHeld(WaveDirection::Playback)) return false;
     audioOut->Flush();  // the device hands back what it holds
-    return Eventually([&] {
+    return WaitUntil([&] {
       return wave->Count(VirtualCall::Unprepare) == static_cast<std::size_t>(buffers) &&
              ticks == buffers;
     });
@@ -122,7 +122,7 @@ TEST_F(AudioOutPumps, BuffersPlayedWhileTheDevicePlaysOweNothing) {
   Write(2);  // the first buffer restarts the device
   ASSERT_EQ(wave->Count(VirtualCall::Restart), 1u);
   ASSERT_EQ(wave->Complete(WaveDirection::Playback, 2), 2u);
-  ASSERT_TRUE(Eventually([&] { return ticks == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return ticks == 2; }));
   Pause();
   Resume();
   EXPECT_EQ(wave->Count(VirtualCall::Restart), 2u);
@@ -163,7 +163,7 @@ TEST_F(AudioOutPumps, EachBufferWrittenDuringThePrefillAsksForTheNextUntilItIsCo
   EXPECT_EQ(pumps, 13);
   audioOut->MasterPumping().SetEnabled(false);
   audioOut->Flush();
-  ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Unprepare) == 14; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Unprepare) == 14; }));
   Write(3);  // a new prefill, without pumping
   EXPECT_EQ(pumps, 13);
 }
@@ -176,7 +176,7 @@ TEST_F(AudioOutPumps, AFlushDropsTheOperationsWaitingForTheDevice) {
   for (std::int32_t value = 1; value <= 4; ++value) source.Submit(1024, value);
   ASSERT_EQ(wave->Count(VirtualCall::Write), 2u);  // 3 and 4 wait
   audioOut->Flush();
-  ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Unprepare) == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Unprepare) == 2; }));
   source.Submit(1024, 9);
   EXPECT_EQ(wave->Complete(WaveDirection::Playback, 10), 1u);
   const std::vector<std::uint8_t> played = wave->Played();

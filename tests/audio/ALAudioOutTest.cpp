@@ -19,7 +19,7 @@ namespace vx {
 namespace {
 
 using testing_audio::AudioSource;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 using namespace testing_devices;
 
 class AudioOut : public ::testing::Test {
@@ -41,7 +41,7 @@ class AudioOut : public ::testing::Test {
   }
   // Waits until the wave thread has handled `count` buffers played.
   bool WaitPlayedAndFreed(std::size_t count) {
-    return Eventually([&] { return wave->Count(VirtualCall::Unprepare) >= count; });
+    return WaitUntil([&] { return wave->Count(VirtualCall::Unprepare) >= count; });
   }
 
   runtime::ManualMainThreadExecutor executor;
@@ -100,7 +100,7 @@ TEST_F(AudioOut, OperationsWaitWhileTheDeviceHoldsTwoBuffersAndMoveWithEachOneDo
   EXPECT_EQ(wave->Count(VirtualCall::Write), 2u);  // then two in hand: the rest waits
   EXPECT_EQ(wave->Queued(WaveDirection::Playback), 2u);
   ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
-  ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Write) == 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Write) == 4; }));
 }
 
 TEST_F(AudioOut, OnQueueEmptyIsRaisedOnTheUserInterfaceThreadEachTimeTheLastBufferHasPlayed) {
@@ -114,7 +114,7 @@ TEST_F(AudioOut, OnQueueEmptyIsRaisedOnTheUserInterfaceThreadEachTimeTheLastBuff
   Play(2);
   ASSERT_EQ(wave->Complete(WaveDirection::Playback, 2), 2u);
   ASSERT_TRUE(WaitPlayedAndFreed(2));
-  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() == 1; }));
   EXPECT_EQ(raised, 0);
   executor.Drain();
   EXPECT_EQ(raised, 1);
@@ -178,7 +178,7 @@ TEST_F(AudioOut, AsThePumpEachPlayedBufferAsksUpstreamForTheNext) {
   ASSERT_EQ(r->Pump, static_cast<TOWPump>(audioOut.get()));
   Write(1);
   ASSERT_EQ(wave->Complete(WaveDirection::Playback), 1u);
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return std::count(source.upstream.begin(), source.upstream.end(), "TOWMasterPumpOperation") >=
            1;
   }));
@@ -258,9 +258,9 @@ TEST_F(AudioOut, ALostDeviceIsReportedOnceOnTheUserInterfaceThreadAndKeepsNoBuff
   ASSERT_TRUE(WaitPlayedAndFreed(2));
   for (int i = 0; i < 5; ++i) {
     Write(1);
-    ASSERT_TRUE(Eventually([&] { return wave->Count(VirtualCall::Write) == 3u + i; }));
+    ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Write) == 3u + i; }));
   }
-  ASSERT_TRUE(Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
   EXPECT_TRUE(reports.Errors().empty());
   executor.Drain();
   EXPECT_EQ(reports.Errors(), Names{"Can't restart audio device. 6"});

@@ -20,7 +20,7 @@ namespace vx {
 namespace {
 
 using testing_audio::AudioSource;
-using testing_audio::Eventually;
+using testing_audio::WaitUntil;
 using namespace testing_devices;
 
 class AudioOutThread : public ::testing::Test {
@@ -34,7 +34,7 @@ class AudioOutThread : public ::testing::Test {
 
   // Waits until something new is queued for the user-interface thread.
   bool WaitPosted() {
-    const bool posted = Eventually([&] { return executor.WakeUpsPosted() > posted_; });
+    const bool posted = WaitUntil([&] { return executor.WakeUpsPosted() > posted_; });
     posted_ = executor.WakeUpsPosted();
     return posted;
   }

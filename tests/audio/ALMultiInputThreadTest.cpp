@@ -85,7 +85,7 @@ TEST(MultiInputWithAPlayer, AFilePlayedBesideAFullNoiseQueueReachesTheSpectrumWh
     for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) samples += buffer->GetSize();
     return samples / 256;
   };
-  EXPECT_TRUE(testing_audio::Eventually([&] { return spectrumFrames == sinkFrames(); }));
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return spectrumFrames == sinkFrames(); }));
 
   std::vector<std::int32_t> output;
   for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {

@@ -150,7 +150,7 @@ TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
   source.Advance(24);  // the tick due at 24 ms: a frame of the new size
   ASSERT_TRUE(sink.WaitForFrames(1));
   // The frame's tick set up the new interval.
-  ASSERT_TRUE(testing_audio::Eventually([&] { return paced->ClockInterval() == 60000; }));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return paced->ClockInterval() == 60000; }));
   source.Advance(7);  // the new clock from the next millisecond: 70000 > 60000
   ASSERT_TRUE(sink.WaitForFrames(2));
   source.Advance(6);
@@ -215,7 +215,7 @@ TEST_F(WavePlayerClock, FreeingAPlayerWhoseFrameWaitsForRoomReturns) {
     source.Advance(1);
     std::this_thread::sleep_for(100us);
   }
-  ASSERT_TRUE(testing_audio::Eventually([&] { return input.CollectedSamples() == 10240; }));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return input.CollectedSamples() == 10240; }));
   source.Advance(50);  // the next frames are due: the first of them waits
   {
     const testing_support::Watchdog watchdog("the player's end", std::chrono::seconds(20));

@@ -14,8 +14,8 @@
 namespace vx {
 namespace {
 
-using testing_audio::Eventually;
 using testing_audio::RealSink;
+using testing_audio::WaitUntil;
 
 // Noise whose fill can be told to stop the stream, with its clock in view.
 class TClockedGen : public TSLRandomGen {
@@ -45,7 +45,7 @@ class OwnClock : public testing::Test {
   // Lets `ms` milliseconds pass and waits until `buffers` have arrived in all.
   void AdvanceTo(int ms, std::size_t buffers) {
     timer.Advance(ms);
-    EXPECT_TRUE(Eventually([&] { return BufferCount() >= buffers; })) << buffers;
+    EXPECT_TRUE(WaitUntil([&] { return BufferCount() >= buffers; })) << buffers;
   }
 
   runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
@@ -100,7 +100,7 @@ TEST_F(OwnClock, AStopAskedForOnTheClockThreadReleasesTheClockOnTheUserInterface
   generator->Start();
   generator->stopNow = true;
   AdvanceTo(11, 1);
-  EXPECT_TRUE(Eventually([&] { return !generator->Enabled(); }));  // the stop's last step
+  EXPECT_TRUE(WaitUntil([&] { return !generator->Enabled(); }));  // the stop's last step
   EXPECT_FALSE(generator->IsRunning());
   EXPECT_EQ(sink.Names().back(), "TOWStopOperation");
   EXPECT_TRUE(executor.Drain());  // the queued release runs here
@@ -114,7 +114,7 @@ TEST_F(OwnClock, AClockLeftToEndMakesNothingForTheNextStream) {
   generator->Start();
   generator->stopNow = true;
   AdvanceTo(11, 1);
-  ASSERT_TRUE(Eventually([&] { return !generator->Enabled(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !generator->Enabled(); }));
   generator->stopNow = false;
   const std::int32_t live = LiveClockGenCount();
   generator->Start();  // before the queued release has run
@@ -165,7 +165,7 @@ class NoiseIntoAStalledMixer : public testing::TestWithParam<std::uint32_t> {
       timer.Advance(1);
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    ASSERT_TRUE(Eventually([&] { return input.CollectedSamples() == 10240; }));
+    ASSERT_TRUE(WaitUntil([&] { return input.CollectedSamples() == 10240; }));
     timer.Advance(50);  // the next buffers are due: the first of them waits
   }
 

@@ -3,10 +3,8 @@
 // pump requests and send master pumps upstream), an audio source that feeds
 // mixer inputs, and small readers of what was recorded.
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dataflow/ALAudioBuffer.h"
@@ -17,6 +15,7 @@
 #include "dataflow/SLStreamOperations.h"
 #include "platform/runtime/LockComponent.h"
 #include "support/PinRecorder.h"
+#include "support/WaitUntil.h"
 
 namespace vx::testing_audio {
 
@@ -106,15 +105,7 @@ inline std::vector<std::int32_t> ChannelOf(TALAudioBuffer& buffer, std::int32_t 
   return samples;
 }
 
-// Waits, a millisecond at a time, up to 5 s for `condition`; answers whether it came.
-inline bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testing_support::WaitUntil;
 
 // An audio stream feeding mixer inputs, with what comes back upstream.
 class AudioSource {

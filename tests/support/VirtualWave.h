@@ -1,14 +1,11 @@
 #pragma once
-// A fresh virtual wave backend installed for the time of a test, and a wait
-// for what other threads do.
+// A fresh virtual wave backend installed for the time of a test.
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "platform/wave/VirtualWaveBackend.h"
 #include "platform/wave/WaveDevices.h"
+#include "support/WaitUntil.h"
 
 namespace vx::testing_support {
 
@@ -26,15 +23,5 @@ class ScopedVirtualWave {
   const std::shared_ptr<wave::VirtualWaveBackend> backend_ =
       std::make_shared<wave::VirtualWaveBackend>();
 };
-
-// True once `condition` holds; false when it still does not after 5 s.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 }  // namespace vx::testing_support

@@ -322,7 +322,7 @@ TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsT
     audioIn->Device().SetDeviceName("Test card, Test capture");
     backend->FailNextTransfer(-ENODEV);
     audioIn->SetEnabled(true);
-    ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
     executor.Drain();
     EXPECT_EQ(errors, std::vector<std::string>{"Can't restart audio device. 6"});
     audioIn->SetEnabled(false);
@@ -400,9 +400,9 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
       if (recoveryFails) backend->FailNextRecovery();
       audioIn->SetEnabled(true);
       if (recoveryFails) {
-        ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
       } else {
-        ASSERT_TRUE(testing_audio::Eventually([&] { return sink.Buffers().size() >= 10; }));
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return sink.Buffers().size() >= 10; }));
       }
       executor.Drain();
       EXPECT_EQ(errors, lost) << "capture";
@@ -423,12 +423,12 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
       if (recoveryFails) backend->FailNextRecovery();
       // 15 buffers of 23 ms pass the prefill of 300 ms: playback starts.
       for (int i = 0; i < 15; ++i) source.Submit(1024, i);
-      ASSERT_TRUE(testing_audio::Eventually([&] {
+      ASSERT_TRUE(testing_support::WaitUntil([&] {
         executor.Drain();
         return emptied > 0 || !errors.empty();
       }));
       for (int i = 0; i < 3; ++i) source.Submit(1024, i);
-      ASSERT_TRUE(testing_audio::Eventually([&] {
+      ASSERT_TRUE(testing_support::WaitUntil([&] {
         executor.Drain();
         return emptied > 1 || !errors.empty();
       }));
