@@ -36,14 +36,6 @@ const double* ScaleOf(Direction direction, const FFTSpec& spec) {
   return scaled ? &spec.factor : nullptr;
 }
 
-// The radix passes over one innermost row, scaled by its last pass.
-void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
-                        std::int64_t count) {
-  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
-      input.src, input.stride, data, static_cast<int>(count), spec.TwiddleTable,
-      ScaleOf(direction, spec));
-}
-
 // 512-point segments, each scaled by its last radix pass, then the combining stages.
 void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
                   std::int64_t A) {
@@ -62,21 +54,31 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Comp
   const int inner = l - T;
   const std::int64_t R = std::int64_t{1} << T;
   const std::int64_t C = std::int64_t{1} << inner;
-  for (std::int64_t row = 0; row < R; ++row) {
-    Complex64f* p = data + row * C;
-    const RowInput rowInput = input.Part(row, T);
-    if (inner <= kMaxRadixOrder)
-      InnermostTransform(direction, spec, rowInput, p, C);
-    else if (FourStepSplit[inner] != 0)
-      FourStepFFT(direction, spec, rowInput, p, inner, depth + 1, work);
-    else
-      SegmentedFFT(direction, spec, rowInput, p, C);
+  if (inner <= kMaxRadixOrder) {
+    // The radix passes over the rows, each scaled by its last pass.
+    ActiveFFTKernels().fourStepRows[Index(direction)](input.src, input.stride, data,
+                                                      static_cast<int>(R), static_cast<int>(C),
+                                                      spec.TwiddleTable, ScaleOf(direction, spec));
+  } else {
+    for (std::int64_t row = 0; row < R; ++row) {
+      Complex64f* p = data + row * C;
+      const RowInput rowInput = input.Part(row, T);
+      if (FourStepSplit[inner] != 0)
+        FourStepFFT(direction, spec, rowInput, p, inner, depth + 1, work);
+      else
+        SegmentedFFT(direction, spec, rowInput, p, C);
+    }
   }
   ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
                                                        spec.ColumnTwiddleTables[depth], work);
 }
 
 }  // namespace
+
+bool BlockedFFTReadsItsSource(int m) {
+  const int T = FourStepSplit[m];
+  return T == 0 || m - T <= kMaxRadixOrder;
+}
 
 void BlockedFFT(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* data,
                 int m, Complex64f* work) {

@@ -10,6 +10,12 @@
 
 namespace vx::fft {
 
+// Whether BlockedFFT reads a source in natural order well: the segmented
+// path and a single four-step level over radix-pass rows read it in their
+// first pass, each cache line once; deeper splits would gather their rows
+// from all over it, so their callers permute the source first.
+bool BlockedFFTReadsItsSource(int m);
+
 // The transform of 2^m (m >= 10) values into `data`, in natural order, each
 // value multiplied once by the record's factor when the direction's scale flag
 // is set. The input is `src` in natural order (src must not overlap data), or,

@@ -29,6 +29,13 @@ struct FFTKernels {
   void (*transformPasses[2])(const Complex64f* src, Complex64f* data, int M,
                              const Complex64f* twiddles, const Complex64f* last,
                              const double* scale);
+  // The rows of one four-step level: R (a multiple of 4) rows of C = 4..512
+  // values, row r = scale * the C-point transform of the inputs
+  // src[stride * (R * n + rev(r))] (rev over log2 R bits; src does not
+  // overlap data), unscaled when scale is nil. src nil: in place, each row
+  // already in bit-reversed order.
+  void (*fourStepRows[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data, int R,
+                          int C, const Complex64f* twiddles, const double* scale);
   // The radix-2 stages that combine transforms of L0 points into one of A
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,

@@ -10,11 +10,6 @@ namespace vx::fft {
 
 namespace {
 
-// Transforms of up to 2^kMaxGatheredOrder values (one set of radix passes, or
-// 512-point segments) read their source in the first pass; the four-step ones
-// permute it first.
-constexpr int kMaxGatheredOrder = 11;
-
 bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
 }
@@ -51,7 +46,7 @@ void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* s
   if (src == dst) {
     BitReverseInPlace(dst, M, spec.BitReverseTable);
     gathered = nullptr;
-  } else if (m > kMaxGatheredOrder) {
+  } else if (m > kMaxRadixOrder && !BlockedFFTReadsItsSource(m)) {
     // Rows of a large transform would gather from all over the source: one
     // permutation pass reads it in order instead.
     BitReverseCopy(src, dst, M, spec.BitReverseTable);

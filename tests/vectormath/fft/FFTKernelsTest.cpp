@@ -137,6 +137,60 @@ TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
                    });
 }
 
+// A four-step level's columns, each multiplied by its step twiddles and then
+// transformed by the baseline's radix passes on its own: the column step must
+// give these bits in both sets, for every shape of column transform the
+// four-step orders use (first stages only; a last radix-4 stage; stages between).
+TEST(FFTKernels, FourStepColumnsGiveTheBitsOfEachColumnsRadixPasses) {
+  ForEachKernelSet(
+      {12, 13, 14, 15, 17}, 8, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+        const int R = 1 << FourStepSplit[order], C = (1 << order) / R;
+        const std::vector<Complex64f> x = test::RandomComplex(std::size_t{1} << order, 120 + order);
+        std::vector<Complex64f> want = x, column(R);
+        for (int c = 0; c < C; ++c) {
+          for (int p = 0; p < R; ++p) {
+            // The product as the lanes form it: z w forward, z conj(w) inverse.
+            const Complex64f z = x[p * C + c];
+            const Complex64f w = spec->StepTwiddleTables[0][((c / 4) * R + p) * 4 + c % 4];
+            column[p] = dir == Index(Direction::Forward)
+                            ? Complex64f{z.re * w.re - z.im * w.im, z.im * w.re + z.re * w.im}
+                            : Complex64f{z.re * w.re + z.im * w.im, z.im * w.re - z.re * w.im};
+          }
+          Sse2FFTKernels().radix4Passes[dir](column.data(), R, spec->ColumnTwiddleTables[0]);
+          for (int p = 0; p < R; ++p) want[p * C + c] = column[p];
+        }
+        std::vector<Complex64f> got = x, work(4 * R);
+        kernels->fourStepColumns[dir](got.data(), R, C, spec->StepTwiddleTables[0],
+                                      spec->ColumnTwiddleTables[0], work.data());
+        EXPECT_TRUE(SameBits(want, got)) << R << " rows";
+      });
+}
+
+// The rows of a four-step level read straight from a source in natural order,
+// four rows per sweep over its cache lines, must give the bits of the source
+// permuted first and each row transformed in place, scaled or not, at stride 1
+// and beyond, in both sets.
+TEST(FFTKernels, FourStepRowsReadFromTheSourceGiveTheBitsOfPermutedRows) {
+  ForEachKernelSet(
+      {12, 13, 16}, 4, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+        const int M = 1 << order, R = 1 << FourStepSplit[order], C = M / R;
+        const std::vector<Complex64f> x = test::RandomComplex(2 * M, 140 + order);
+        const double* const scales[] = {nullptr, &spec->factor};
+        for (std::ptrdiff_t stride : {1, 2}) {
+          for (const double* scale : scales) {
+            std::vector<Complex64f> input(M), want(M), got(M);
+            for (int n = 0; n < M; ++n) input[n] = x[n * stride];
+            BitReverseCopy(input.data(), want.data(), M, spec->BitReverseTable);
+            kernels->fourStepRows[dir](nullptr, 1, want.data(), R, C, spec->TwiddleTable, scale);
+            kernels->fourStepRows[dir](x.data(), stride, got.data(), R, C, spec->TwiddleTable,
+                                       scale);
+            EXPECT_TRUE(SameBits(want, got))
+                << R << " rows, stride " << stride << (scale ? ", scaled" : "");
+          }
+        }
+      });
+}
+
 // `value` with its low `bits` bits in reverse order.
 int Reversed(int value, int bits) {
   int r = 0;
