@@ -54,11 +54,12 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Comp
   const int inner = l - T;
   const std::int64_t R = std::int64_t{1} << T;
   const std::int64_t C = std::int64_t{1} << inner;
+  const FFTKernels& kernels = ActiveFFTKernels();
   if (inner <= kMaxRadixOrder) {
     // The radix passes over the rows, each scaled by its last pass.
-    ActiveFFTKernels().fourStepRows[Index(direction)](input.src, input.stride, data,
-                                                      static_cast<int>(R), static_cast<int>(C),
-                                                      spec.TwiddleTable, ScaleOf(direction, spec));
+    kernels.fourStepRows[Index(direction)](input.src, input.stride, data, static_cast<int>(R),
+                                           static_cast<int>(C), spec.TwiddleTable,
+                                           ScaleOf(direction, spec));
   } else {
     for (std::int64_t row = 0; row < R; ++row) {
       Complex64f* p = data + row * C;
@@ -69,8 +70,8 @@ void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Comp
         SegmentedFFT(direction, spec, rowInput, p, C);
     }
   }
-  ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
-                                                       spec.ColumnTwiddleTables[depth], work);
+  kernels.fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
+                                            spec.ColumnTwiddleTables[depth], work);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
 // shuffles of the twiddles.
 template <class V>
 struct FirstStageTwiddles {
-  typename V::Reg w[24] = {};
+  typename V::Reg w[24];  // only the entries that group size G reads are set
   FirstStageTwiddles(int G, int M, const Complex64f* twiddles) {
     if (G == 8) {
       const double c = twiddles[3 * (M / 8)].re;
@@ -106,7 +106,8 @@ void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, 
 // the 16-point radix-4 stage fused, a sweep over memory fewer when log2 M is
 // even. Every value goes through the operations of the stages run apart.
 template <int G, class S, class Load, class Store>
-void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
+[[gnu::always_inline]] inline void FirstStageButterflies(Load load, Store store,
+                                                         const typename S::Reg* w) {
   using R = typename S::Reg;
   // The 4-point stage: the radix-4 butterfly with unit twiddles.
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
@@ -153,8 +154,10 @@ void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
 // kAdjacent: the inputs in[n] lie side by side, so one load takes them all.
 template <int G, class L, Direction D, bool kAdjacent>
-void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
+[[gnu::always_inline]] inline void FirstStageGroups(const Complex64f* const* in,
+                                                    Complex64f* const* out,
+                                                    const std::ptrdiff_t* offset,
+                                                    const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
   typename S::Reg y[G];
   FirstStageButterflies<G, S>(
@@ -162,13 +165,13 @@ void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
         if constexpr (kAdjacent)
           return S::Load(in[0] + offset[k]);
         else
-          return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]);
+          return S::LoadEach(in, offset[k]);
       },
       [&](int k, typename S::Reg v) { y[k] = Scaled<S>(v, scale); }, w);
   // Whole registers of one group each: the next stage's loads then find
   // every value in a single earlier store.
-  if constexpr (L::kCount == 2) {
-    for (int k = 0; k < G; k += 2) S::StoreTransposed(out[0] + k, out[1] + k, y[k], y[k + 1]);
+  if constexpr (L::kCount > 1) {
+    for (int k = 0; k < G; k += L::kCount) S::StoreTransposed(out, k, y + k);
   } else {
     for (int k = 0; k < G; ++k) S::Store(out[0] + k, y[k]);
   }
@@ -185,7 +188,7 @@ inline int FirstGroupSize(int M) {
 // position order: in place k itself; gathered from `input`, rev(k) * count/G
 // input steps, where count is the length of the whole permutation.
 template <int G>
-void FirstStageOffsets(FirstPassInput input, std::int64_t count, std::ptrdiff_t* offset) {
+void FirstStageOffsets(FirstPassInput input, int count, std::ptrdiff_t* offset) {
   // k with its 4 bits reversed; shifted down, with its log2 G bits reversed.
   constexpr int kReversed16[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   constexpr int kShift = G == 16 ? 0 : G == 8 ? 1 : 2;
@@ -197,22 +200,24 @@ void FirstStageOffsets(FirstPassInput input, std::int64_t count, std::ptrdiff_t*
 // The first stages of `groups` groups of G values of M-point transforms (see
 // FirstStageButterflies), V::kCount groups at a time, the last ones singly.
 // next(&in) hands out the groups in turn: it returns a group's output, and
-// its inputs lie at in + offset[k]. `adjacent`: the inputs of each two groups
-// handed out one after the other lie side by side, so one load takes both.
+// its inputs lie at in + offset[k]. `adjacent`: the inputs of each V::kCount
+// groups handed out one after the other lie side by side, so one load takes
+// them all.
 // `scale` is applied when no radix-4 stage follows.
 template <class V, Direction D, int G, class Next>
-void FirstStageRuns(Next next, int groups, const std::ptrdiff_t* offset, bool adjacent, int M,
-                    const Complex64f* twiddles, const double* scale) {
+[[gnu::always_inline]] inline void FirstStageRuns(Next next, int groups,
+                                                  const std::ptrdiff_t* offset, bool adjacent,
+                                                  int M, const Complex64f* twiddles,
+                                                  const double* scale) {
   using Single = typename V::Single;
   const double* lastScale = M == G ? scale : nullptr;
   int r = 0;
-  if constexpr (V::kCount == 2) {
+  if constexpr (V::kCount > 1) {
     const FirstStageTwiddles<V> w(G, M, twiddles);
-    for (; r + 2 <= groups; r += 2) {
-      const Complex64f* in[2];
-      Complex64f* out[2];
-      out[0] = next(&in[0]);
-      out[1] = next(&in[1]);
+    for (; r + V::kCount <= groups; r += V::kCount) {
+      const Complex64f* in[V::kCount];
+      Complex64f* out[V::kCount];
+      for (int n = 0; n < V::kCount; ++n) out[n] = next(&in[n]);
       if (adjacent)
         FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
       else
@@ -241,18 +246,27 @@ void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
   std::ptrdiff_t offset[16];
   FirstStageOffsets<G>(input, count, offset);
   const int groups = count / G;
-  int r = 0;         // the input run of the next group
-  int reversed = 0;  // rev(r) over log2(groups) bits
+  if (input.src == nullptr) {
+    Complex64f* group = x;
+    const auto next = [&](const Complex64f** in) {
+      *in = group;
+      group += G;
+      return group - G;
+    };
+    FirstStageRuns<V, D, G>(next, groups, offset, false, M, twiddles, scale);
+    return;
+  }
+  const Complex64f* run = input.src;
+  int reversed = 0;  // rev of the run's index over log2(groups) bits
   const auto next = [&](const Complex64f** in) {
-    Complex64f* out = x + G * (input.src == nullptr ? r : reversed);
-    *in = input.src == nullptr ? out : input.src + input.stride * r;
-    ++r;
+    *in = run;
+    run += input.stride;
+    Complex64f* out = x + G * reversed;
     if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
     return out;
   };
-  // Gathered at stride 1, the runs r and r + 1 start side by side.
-  FirstStageRuns<V, D, G>(next, groups, offset, input.src != nullptr && input.stride == 1, M,
-                          twiddles, scale);
+  // At stride 1, neighbouring runs start side by side.
+  FirstStageRuns<V, D, G>(next, groups, offset, input.stride == 1, M, twiddles, scale);
 }
 
 template <class V, Direction D>
@@ -384,7 +398,7 @@ template <class V, Direction D, int G>
 void RowBatchFirstStages(FirstPassInput input, Complex64f* x, int R, int C, int b,
                          const Complex64f* twiddles, const double* scale) {
   std::ptrdiff_t offset[16];
-  FirstStageOffsets<G>(input, std::int64_t{R} * C, offset);
+  FirstStageOffsets<G>(input, R * C, offset);
   const int T = __builtin_ctz(static_cast<unsigned>(R));
   Complex64f* rows[4];
   for (int j = 0; j < 4; ++j) rows[j] = x + std::int64_t{C} * Reversed(b + j, T);
@@ -529,9 +543,9 @@ void ColumnFirstStages(Complex64f* work, int R, const typename V::Reg* w) {
 }
 
 // The butterflies of a radix-4 stage of length L at k of every block, read
-// from the columns' rows in `in` (4 values each); store(p, column, v) takes
-// the results for row p, the quarters of a block in turn and the columns of
-// each quarter one after the other. `entry` is table entry k * R/L.
+// from the columns' rows in `in` (4 values each); store(p, column, v) then
+// takes each block's results, row by row, the columns of each row one after
+// the other. `entry` is table entry k * R/L.
 template <class V, class Store>
 void ColumnButterflies(const Complex64f* in, int R, int L, int k, const Complex64f* entry,
                        Store store) {
@@ -545,52 +559,54 @@ void ColumnButterflies(const Complex64f* in, int R, int L, int k, const Complex6
   parts(1, &re2, &im2);
   parts(2, &re3, &im3);
   const int Q = L / 4;
+  constexpr int kRuns = 4 / V::kCount;  // registers per row
   for (int block = 0; block < R; block += L) {
     const int64_t row = block + k;
-    for (int column = 0; column < 4; column += V::kCount) {
-      const Complex64f* p = in + 4 * row + column;
-      Reg y[4];
+    Reg y[kRuns][4];
+    for (int run = 0; run < kRuns; ++run) {
+      const Complex64f* p = in + 4 * row + run * V::kCount;
       Radix4Butterfly<V>(V::Load(p), V::RotateParts(V::Load(p + 4 * Q), re2, im2),
                          V::RotateParts(V::Load(p + 8 * Q), re1, im1),
-                         V::RotateParts(V::Load(p + 12 * Q), re3, im3), y);
-      for (int q = 0; q < 4; ++q) store(row + q * Q, column, y[q]);
+                         V::RotateParts(V::Load(p + 12 * Q), re3, im3), y[run]);
     }
+    for (int q = 0; q < 4; ++q)
+      for (int run = 0; run < kRuns; ++run) store(row + q * Q, run * V::kCount, y[run][q]);
   }
 }
 
 // Columns 4g..4g+3 of R rows of C values: copied into `work` (4R values, row
 // by row) times the step twiddles, transformed together, and put back. Each
-// row's put-back is followed at once by the copy of its next four columns,
-// the neighbouring cache line: rows lie a power of two apart and crowd into
-// few cache sets, so a second pass over them would fetch every row again.
-// When radix-4 stages follow the first ones, the last of them puts back the
-// rows it finishes.
+// row's put-back goes with the copy of the next group's four columns, the
+// neighbouring cache line: rows lie a power of two apart and crowd into few
+// cache sets, so a second pass over them would fetch every row again. When
+// radix-4 stages follow the first ones, the last of them puts back the rows
+// it finishes.
 template <int G, class Lanes, Direction D>
 void FourStepColumnsOf(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
                        const Complex64f* columnTwiddles, Complex64f* work) {
   using V = Directed<Lanes, D>;
   using Reg = typename V::Reg;
   const int rows = static_cast<int>(R);
+  const int64_t groups = C / 4;
   const FirstStageTwiddles<V> firstTwiddles(G, rows, columnTwiddles);
-  // Row p of the group whose first column is at `columns` into work, times
-  // the step twiddles of the group's rows at `steps`.
+  // Row p of the group at `columns` into work, times the step twiddles of
+  // the group's rows at `steps`.
   const auto gather = [&](const Complex64f* columns, const Complex64f* steps, int64_t p) {
     for (int i = 0; i < 4; i += V::kCount)
       V::Store(work + 4 * p + i,
                V::Rotate(V::Load(columns + p * C + i), V::Load(steps + 4 * p + i)));
   };
-  Complex64f* columns = x;
-  const Complex64f* steps = step;
-  const int64_t groups = C / 4;
-  for (int64_t p = 0; p < R; ++p) gather(columns, steps, p);
-  for (int64_t g = 0; g < groups; ++g, columns += 4, steps += 4 * R) {
-    const bool more = g + 1 < groups;
+  for (int64_t p = 0; p < R; ++p) gather(x, step, p);
+  for (int64_t g = 0; g < groups; ++g) {
+    Complex64f* columns = x + 4 * g;
+    const Complex64f* next = g + 1 < groups ? columns + 4 : nullptr;
+    const Complex64f* nextSteps = step + 4 * (g + 1) * R;
     ColumnFirstStages<G, V>(work, rows, firstTwiddles.w);
     if (G == rows) {
       for (int64_t p = 0; p < R; ++p) {
         for (int i = 0; i < 4; i += V::kCount)
           V::Store(columns + p * C + i, V::Load(work + 4 * p + i));
-        if (more) gather(columns + 4, steps + 4 * R, p);
+        if (next != nullptr) gather(next, nextSteps, p);
       }
       continue;
     }
@@ -600,14 +616,14 @@ void FourStepColumnsOf(Complex64f* x, int64_t R, int64_t C, const Complex64f* st
             work, rows, L, k, columnTwiddles + 3 * k * (rows / L),
             [&](int64_t p, int column, Reg v) { V::Store(work + 4 * p + column, v); });
     }
-    // The last stage: row p is done once both halves are stored.
-    const int Q = rows / 4;
-    for (int k = 0; k < Q; ++k) {
+    // The last stage: a row is put back once all its columns are stored,
+    // and the copy of the next group takes its place in work.
+    for (int k = 0; k < rows / 4; ++k) {
       ColumnButterflies<V>(work, rows, rows, k, columnTwiddles + 3 * k,
                            [&](int64_t p, int column, Reg v) {
                              V::Store(columns + p * C + column, v);
-                             if (more && column + V::kCount == 4)
-                               gather(columns + 4, steps + 4 * R, p);
+                             if (column + V::kCount == 4 && next != nullptr)
+                               gather(next, nextSteps, p);
                            });
     }
   }
@@ -627,13 +643,13 @@ void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step
 }
 
 // Runs step(j) for V::kCount values at a time over j = 1..last, the rest with
-// single values. With two lanes j = 1 goes singly, so that the runs start on
-// even indices, as the stores of the pass before them do: a load of a run
-// then finds its values in one earlier store.
+// single values. The values before the first multiple of V::kCount go
+// singly, so that the runs start where the stores of the pass before them
+// do: a load of a run then finds its values in one earlier store.
 template <class V, class Step, class SingleStep>
 void SplitLoop(int64_t last, Step step, SingleStep single) {
   int64_t j = 1;
-  if (V::kCount == 2 && last >= 1) single(j++);
+  for (; j % V::kCount != 0 && j <= last; ++j) single(j);
   for (; j + V::kCount - 1 <= last; j += V::kCount) step(j);
   for (; j <= last; ++j) single(j);
 }
@@ -646,8 +662,7 @@ template <class V, bool kCopies>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
-  // The mirror run starts on an odd index: one load per value.
-  const R a = V::Load(x + j), bc = V::Conj(V::LoadPair(x + M - j, mirror));
+  const R a = V::Load(x + j), bc = V::Conj(V::LoadDescending(x + M - j));
   const R d = V::Sub(a, bc);
   R g;
   if constexpr (kCopies)

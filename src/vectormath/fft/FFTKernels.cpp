@@ -6,9 +6,16 @@ const FFTKernels* Avx2FFTKernels() {
   return __builtin_cpu_supports("avx2") ? &Avx2FFTKernelsUnchecked() : nullptr;
 }
 
+const FFTKernels* Avx512FFTKernels() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
+             ? &Avx512FFTKernelsUnchecked()
+             : nullptr;
+}
+
 const FFTKernels& ActiveFFTKernels() {
-  static const FFTKernels& kernels =
-      Avx2FFTKernels() != nullptr ? *Avx2FFTKernels() : Sse2FFTKernels();
+  static const FFTKernels& kernels = Avx512FFTKernels() != nullptr ? *Avx512FFTKernels()
+                                     : Avx2FFTKernels() != nullptr ? *Avx2FFTKernels()
+                                                                   : Sse2FFTKernels();
   return kernels;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The inner loops of the transforms: radix passes, radix-2 combining passes,
 // the column step of the four-step split and the real splits. Each exists as
-// an SSE2 set (the baseline) and an AVX2 set, chosen once by what the processor
-// offers; both compute the same operations in the same order, so they give
-// bit-identical results.
+// an SSE2 set (the baseline), an AVX2 set and an AVX-512 set, chosen once by
+// what the processor offers; all compute the same operations in the same
+// order, so they give bit-identical results.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +66,11 @@ const FFTKernels& Sse2FFTKernels();
 const FFTKernels* Avx2FFTKernels();
 // The AVX2 set itself; call only once the processor is known to have AVX2.
 const FFTKernels& Avx2FFTKernelsUnchecked();
+// nil when the processor lacks AVX-512's foundation or doubleword/quadword
+// instructions.
+const FFTKernels* Avx512FFTKernels();
+// The AVX-512 set itself; call only once the processor is known to have them.
+const FFTKernels& Avx512FFTKernelsUnchecked();
 // The widest set the processor runs.
 const FFTKernels& ActiveFFTKernels();
 

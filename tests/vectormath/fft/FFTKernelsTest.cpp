@@ -17,13 +17,14 @@ bool SameBits(const std::vector<Complex64f>& a, const std::vector<Complex64f>& b
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
 }
 
-// Runs `check` for both kernel sets (the wide one where the processor has it),
+// Runs `check` for every kernel set the processor runs (the baseline always),
 // both directions and each of `orders`, with a complex transform record made
 // with `flag`.
 template <class Check>
 void ForEachKernelSet(std::initializer_list<int> orders, int flag, Check check) {
   std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
   if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  if (Avx512FFTKernels() != nullptr) sets.push_back(Avx512FFTKernels());
   for (const FFTKernels* kernels : sets) {
     for (Direction d : {Direction::Forward, Direction::Inverse}) {
       for (int order : orders) {
@@ -36,11 +37,9 @@ void ForEachKernelSet(std::initializer_list<int> orders, int flag, Check check) 
   }
 }
 
-// Both kernel sets run the same operations in the same order, so the wider one
+// Every kernel set runs the same operations in the same order, so a wider one
 // must give the baseline's results to the last bit.
-TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
-  const FFTKernels* wide = Avx2FFTKernels();
-  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX2";
+void ExpectTheBaselineResultsBitForBit(const FFTKernels* wide) {
   const FFTKernels& base = Sse2FFTKernels();
   for (Direction d : {Direction::Forward, Direction::Inverse}) {
     const int dir = Index(d);
@@ -90,9 +89,21 @@ TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
   }
 }
 
+TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
+  const FFTKernels* wide = Avx2FFTKernels();
+  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX2";
+  ExpectTheBaselineResultsBitForBit(wide);
+}
+
+TEST(FFTKernels, Avx512SetGivesTheBaselineResultsBitForBit) {
+  const FFTKernels* wide = Avx512FFTKernels();
+  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX-512";
+  ExpectTheBaselineResultsBitForBit(wide);
+}
+
 // The gathered passes read the input in bit-reversed order and scale as their
 // last pass stores: the bits of a bit-reversal copy, the plain passes and a
-// separate scaling pass, in both kernel sets.
+// separate scaling pass, in every kernel set.
 TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
   ForEachKernelSet(
       {4, 5, 6, 7, 8, 9}, 8, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
@@ -119,7 +130,7 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
 
 // The transform passes read the last stage's twiddles from the record's copies
 // that hold each part twice over; the bits must be those of the passes that
-// read the twiddle table itself, in both sets, both directions, scaled or not.
+// read the twiddle table itself, in every set, both directions, scaled or not.
 TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
   ForEachKernelSet({4, 5, 6, 7, 8, 9}, 4,
                    [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
@@ -139,7 +150,7 @@ TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
 
 // A four-step level's columns, each multiplied by its step twiddles and then
 // transformed by the baseline's radix passes on its own: the column step must
-// give these bits in both sets, for every shape of column transform the
+// give these bits in every set, for every shape of column transform the
 // four-step orders use (first stages only; a last radix-4 stage; stages between).
 TEST(FFTKernels, FourStepColumnsGiveTheBitsOfEachColumnsRadixPasses) {
   ForEachKernelSet(
@@ -169,7 +180,7 @@ TEST(FFTKernels, FourStepColumnsGiveTheBitsOfEachColumnsRadixPasses) {
 // The rows of a four-step level read straight from a source in natural order,
 // four rows per sweep over its cache lines, must give the bits of the source
 // permuted first and each row transformed in place, scaled or not, at stride 1
-// and beyond, in both sets.
+// and beyond, in every set.
 TEST(FFTKernels, FourStepRowsReadFromTheSourceGiveTheBitsOfPermutedRows) {
   ForEachKernelSet(
       {12, 13, 16}, 4, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
