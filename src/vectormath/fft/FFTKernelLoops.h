@@ -596,6 +596,21 @@ void FourStepColumnsOf(Complex64f* x, int64_t R, int64_t C, const Complex64f* st
       V::Store(work + 4 * p + i,
                V::Rotate(V::Load(columns + p * C + i), V::Load(steps + 4 * p + i)));
   };
+  // When the first stages are the whole transform and a register holds all
+  // four columns of a row, each group goes from its rows through the
+  // registers and back, without the copy in work.
+  if constexpr (V::kCount == 4) {
+    if (G == rows) {
+      for (int64_t g = 0; g < groups; ++g) {
+        Complex64f* columns = x + 4 * g;
+        const Complex64f* steps = step + 4 * g * R;
+        FirstStageButterflies<G, V>(
+            [&](int k) { return V::Rotate(V::Load(columns + k * C), V::Load(steps + 4 * k)); },
+            [&](int k, Reg v) { V::Store(columns + k * C, v); }, firstTwiddles.w);
+      }
+      return;
+    }
+  }
   for (int64_t p = 0; p < R; ++p) gather(x, step, p);
   for (int64_t g = 0; g < groups; ++g) {
     Complex64f* columns = x + 4 * g;
