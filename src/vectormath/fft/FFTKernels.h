@@ -73,6 +73,11 @@ const FFTKernels* Avx512FFTKernels();
 const FFTKernels& Avx512FFTKernelsUnchecked();
 // The widest set the processor runs.
 const FFTKernels& ActiveFFTKernels();
+// The set for a transform into `data`: the AVX-512 set only when data starts
+// on a cache line, so that its registers meet whole lines (a pass over lines
+// split between registers costs it more than the width gains), else the
+// widest of the others.
+const FFTKernels& KernelsFor(const void* data);
 
 constexpr int Index(Direction direction) {
   return static_cast<int>(direction);
@@ -83,13 +88,6 @@ inline void Radix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
 }
 inline void InverseRadix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
   ActiveFFTKernels().radix4Passes[Index(Direction::Inverse)](data, M, twiddles);
-}
-inline void RealSplit(Complex64f* data, std::int64_t M, const Complex64f* table) {
-  ActiveFFTKernels().realSplit(data, M, table);
-}
-inline void InverseRealSplit(const Complex64f* src, Complex64f* dst, std::int64_t M,
-                             const Complex64f* table) {
-  ActiveFFTKernels().inverseRealSplit(src, dst, M, table);
 }
 
 // Forward real splits of up to this many values read their factors from the

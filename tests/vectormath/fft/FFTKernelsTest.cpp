@@ -101,6 +101,19 @@ TEST(FFTKernels, Avx512SetGivesTheBaselineResultsBitForBit) {
   ExpectTheBaselineResultsBitForBit(wide);
 }
 
+// The AVX-512 set runs only transforms into data that starts on a cache line;
+// the others take the widest set below it.
+TEST(FFTKernels, TheWidestSetRunsOnlyOnDataThatStartsOnACacheLine) {
+  alignas(64) Complex64f data[8] = {};
+  const FFTKernels* below = Avx2FFTKernels() != nullptr ? Avx2FFTKernels() : &Sse2FFTKernels();
+  EXPECT_EQ(&KernelsFor(data), &ActiveFFTKernels());
+  EXPECT_EQ(&KernelsFor(data + 2), below);
+  EXPECT_EQ(&KernelsFor(data + 1), below);
+  if (Avx512FFTKernels() != nullptr) {
+    EXPECT_EQ(&ActiveFFTKernels(), Avx512FFTKernels());
+  }
+}
+
 // The gathered passes read the input in bit-reversed order and scale as their
 // last pass stores: the bits of a bit-reversal copy, the plain passes and a
 // separate scaling pass, in every kernel set.
