@@ -1,9 +1,10 @@
 #pragma once
 // The inner loops of the transforms: radix passes, radix-2 combining passes,
 // the column step of the four-step split and the real splits. Each exists as
-// an SSE2 set (the baseline), an AVX2 set and an AVX-512 set, chosen once by
-// what the processor offers; all compute the same operations in the same
-// order, so they give bit-identical results.
+// an SSE2 set (the baseline), an AVX2 set and an AVX-512 set; a transform runs
+// in the widest one the processor offers that suits its data (KernelsFor).
+// All compute the same operations in the same order, so they give
+// bit-identical results.
 
 #include <cstddef>
 #include <cstdint>
