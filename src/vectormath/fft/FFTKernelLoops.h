@@ -213,15 +213,17 @@ template <class V, Direction D, int G, class Next>
   const double* lastScale = M == G ? scale : nullptr;
   int r = 0;
   if constexpr (V::kCount > 1) {
-    const FirstStageTwiddles<V> w(G, M, twiddles);
-    for (; r + V::kCount <= groups; r += V::kCount) {
-      const Complex64f* in[V::kCount];
-      Complex64f* out[V::kCount];
-      for (int n = 0; n < V::kCount; ++n) out[n] = next(&in[n]);
-      if (adjacent)
-        FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
-      else
-        FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
+    if (groups >= V::kCount) {
+      const FirstStageTwiddles<V> w(G, M, twiddles);
+      for (; r + V::kCount <= groups; r += V::kCount) {
+        const Complex64f* in[V::kCount];
+        Complex64f* out[V::kCount];
+        for (int n = 0; n < V::kCount; ++n) out[n] = next(&in[n]);
+        if (adjacent)
+          FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
+        else
+          FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
+      }
     }
   }
   if (r == groups) return;
