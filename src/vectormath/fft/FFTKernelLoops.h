@@ -218,7 +218,14 @@ template <class V, Direction D, int G, class Next>
       for (; r + V::kCount <= groups; r += V::kCount) {
         const Complex64f* in[V::kCount];
         Complex64f* out[V::kCount];
-        for (int n = 0; n < V::kCount; ++n) out[n] = next(&in[n]);
+        // Written out: as a loop, the compiler kept the groups' pointers in
+        // memory, a cost the small transforms feel.
+        out[0] = next(&in[0]);
+        out[1] = next(&in[1]);
+        if constexpr (V::kCount == 4) {
+          out[2] = next(&in[2]);
+          out[3] = next(&in[3]);
+        }
         if (adjacent)
           FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
         else
