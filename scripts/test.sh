@@ -3,7 +3,8 @@
 # (scripts/check-layers.sh), builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test without sound hardware or a
 # display; then builds the tests that exercise threads (*ThreadTest.cpp) with
-# ThreadSanitizer in a second folder and runs them; then fuzzes the WAV layer.
+# ThreadSanitizer in a second folder and runs them, and the stress program
+# from that build; then fuzzes the WAV layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,12 +23,30 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TSAN=ON \
   -DVX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs"
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 # ThreadSanitizer needs the classic address layout, which some kernels only give
 # with address randomisation turned off.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 "${no_aslr[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+
+# ---- Stress --------------------------------------------------------------------
+# The main window under random user and component operations from several
+# threads (tests/stress), 30 s on the virtual devices and 30 s on ALSA's
+# plugins. A sanitizer report, an operation of 10 s or more, a failed health
+# check or a window that does not close on the first request fails the script
+# (the program's whole output is shown then); operations over 1 s are listed.
+for backend in virtual alsa; do
+  log=build/tsan/stress-$backend.log
+  echo "stress: 30 s on the $backend devices"
+  if ! "${no_aslr[@]}" build/tsan/tests/vx_stress --seconds 30 --backend "$backend" >"$log" 2>&1 ||
+    grep -q -E 'Sanitizer|runtime error' "$log"; then
+    cat "$log"
+    exit 1
+  fi
+  grep '^health check' "$log" || true
+  sed -n '/^operations over 1 s:/,$p' "$log"
+done
 
 # ---- Fuzzing -------------------------------------------------------------------
 # The WAV layer's libFuzzer target, built with clang in a folder of its own, runs

@@ -29,6 +29,7 @@
 #include "audio/SLRandomGen.h"
 #include "platform/pins/OWStoredLinks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/GlowButton.h"
@@ -167,17 +168,24 @@ void TfmMain::CreateControls() {
   tbWFLevelsRange->SetPositionRight(1000);
   layout_->addWidget(Panel1);
 
+  // The handlers' errors are reported where they arise: an exception must not
+  // unwind through the widgets' own code, which is not built for it.
+  const auto handler = [this](void (TfmMain::*method)()) {
+    return [this, method] { Reported([this, method] { (this->*method)(); }); };
+  };
   for (QRadioButton* source : {rbAudioIn, rbWhiteNoise, rbFileWave}) {
-    QObject::connect(source, &QRadioButton::clicked, [this] { rbWhiteNoiseClick(); });
+    QObject::connect(source, &QRadioButton::clicked, handler(&TfmMain::rbWhiteNoiseClick));
   }
-  edAudioFileName->SetOnChange([this] { edAudioFileNameChange(); });
-  QObject::connect(btnAudioFileStart, &QPushButton::clicked, [this] { btnAudioFileStartClick(); });
+  edAudioFileName->SetOnChange(handler(&TfmMain::edAudioFileNameChange));
+  QObject::connect(btnAudioFileStart, &QPushButton::clicked,
+                   handler(&TfmMain::btnAudioFileStartClick));
   // The user's choice only: filling the list must not reopen capture.
-  QObject::connect(cbAudioInDevices, &QComboBox::activated, [this] { cbAudioInDevicesChange(); });
-  QObject::connect(cbMonitor, &QCheckBox::clicked, [this] { cbMonitorClick(); });
-  QObject::connect(cbWFDispGray, &QCheckBox::clicked, [this] { cbWFDispGrayClick(); });
-  btnHold->SetOnClick([this] { btnHoldClick(); });
-  tbWFLevelsRange->SetOnChange([this] { tbWFLevelsRangeChange(); });
+  QObject::connect(cbAudioInDevices, &QComboBox::activated,
+                   handler(&TfmMain::cbAudioInDevicesChange));
+  QObject::connect(cbMonitor, &QCheckBox::clicked, handler(&TfmMain::cbMonitorClick));
+  QObject::connect(cbWFDispGray, &QCheckBox::clicked, handler(&TfmMain::cbWFDispGrayClick));
+  btnHold->SetOnClick(handler(&TfmMain::btnHoldClick));
+  tbWFLevelsRange->SetOnChange(handler(&TfmMain::tbWFLevelsRangeChange));
   form->installEventFilter(new CloseQuery(form, [this] { FormCloseQuery(); }));
 }
 
@@ -209,6 +217,10 @@ void TfmMain::LoadComponents() {
   ALSpectrum1 = Stored<TALSpectrum>("ALSpectrum1");
   // The waterfall takes the client area between the panels.
   layout_->insertWidget(1, SLWaterfall1->Widget(), 1);
+  // A zoom may hold the picture: the hold button shows it.
+  SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
+                                const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
+  SLWaterfall1->OnRefresh = [this](chart::TSLDataDisplay&) { SLWaterfall1Refresh(); };
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
@@ -344,6 +356,10 @@ void TfmMain::btnHoldClick() {
   SLWaterfall1->SetHold(btnHold->Down());
 }
 
+void TfmMain::SLWaterfall1Zoom() {
+  btnHold->SetDown(SLWaterfall1->Hold());
+}
+
 void TfmMain::tbWFLevelsRangeChange() {
   SLWaterfall1->Levels().Axis().SetMin(static_cast<double>(tbWFLevelsRange->PositionLeft()));
   SLWaterfall1->Levels().Axis().SetMax(static_cast<double>(tbWFLevelsRange->PositionRight()));
@@ -355,6 +371,13 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   lblFreq->SetCaption(locale.toString(frequency, 'f', 2) + QStringLiteral(" Hz"));
+}
+
+void TfmMain::SLWaterfall1Refresh() {
+  // The frequency results queued since the last tick reach the label first:
+  // it shows the newest, painted with the waterfall's refresh.
+  Reported([] { runtime::RunMainThreadQueue(); });
+  lblFreq->ShowCaption();
 }
 
 void TfmMain::FormCloseQuery() {

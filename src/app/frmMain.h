@@ -8,7 +8,9 @@
 // told that loading is over (sources that are enabled start there), the
 // waterfall takes its place between the panels, and FormCreate runs. Every
 // handler runs on the user-interface thread; the frequency event and the
-// player's end-of-file stop arrive as calls queued to that thread.
+// player's end-of-file stop arrive as calls queued to that thread. The
+// frequency label shows the newest result at each refresh tick of the
+// waterfall, so that it is painted with the waterfall.
 //
 // Create it with runtime::NewComponent<TfmMain>(nullptr) on the thread of the
 // Qt application, with a main-thread executor installed, and end it with
@@ -111,8 +113,12 @@ class TfmMain final : public runtime::TComponent {
   void cbMonitorClick();
   void cbWFDispGrayClick();
   void btnHoldClick();
+  // After each zoom, undo or pan of the waterfall: the hold button shows its Hold.
+  void SLWaterfall1Zoom();
   void tbWFLevelsRangeChange();
   void ALSpectrum1FrequencyResult(int channel, double frequency);
+  // Each refresh tick of the waterfall: the frequency label shows its newest caption.
+  void SLWaterfall1Refresh();
   void FormCloseQuery();
 
   // Whether the player's file exists.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dataflow/OWStartWaveOperation.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
 #include "platform/wave/WaveDevices.h"
@@ -189,11 +190,25 @@ bool TALAudioIn::CloseDevice() {
 }
 
 void TALAudioIn::Stop() {
-  const runtime::LockSection section = FLock->WriteLock();
-  if (!section || !FEnabled) return;
+  // A buffer on its way may wait further down the chain for room: it gives up
+  // at once, so that the stop never waits for the chain.
+  const TOWDeliveryCancel cancel(*FOutputPin);
+  // A stop section: a thread that needs this lock meanwhile (an operation from
+  // downstream in the delivery awaited below) gives up instead of waiting.
+  const runtime::LockSection section = FLock->StopLock();
+  if (!FEnabled) return;
   if (!CloseDevice()) return;  // Enabled stays True
+  AwaitSubmit();
   FOutputPin->EndStop();
   FEnabled = false;
+}
+
+void TALAudioIn::AwaitSubmit() {
+  const std::thread::id me = std::this_thread::get_id();
+  for (std::thread::id submitter = FSubmitter.load();
+       submitter != std::thread::id() && submitter != me; submitter = FSubmitter.load()) {
+    FSubmitter.wait(submitter);
+  }
 }
 
 void TALAudioIn::QueueBuffer() {
@@ -213,10 +228,11 @@ void TALAudioIn::QueueBuffer() {
   wave::waveInPrepareHeader(HIn, &listed.header, kHeaderSize);
   if (const wave::MMRESULT result = wave::waveInAddBuffer(HIn, &listed.header, kHeaderSize);
       result != wave::MMSYSERR_NOERROR) {
-    // A device that takes no buffer (it is gone) would never hand one back.
+    // A refused buffer is never handed back. Only a device that is gone is
+    // lost; another refusal (a handle closed meanwhile) costs this buffer.
     wave::waveInUnprepareHeader(HIn, &listed.header, kHeaderSize);
     FParams->Take(HIn, &listed.header);
-    ReportDeviceLost(result);
+    if (result == wave::MMSYSERR_NODRIVER) ReportDeviceLost(result);
   }
 }
 
@@ -238,8 +254,20 @@ void TALAudioIn::WIMData(wave::WaveHandle device, wave::WaveHeader* header) {
   const TALWaveBuffer* buffer = FParams->Find(device, header);
   if (buffer == nullptr) return;
   // The whole buffer, however much was recorded; nothing when nothing was.
-  if (header->dwBytesRecorded > 0) FOutputPin->SubmitBuffer(buffer->data);
-  if (!FParams->GetIsOpen()) return;
+  if (header->dwBytesRecorded > 0) {
+    // Submitted without the parameters' lock, which a stop needs: the stop
+    // cancels the delivery instead and waits for it to end, so no buffer
+    // follows the end of the stream.
+    const IPtr<TALAudioBuffer> data = buffer->data;
+    FSubmitter = std::this_thread::get_id();
+    params.Release();
+    FOutputPin->SubmitBuffer(data);
+    FSubmitter = std::thread::id();
+    FSubmitter.notify_all();
+    params = FParams->Lock();
+    // The device may have been closed meanwhile, and the buffer freed with it.
+    if (!FParams->GetIsOpen() || FParams->Find(device, header) == nullptr) return;
+  }
   wave::waveInUnprepareHeader(device, header, kHeaderSize);
   FParams->Take(device, header);
   params.Release();

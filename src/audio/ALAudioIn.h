@@ -26,13 +26,16 @@
 //                     device's thread, submitted on the wave thread)
 //
 // Threads and locks: Enabled, Start, Stop and the device list on the
-// user-interface thread, inside the component lock; the wave thread (kept for
-// the component's lifetime) submits a filled buffer holding the parameters'
-// lock. Lock order: the component lock, the parameters' lock, the wave
+// user-interface thread, inside the component lock (a stop section for Stop);
+// the wave thread (kept for the component's lifetime) finds a filled buffer
+// under the parameters' lock and submits it without any lock. Stop cancels
+// that delivery (OWDeliveryCancel.h) and waits for it to end before it ends
+// the stream. Lock order: the component lock, the parameters' lock, the wave
 // thread's section.
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "audio/ALAudioDevice.h"
 #include "audio/ALAudioFormat.h"
@@ -95,6 +98,8 @@ class TALAudioIn : public runtime::TLockComponent {
   bool CloseDevice();
   // Hands one fresh buffer to the device.
   void QueueBuffer();
+  // Waits until a buffer that another thread is submitting has been delivered.
+  void AwaitSubmit();
   void WaveMessage(std::uint32_t uMsg, wave::WaveHandle device, wave::WaveHeader* header);
   void WIMData(wave::WaveHandle device, wave::WaveHeader* header);
   TOWNotifyResult OutputPinNotify(const IOWNotifyOperation& operation);
@@ -118,6 +123,7 @@ class TALAudioIn : public runtime::TLockComponent {
   wave::WaveHandle HIn = 0;                 // written under the parameters' lock
   TALWaveFormatExtensible FOpenFormat{};    // of the open device; under the parameters' lock
   std::atomic<bool> FLossReported = false;  // the device loss of this opening was reported
+  std::atomic<std::thread::id> FSubmitter;  // the wave thread while it submits a buffer
   bool FLoaded = false;
 };
 

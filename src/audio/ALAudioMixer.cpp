@@ -27,6 +27,7 @@ TALAudioMixerChannelItem::TALAudioMixerChannelItem(runtime::TLockCollection& col
 
 TALAudioMixerChannelItem::~TALAudioMixerChannelItem() {
   FMixer.FreeRemovedPins();
+  FMixer.ReleaseUnneededHold();
 }
 
 void TALAudioMixerChannelItem::BeforeRemoval() {
@@ -75,7 +76,7 @@ TSLMixerChannelWaitType TALAudioMixerChannelItem::WaitForDataBefore() const {
 }
 
 void TALAudioMixerChannelItem::SetWaitForDataBefore(TSLMixerChannelWaitType value) {
-  runtime::Setter(Lock(), FWaitForActiveBefore, value);
+  if (runtime::Setter(Lock(), FWaitForActiveBefore, value)) FMixer.ReleaseUnneededHold();
 }
 
 void TALAudioMixerChannelItem::SetPrefillInterval(std::uint32_t value) {
@@ -212,20 +213,33 @@ bool TALAudioMixer::CanSendOutput() {
 }
 
 bool TALAudioMixer::HoldOutput() {
-  // The pins pair with the channels by position: both lists stay still under
-  // the output lock and the channels' lock.
   const runtime::LockSection output = FOutputLock->WriteLock();
   const runtime::LockSection section = FChannels.Lock().WriteLock();
   if (!output || !section) return FDontSendOutput;
-  bool hold = false;
+  const bool hold = AChannelWaitsForItsInput();
+  FDontSendOutput = hold;
+  return hold;
+}
+
+void TALAudioMixer::ReleaseUnneededHold() {
+  const runtime::LockSection output = FOutputLock->WriteLock();
+  const runtime::LockSection section = FChannels.Lock().WriteLock();
+  // While the mixer runs the hold is one a stopping input made; stopped, the
+  // next input start ends it.
+  if (!output || !section || !FRunning || !FDontSendOutput) return;
+  if (!AChannelWaitsForItsInput()) FDontSendOutput = false;
+}
+
+bool TALAudioMixer::AChannelWaitsForItsInput() const {
+  // The pins pair with the channels by position: both lists stay still under
+  // the output lock and the channels' lock.
   for (int i = 0; i < FChannels.Count() && i < InputPinCount(); ++i) {
     if (FChannels[i].FWaitForActiveBefore == TSLMixerChannelWaitType::cwStart &&
         !InputPin(i).IsStreaming()) {
-      hold = true;
+      return true;
     }
   }
-  FDontSendOutput = hold;
-  return hold;
+  return false;
 }
 
 bool TALAudioMixer::CalculateSendOutput() {

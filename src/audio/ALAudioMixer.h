@@ -120,6 +120,12 @@ class TALAudioMixer : public TALMultiInput {
   // Frees the pins of removed channels, outside every lock: freeing a pin
   // waits for the deliveries to it.
   void FreeRemovedPins();
+  // Ends a hold that no channel asks for any more: a channel's wait set back
+  // to cwNone, or the waiting channel gone.
+  void ReleaseUnneededHold();
+  // Some channel with cwStart has an input that does not stream; under the
+  // output lock and the channels' lock.
+  bool AChannelWaitsForItsInput() const;
 
   TOWPinList FInputPins;  // the channels' pins, owned; changed under both locks
   std::vector<PinPtr<TOWBasicPin>> FRemovedPins;  // taken out, not yet freed; under both locks

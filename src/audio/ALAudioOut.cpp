@@ -251,13 +251,14 @@ void TALAudioOut::PlayBuffer(const IPtr<TALAudioBuffer>& buffer) {
   }
   if (const wave::MMRESULT result = wave::waveOutWrite(device, header, kHeaderSize);
       result != wave::MMSYSERR_NOERROR) {
-    // A device that takes no buffer (it is gone) would never hand one back.
+    // A refused buffer is never handed back. Only a device that is gone is
+    // lost; another refusal (a handle closed meanwhile) costs this buffer.
     {
       const runtime::LockSection params = FParams->Lock(FLock.Get());
       wave::waveOutUnprepareHeader(device, header, kHeaderSize);
       FParams->Take(device, header);
     }
-    ReportDeviceLost(result);
+    if (result == wave::MMSYSERR_NODRIVER) ReportDeviceLost(result);
     return;
   }
   if (FStartResumed) return;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
 
@@ -46,7 +47,9 @@ TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
           [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
             NotifyClockNeeded(FEnabled && !FPaused);
             return TOWNotifyResult();
-          })) {}
+          })) {
+  FOutputPin->AddFunctionSource(*FClockPin);  // an external clock paces the output
+}
 
 bool TALBasicCommonPlayer::IsExternalClock() const {
   return vx::IsExternalClock(FClockSource, FClockPin->IsConnected());
@@ -338,6 +341,9 @@ void TALBasicCommonPlayer::ReleaseTimer() {
   IPtr<TSLClockGen> clock = std::move(FClockGen);
   if (!clock) return;
   // A tick may be waiting for this lock: give it up while the generator ends.
+  // Its frame may wait further down the chain for room: that delivery gives
+  // up, so the end never waits for the chain.
+  const TOWDeliveryCancel cancel(*FOutputPin);
   const runtime::LockSection unlocked = FLock->UnlockAll();
   clock = nullptr;
 }

@@ -51,7 +51,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   // The position after each frame with the play range; a position written
   // into it by a linked control moves play there.
   TOWInt64TimeRangedStatePin& ProgressPin() const { return *FProgressPin; }
-  // An external clock: each tick makes one frame while the player paces itself.
+  // An external clock: each tick makes one frame while the player paces
+  // itself. OutputPin records it as its function source.
   TOWClockMultiSinkPin& ClockPin() const { return *FClockPin; }
   // csExternal, or csAuto with ClockPin linked: paced by ClockPin's ticks
   // instead of an own clock generator; read at the next start.

@@ -6,7 +6,10 @@
 #include "audio/NearestStretch.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/runtime/MainThread.h"
+#include "platform/timer/MillisecondTimer.h"
 
 namespace vx {
 
@@ -23,19 +26,38 @@ std::uint32_t TALSamplesQueue::GetMaxSamples() {
 void TALSamplesQueue::SetMaxSamples(std::uint32_t value) {
   const runtime::CriticalSectionGuard guard(*FSection);
   FMaxSamples = value;
+  FPullEvent->Signal();  // a waiting push tests the new limit now
+}
+
+std::uint32_t TALSamplesQueue::Limit(std::uint32_t atLeast) {
+  const runtime::CriticalSectionGuard guard(*FSection);
+  return std::max(FMaxSamples, atLeast);
 }
 
 bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
                            const std::function<void()>& tryProcess,
-                           const std::function<bool()>& canWait) {
+                           const std::function<bool()>& canWait, std::uint32_t atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
-  while (GetCollectedSamples() > FMaxSamples) {
-    // Reset before the test: a wake that comes after it is not lost.
-    FPullEvent->Reset();
-    if (canWait && !canWait()) return false;
-    const runtime::CriticalSectionRelease waiting(*FSection);
-    if (tryProcess) tryProcess();
-    FPullEvent->WaitFor(1000);
+  // The user-interface thread never waits for the chain: what it sends (a
+  // resumed player's first frame) is queued even above the limit.
+  if (GetCollectedSamples() > Limit(atLeast) && !runtime::IsMainThread()) {
+    // A source that stops cancels the delivery this push runs in: the wake
+    // lets the wait see it at once.
+    const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
+    const auto mayWait = [&] { return !OWDeliveryCancelled() && (!canWait || canWait()); };
+    do {
+      // Reset before the tests: a wake that comes after them is not lost.
+      FPullEvent->Reset();
+      if (!mayWait()) return false;
+      {
+        const runtime::CriticalSectionRelease released(*FSection);
+        if (tryProcess) tryProcess();
+        FPullEvent->WaitFor(1000);
+      }
+      // Room made by a stop (which empties the queue) is no room for this
+      // buffer: it belonged to the stream that ended.
+      if (!mayWait()) return false;
+    } while (GetCollectedSamples() > Limit(atLeast));
   }
   Append(buffer);
   return true;
@@ -65,6 +87,8 @@ void TALOWQueuedAudioSinkPin::SetEnabled(bool value) {
 }
 
 void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format) {
+  FLastDelivery = timer::Milliseconds();
+  FEnding = false;
   FMasterPumpCounter = 0;
   {
     const std::lock_guard guard(FFormatSection);
@@ -80,6 +104,7 @@ TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
 }
 
 void TALOWQueuedAudioSinkPin::Stop() {
+  FEnding = false;
   FDelayed = false;
   FIgnored = true;
   FStreaming = false;
@@ -111,9 +136,35 @@ void TALOWQueuedAudioSinkPin::StopFull() {
   FRunning = false;
 }
 
+void TALOWQueuedAudioSinkPin::EndStream() {
+  if (CollectedSamples() == 0) {
+    Stop();
+    return;
+  }
+  FStreaming = false;
+  FDelayed = false;  // what it holds plays, also when it joined late
+  FEnding = true;
+  WakePush();
+}
+
+void TALOWQueuedAudioSinkPin::SetIgnored(bool value) {
+  if (!value) FLastDelivery = timer::Milliseconds();
+  FIgnored = value;
+}
+
+bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
+  const std::uint32_t rate = WaveFormat().nSamplesPerSec;
+  const std::int64_t queueMs = rate == 0 ? 0 : std::int64_t{MaxSamples()} * 1000 / rate;
+  return now - FLastDelivery >= std::max(kMinSilenceLimit, kSilenceLimitQueues * queueMs);
+}
+
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
-  if (!FBufferQueue->Push(buffer, tryProcess, [this] { return WillBeTaken(); })) return;
+  FLastDelivery = timer::Milliseconds();
+  if (!FBufferQueue->Push(
+          buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
+    return;
+  }
   FDataAdded = true;
   if (tryProcess) tryProcess();
 }
@@ -164,6 +215,15 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
   }
   FEnoughSamples = true;
   const TALWaveFormatExtensible format = WaveFormat();
+  if (FEnding && CollectedSamples() < needed) return LoadLast(target, format);
+  const bool loaded = LoadNeeded(target, format);
+  if (FEnding && CollectedSamples() == 0) Stop();
+  return loaded;
+}
+
+bool TALOWQueuedAudioSinkPin::LoadNeeded(TALAudioBuffer& target,
+                                         const TALWaveFormatExtensible& format) {
+  const std::uint32_t needed = FNeededSamples;
   // A straight copy pairs channels by speaker position, which would put a
   // mono input on one channel only: a mono input is copied into every channel.
   const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
@@ -173,6 +233,28 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
       FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
                          TALSpeakers::FromBits(format.dwChannelMask));
   if (!FBufferQueue->Pop(input)) return false;
+  StretchInto(input, target);
+  return true;
+}
+
+bool TALOWQueuedAudioSinkPin::LoadLast(TALAudioBuffer& target,
+                                       const TALWaveFormatExtensible& format) {
+  const std::uint32_t left = CollectedSamples();
+  const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
+  const IPtr<TALAudioBuffer> rest = TALAudioBuffer::CreateSizeEx(
+      format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, left, speakers);
+  const bool taken = left > 0 && FBufferQueue->Pop(*rest);
+  Stop();
+  if (!taken) return false;
+  TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                             format.nChannels, FNeededSamples, speakers);
+  input.Zero();
+  rest->CopyRange(0, input, 0, left);
+  StretchInto(input, target);
+  return true;
+}
+
+void TALOWQueuedAudioSinkPin::StretchInto(TALAudioBuffer& input, TALAudioBuffer& target) {
   // Raw sample values are copied as stored: the input was taken in the
   // target's sample width, so each sample is the same number of bytes.
   const std::uint32_t n = input.GetSize();
@@ -186,7 +268,6 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
     StretchNearest(source + std::min(c, lastChannel) * width, n, input.GetDataStep(),
                    frames + c * width, m, target.GetDataStep(), width, step);
   }
-  return true;
 }
 
 // ---- TALBasicMultiInput ----
@@ -241,6 +322,11 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
     } else {
       return SendOutputOperation(operation);
     }
+  } else if (operation->IsType<TOWEndStopOperation>() && !StopFullOnStop()) {
+    // The input ended: what it sent still plays (the last of a file) while
+    // the engine goes on without it.
+    HoldOutput();
+    pin.EndStream();
   } else if (operation->IsType<TOWStopOperation>()) {
     pin.SetIgnored(true);
     HoldOutput();
@@ -419,10 +505,19 @@ void TALBasicMultiInput::ProcessInputs() {
     }
     if (!holdingBack.empty()) {
       if (!anyFull) return;
-      // Another input's source is about to wait for room: an input that holds
-      // the passes back this long leaves the mix until it holds an output
-      // buffer's worth again, so that one silent input cannot stall the rest.
-      for (TALOWQueuedAudioSinkPin* pin : holdingBack) pin->SetDelayed(true);
+      // Another input's source waits for room. An input that is only late is
+      // waited for: its source catches up, where leaving it out would put
+      // silence in its place. One that has stopped delivering leaves the mix
+      // until it holds an output buffer's worth again, so that it cannot
+      // stall the rest for good.
+      const std::int64_t now = timer::Milliseconds();
+      bool leftOut = false;
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) {
+        if (!pin->HasStoppedDelivering(now)) continue;
+        pin->SetDelayed(true);
+        leftOut = true;
+      }
+      if (!leftOut) return;
       continue;
     }
     if (!anyFull && shortCount != 0) return;
@@ -518,12 +613,16 @@ PinPtr<TALOWQueuedAudioSinkPin> TALMultiInput::QueuedPinCreateFunction() {
   // The passes walk the list under the output lock alone: changes take both.
   const runtime::LockSection section = StructureSection();
   FAllInputPins.Add(*pin);
+  // The output is made from every input. The record's guard comes after every
+  // lock, so it is taken here whatever sections the caller holds.
+  FOutputPin->AddFunctionSource(*pin);
   return pin;
 }
 
 void TALMultiInput::RemoveInputPin(TALOWQueuedAudioSinkPin& pin) {
   const runtime::LockSection section = StructureSection();
   FAllInputPins.Remove(pin);
+  FOutputPin->RemoveFunctionSource(pin);
 }
 
 runtime::LockSection TALBasicMultiInput::StructureSection() {

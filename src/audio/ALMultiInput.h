@@ -11,7 +11,11 @@
 //   per output buffer and stretches them to BufferSize by nearest index;
 // - runs passes, each asking the subclass for one output buffer
 //   (CalculateSendOutput), while every input that must contribute has its
-//   samples queued, at most 301 per trigger;
+//   samples queued, at most 301 per trigger; an input that is late is waited
+//   for, also while the others' sources wait for room, until it has sent
+//   nothing for so long that it has stopped delivering
+//   (TALOWQueuedAudioSinkPin::HasStoppedDelivering): then it is left out
+//   until it holds an output buffer's worth again;
 // - takes part in the pump election and serves the master pumps that come
 //   back from downstream.
 //
@@ -53,13 +57,18 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
 
   std::uint32_t GetMaxSamples();
   void SetMaxSamples(std::uint32_t value);
-  // Appends `buffer`; while more than MaxSamples frames are queued it first
-  // calls `tryProcess` (when given) and waits up to 1000 ms for a take, as
-  // often as it takes, but only while `canWait` answers true: once nobody will
-  // take from the queue, the buffer is dropped instead. Answers whether it was
-  // appended.
+  // Appends `buffer`; while more than Limit(atLeast) frames are queued it
+  // first calls `tryProcess` (when given) and waits up to 1000 ms for a take,
+  // as often as it takes, but only while `canWait` answers true and the
+  // delivery it runs in is not cancelled (OWDeliveryCancel.h): once nobody
+  // will take from the queue, or the source stops, the buffer is dropped
+  // instead, also when that happened during its wait. On the user-interface
+  // thread it never waits. Answers whether it was appended.
   bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
-            const std::function<bool()>& canWait = {});
+            const std::function<bool()>& canWait = {}, std::uint32_t atLeast = 0);
+  // The fill limit: MaxSamples, but never below `atLeast` (what one take
+  // needs), so that a queue can always hold what makes it ready.
+  std::uint32_t Limit(std::uint32_t atLeast);
   // As the base's, and a successful take wakes a waiting push.
   bool Pop(TALAudioBuffer& target);
   // Wakes a waiting push to ask its `canWait` again.
@@ -78,6 +87,13 @@ class TALBasicMultiInput;
 // are set on the input's thread and read by the passes, hence atomic.
 class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  public:
+  // A capture device or a file player whose thread is held up by a busy
+  // machine delivers late, in bursts of up to a full queue; one that has
+  // sent nothing for several times that, and for a second at least, has
+  // stopped delivering.
+  static constexpr std::int64_t kMinSilenceLimit = 1000;  // ms
+  static constexpr std::int64_t kSilenceLimitQueues = 4;
+
   TALOWQueuedAudioSinkPin(TALBasicMultiInput& owner, IPtr<runtime::IBasicLock> ownerLock,
                           TOWBasicPinNotificationEvent operationEvent);
 
@@ -99,6 +115,10 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Stop();
   // Stop, and no longer running.
   void StopFull();
+  // The stream ended with its input (the end of a file, a device closed):
+  // no more buffers come, but what is queued still plays, the last buffer
+  // filled up with silence; the pin stops once its queue is empty.
+  void EndStream();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
   // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
@@ -113,10 +133,19 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
 
   // Counts as ready for a pass (see the engine's passes).
   bool IsReady();
+  // Nothing arrived for far longer than a source that is only late takes
+  // (kSilenceLimitQueues times what the queue holds, at least
+  // kMinSilenceLimit ms) since the last buffer, start or resume, by the
+  // timers' time at `now`.
+  bool HasStoppedDelivering(std::int64_t now) const;
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
   bool IsStartReady();
-  bool IsBufferQueueFull() const { return CollectedSamples() >= MaxSamples(); }
+  // As full as its source may fill it: at the queue's limit (MaxSamples, and
+  // one output buffer's worth at least).
+  bool IsBufferQueueFull() const {
+    return CollectedSamples() >= FBufferQueue->Limit(FNeededSamples);
+  }
   bool IsActive() const { return FIgnored || (IsConnected() && FStreaming); }
   // Passes a master pump upstream once per output buffer's worth of input:
   // input rate ÷ output rate times on average.
@@ -124,11 +153,13 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Fills `target` (one output buffer in the running format) from the queue;
   // false when it contributes nothing this pass.
   bool StretchLoadBuffer(TALAudioBuffer& target);
+  bool IsEnding() const { return FEnding; }
 
   bool IsRunning() const { return FRunning; }
   bool IsStreaming() const { return FStreaming; }
   bool IsIgnored() const { return FIgnored; }
-  void SetIgnored(bool value) { FIgnored = value; }
+  // Taking part again counts as a delivery (see HasStoppedDelivering).
+  void SetIgnored(bool value);
   bool IsDelayed() const { return FDelayed; }
   void SetDelayed(bool value) { FDelayed = value; }
   bool DataAdded() const { return FDataAdded; }
@@ -144,6 +175,14 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  private:
   // The passes will take from the queue: a push may wait for room.
   bool WillBeTaken() const;
+  // Fills `target` with the needed samples, stretched by nearest index.
+  bool LoadNeeded(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
+  // The end of an ending stream, fewer than the needed samples: followed by
+  // silence; then the pin stops. False when nothing was left.
+  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
+  // Stretches the `input` samples over `target`, channels by position (a
+  // mono input into every channel).
+  static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
 
   TALBasicMultiInput& FOwner;
   std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
@@ -162,6 +201,9 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   std::atomic<bool> FLinkEnding{false};  // the link is being removed
+  std::atomic<bool> FEnding{false};      // the stream ended: the queue plays out
+  // The timers' time (ms) of the last buffer, start or resume.
+  std::atomic<std::int64_t> FLastDelivery{0};
   TALReusedAudioBuffer FStretchSource;   // the input samples of a stretch; in the passes only
 };
 

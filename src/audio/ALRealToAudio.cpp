@@ -130,10 +130,13 @@ void TALRealToAudio::UpdateRates() {
     }
   }
   if (!AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsRunning(); })) return;
+  // A running output keeps the rate it announced: an input that starts again
+  // at another rate is taken at that rate, so the buffers hold what they say.
+  const double outputRate = FRunning ? FAudioFormat.SampleRate() : FCalculatedRate;
   const auto bufferSize = static_cast<std::int32_t>(FAudioFormat.BufferSize());
   for (int i = 0; i < FInputPins.Count(); ++i) {
     TSLOWQueuedRealSinkPin& pin = InputPin(i);
-    if (pin.IsConnected()) pin.Queue().CalculateSampleCount(bufferSize, FCalculatedRate);
+    if (pin.IsConnected()) pin.Queue().CalculateSampleCount(bufferSize, outputRate);
   }
 }
 
@@ -170,9 +173,19 @@ void TALRealToAudio::StartIfAllRunning() {
 
 void TALRealToAudio::TrySend() {
   const runtime::LockSection section = FLock->WriteLock();
-  if (section && AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsReady(); })) {
-    CalculateSendOutput(0);
-  }
+  const auto allReady = [this] {
+    return AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.IsReady(); });
+  };
+  if (!section || !allReady()) return;
+  CalculateSendOutput(0);
+  // Inputs that come in larger buffers than the output's make more than one
+  // output buffer: they go too, or the queues would grow until they drop
+  // samples. (Inputs that need nothing make no more.)
+  const auto needNothing = [this] {
+    return AllLinked([](TSLOWQueuedPinImpl& queue) { return queue.NeededSamples() == 0; });
+  };
+  // The delivery gave the lock up; a stop may have kept it since.
+  while (section.StillHeld() && FRunning && !needNothing() && allReady()) CalculateSendOutput(0);
 }
 
 void TALRealToAudio::CalculateSendOutput(std::uint32_t size) {
@@ -214,15 +227,17 @@ void TALRealToAudio::FlushStopping() {
     if (queue.IsStopping()) stopping.push_back(&queue);
   }
   if (stopping.empty()) return;
-  const auto rate = static_cast<float>(FAudioFormat.SampleRate());
-  std::uint32_t size = stopping.front()->GetSizeForRate(rate);
-  for (TSLOWQueuedPinImpl* queue : stopping) size = std::min(size, queue->GetSizeForRate(rate));
+  // The last buffer holds what is queued, at the output rate, and each input
+  // gives what it has queued (the one that makes the fewest output samples
+  // exactly that).
+  const double rate = FAudioFormat.SampleRate();
+  std::uint32_t size = stopping.front()->QueuedOutputSamples(rate);
+  for (TSLOWQueuedPinImpl* queue : stopping)
+    size = std::min(size, queue->QueuedOutputSamples(rate));
   // Nothing left queued: no last buffer, but the stream still ends, so that
   // the next start announces its format again.
   if (size > 0) {
-    for (TSLOWQueuedPinImpl* queue : stopping) {
-      queue->CalculateSampleCount(static_cast<std::int32_t>(size), rate);
-    }
+    for (TSLOWQueuedPinImpl* queue : stopping) queue->NeedLastSamples(size, rate);
     CalculateSendOutput(size);
   }
   for (TSLOWQueuedPinImpl* queue : stopping) queue->Stop();

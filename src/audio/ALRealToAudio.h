@@ -7,8 +7,8 @@
 // Round(x) (with Normalize, Round(x × 2^(bits − 1))) in the low bits of the
 // sample, 8-bit samples around 127: nothing is clipped, values out of range wrap.
 //
-// The output starts once every linked input has started and sends one buffer
-// each time every linked input has enough queued; when every running input
+// The output starts once every linked input has started and sends buffers
+// while every linked input has enough queued; when every running input
 // has stopped, what is left goes out in one shorter buffer and the output stops.
 //
 // Threads and locks: the handlers run on the thread of the delivering source;
@@ -51,7 +51,7 @@ class TALRealToAudio : public runtime::TLockComponent {
   // The output rate and, once every linked input runs, the samples each needs.
   void UpdateRates();
   void StartIfAllRunning();
-  // One output buffer when every linked input has its samples queued.
+  // Output buffers while every linked input has its samples queued.
   void TrySend();
   // One output buffer of `size` samples (0: AudioFormat.BufferSize), when running.
   void CalculateSendOutput(std::uint32_t size);

@@ -4,6 +4,7 @@
 
 #include "dataflow/SLClockGen.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
@@ -108,6 +109,8 @@ void TSLBasicCommonGen::ComponentLoaded(bool createdByCode) {
 }
 
 void TSLBasicCommonGen::BeforeDestruction() {
+  // The clock released below may be waiting further down the chain.
+  const TOWDeliveryCancel cancel(OutputSourcePin());
   StreamStop();
   // A clock release queued for the user-interface thread runs now, while the
   // generator still stands; its ticks give up on the pending stop.
@@ -158,6 +161,9 @@ void TSLBasicCommonGen::StartGeneration() {
 }
 
 void TSLBasicCommonGen::StreamStop() {
+  // A buffer on its way may wait further down the chain for room; it gives up,
+  // so the stop and the release of the clock never wait for the chain.
+  const TOWDeliveryCancel cancel(OutputSourcePin());
   const runtime::LockSection section = FLock->StopLock();
   FInStopping = false;
   FIsRunning = false;
@@ -253,11 +259,18 @@ void TSLCommonGen::StartPump() {
   std::int64_t k = 1;
   while (10000000 * samples * k / rate < TSLClockGen::kMillisecond) ++k;
   FBuffersPerGen = static_cast<std::int32_t>(k);
-  FClockGen = Make<TSLClockGen>(*this, 10000000 * samples * k / rate, [this] {
-    if (const runtime::LockSection section = FLock->WriteLock()) {
-      for (std::int32_t i = 0; i < FBuffersPerGen; ++i) GenerateData();
-    }
-  });
+  FClockGen =
+      Make<TSLClockGen>(*this, 10000000 * samples * k / rate, [this](runtime::TBasicThread& clock) {
+        const runtime::LockSection section = FLock->WriteLock();
+        // A clock that a stop off the user-interface thread left for that
+        // thread to end ticks until then: it makes nothing for a new stream.
+        if (!section || FClockGen.Get() != &clock) return;
+        for (std::int32_t i = 0; i < FBuffersPerGen; ++i) {
+          GenerateData();
+          // The delivery gave the lock up; a stop may have kept it since.
+          if (!section.StillHeld()) return;
+        }
+      });
 }
 
 // ---- TSLCommonBufferGen ----
@@ -306,7 +319,9 @@ TSLCommonRealGen::TSLCommonRealGen(runtime::TComponent* owner)
       FOutputPin(NewPin<TSLOWComboRealSourcePin>(
           this, FLock, nullptr,
           [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
-                 const IOWNotifyOperation& operation) { return PinNotify(operation); })) {}
+                 const IOWNotifyOperation& operation) { return PinNotify(operation); })) {
+  FOutputPin->AddFunctionSource(ClockPin());  // an external clock paces the output
+}
 
 void TSLCommonRealGen::Publish(runtime::PropertyTable& table) {
   TSLCommonBaseRealGen::Publish(table);

@@ -66,6 +66,8 @@ class TSLBasicCommonGen : public runtime::TLockComponent {
   void ComponentLoaded(bool createdByCode) override;
 
   virtual TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) = 0;
+  // The pin NotifyOutput sends on.
+  virtual TOWDispatchSourcePin& OutputSourcePin() const = 0;
   // Sends the pump request anew and keeps its answer.
   virtual void RequestPump();
   virtual void StreamStart() = 0;
@@ -175,11 +177,13 @@ class TSLCommonRealGen : public TSLCommonBaseRealGen {
  public:
   explicit TSLCommonRealGen(runtime::TComponent* owner);
 
+  // Records ClockPin as its function source.
   TSLOWComboRealSourcePin& OutputPin() const { return *FOutputPin; }
   void Publish(runtime::PropertyTable& table) override;
 
  protected:
   TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) override;
+  TOWDispatchSourcePin& OutputSourcePin() const override { return *FOutputPin; }
   // One buffer of BufferSize values, filled and sent, unless stopping or disabled.
   void GenerateData() override;
 

@@ -1,5 +1,7 @@
 #include "audio/SLMultiInput.h"
 
+#include <algorithm>
+
 #include "audio/NearestStretch.h"
 #include "platform/rtl/Conversions.h"
 
@@ -59,6 +61,23 @@ std::uint32_t TSLOWQueuedPinImpl::GetSizeForRate(float outputRate) {
 
 std::uint32_t TSLOWQueuedPinImpl::GetFirstBufferSizeForRate(float outputRate) {
   return CalculateSampleCount(static_cast<std::int32_t>(GetFirstBufferSize()), outputRate);
+}
+
+std::uint32_t TSLOWQueuedPinImpl::QueuedOutputSamples(double outputRate) const {
+  const double rate = FRate;
+  if (rate <= 0) return 0;
+  return RoundToInt<std::uint32_t>(static_cast<long double>(GetCollectedSamples()) * outputRate /
+                                   rate);
+}
+
+void TSLOWQueuedPinImpl::NeedLastSamples(std::uint32_t outputSize, double outputRate) {
+  const std::uint32_t queued = GetCollectedSamples();
+  if (QueuedOutputSamples(outputRate) == outputSize) {
+    FNeddedSamples = queued;
+    return;
+  }
+  FNeddedSamples = std::min(
+      queued, RoundToInt<std::uint32_t>(static_cast<long double>(outputSize) * FRate / outputRate));
 }
 
 TSLOWQueuedRealSinkPin::TSLOWQueuedRealSinkPin(runtime::TComponent* owner,

@@ -63,6 +63,13 @@ class TSLOWQueuedPinImpl : public TInterfacedObject {
   // CalculateSampleCount of all queued items, or of the oldest buffer.
   std::uint32_t GetSizeForRate(float outputRate);
   std::uint32_t GetFirstBufferSizeForRate(float outputRate);
+  // The output samples that all queued items make at `outputRate`:
+  // Round(queued × outputRate ÷ input rate); 0 without an input rate.
+  std::uint32_t QueuedOutputSamples(double outputRate) const;
+  // Needs the input samples of a last output buffer of `outputSize` samples:
+  // all that is queued when they make exactly that many, else
+  // Round(outputSize × input rate ÷ outputRate), at most what is queued.
+  void NeedLastSamples(std::uint32_t outputSize, double outputRate);
   std::uint32_t GetFirstBufferSize() { return FBufferQueue.GetFirstBufferSize(); }
   IPtr<TSLRealBuffer> GetFirstBuffer() { return FBufferQueue.GetFirstBuffer(); }
   std::uint32_t GetCollectedSamples() const { return FBufferQueue.GetCollectedSamples(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "dataflow/ALSampleKernels.h"
 #include "dataflow/SLStreamOperations.h"
@@ -215,7 +216,11 @@ void TALCommonSplitter::UpdateCountChannels(int count, std::vector<PinPtr<TOWBas
   while (FOutputPins.Count() > count) {
     retired.push_back(FOutputPins.Extract(FOutputPins.Pins(FOutputPins.Count() - 1)));
   }
-  while (FOutputPins.Count() < count) FOutputPins.Add(CreateSourcePin());
+  while (FOutputPins.Count() < count) {
+    PinPtr<TOWDispatchSourcePin> pin = CreateSourcePin();
+    pin->AddFunctionSource(InputPin());  // each channel's stream is made from the input
+    FOutputPins.Add(std::move(pin));
+  }
 }
 
 }  // namespace vx

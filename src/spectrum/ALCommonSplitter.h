@@ -6,8 +6,9 @@
 // The format of the last start operation decides how buffers are read (not
 // the buffers' own headers). Start, stop and resume travel on to every output
 // pin; pause does not. An output pin beyond the stream's channels answers a
-// stream query with an ignore. TALSpectrum builds on it and consumes the
-// per-channel buffers itself.
+// stream query with an ignore. Each output pin records the input pin as its
+// function source. TALSpectrum builds on it and consumes the per-channel
+// buffers itself.
 //
 // Threads and locks: the handlers run in the upstream sender's thread. Start,
 // buffer processing and pin-count changes hold the component lock (re-entrant);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "dataflow/SLOWSourcePins.h"
 #include "dataflow/SLStreamOperations.h"
@@ -73,7 +74,9 @@ void TALSpectrum::UpdateCountChannels(int count, std::vector<PinPtr<TOWBasicPin>
         FFrequencyOutputPins.Extract(FFrequencyOutputPins.Pins(FFrequencyOutputPins.Count() - 1)));
   }
   while (FFrequencyOutputPins.Count() < pins) {
-    FFrequencyOutputPins.Add(NewPin<TOWRealRangedSourcePin>(this));
+    PinPtr<TOWRealRangedSourcePin> pin = NewPin<TOWRealRangedSourcePin>(this);
+    pin->AddFunctionSource(InputPin());
+    FFrequencyOutputPins.Add(std::move(pin));
   }
 }
 

@@ -10,7 +10,8 @@
 // (spectrum lines; at stream start a spectrum start with the signal's sample
 // rate, then the range 0 … 2^bits / (Order − 1)); FrequencyOutputPins, one
 // TOWRealRangedSourcePin per channel (the dominant frequency of each frame,
-// with its range 0 … half the sample rate).
+// with its range 0 … half the sample rate). Every output and frequency pin
+// records InputPin as its function source.
 //
 // Threads and locks: buffers arrive in the upstream sender's thread, where all
 // frame work runs under the component lock; the output pins give that lock up

@@ -129,7 +129,9 @@ int TSLBasicLevelDisplayLevelView::LabelExtent() {
 }
 
 double TSLBasicLevelDisplayLevelView::Step() {
-  if (UpdateStep()) Display().InvalidateRecalc();
+  // A step found while the display paints is the one the strip is drawn with,
+  // and the layout does not depend on it: the paint needs no second one.
+  if (UpdateStep() && !Display().Painting()) Display().InvalidateRecalc();
   return FStep;
 }
 
@@ -191,6 +193,7 @@ TRect TSLBasicLevelDisplayLevelView::LabelRect() {
 
 void TSLBasicLevelDisplayLevelView::Draw(chart::TSLDrawPart, chart::TLPCanvas& canvas, bool,
                                          bool printing) {
+  if (!printing) FDrawnRange = {RangeMin(false), RangeMax(false)};
   FillBackground(canvas);
   const TRect data = Display().DataRect();
   const int length = (IsVertical() ? data.Height() : data.Width()) - 1;
@@ -331,7 +334,11 @@ void TSLBasicLevelDisplayLevelView::DrawLabel(chart::TLPCanvas& canvas, bool pri
 
 void TSLBasicLevelDisplayLevelView::MainViewScrolled(bool forceInvalidate) {
   if (Display().IsDestroying()) return;
-  if (forceInvalidate) Invalidate();
+  // The strip shows the level range and not the lines: while the range
+  // stands (a fixed axis range), the lines leave it as it is.
+  if (forceInvalidate && FDrawnRange != std::pair{RangeMin(false), RangeMax(false)}) {
+    Invalidate();
+  }
   if (!Display().MouseInDisplay() || !Visible() || !TrackCursor() || !FGetValueAtFunc) return;
   if (!Display().DataRect().Contains(FOldMousePos)) return;
   const double value = FGetValueAtFunc(FOldMousePos.X, FOldMousePos.Y);

@@ -14,7 +14,9 @@
 // view through a third.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/chart/SLTrackingOptionalAxis.h"
@@ -62,7 +64,8 @@ class TSLBasicLevelDisplayLevelView : public chart::TSLTrackingOptionalAxis {
   // The value under the pointer (-10000000 until it first moved over the data view).
   double CurrentLevelValue() const { return FCurrentLevelValue; }
   // After the picture scrolled or lines changed: reads the value under the
-  // last pointer position again; with `forceInvalidate` also repaints the strip.
+  // last pointer position again; with `forceInvalidate` also repaints the
+  // strip, when the level range differs from the one it was drawn with.
   void MainViewScrolled(bool forceInvalidate);
   // Tracks whether (x, y) is over the caption acting as a button.
   void ButtonHitTest(int x, int y, bool forceInvalidate);
@@ -121,6 +124,8 @@ class TSLBasicLevelDisplayLevelView : public chart::TSLTrackingOptionalAxis {
   TSLGetValueAtFunc FGetValueAtFunc;
   chart::TPoint FOldMousePos{-1, -1};
   double FCurrentLevelValue = -10000000.0;
+  // The level range at the last drawing of the strip on screen; none before it.
+  std::optional<std::pair<double, double>> FDrawnRange;
   int FTrackSize = 0;
   TSLLevelDisplayColors FColors;
   bool FLabelButtonShown = false;

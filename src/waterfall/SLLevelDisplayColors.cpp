@@ -1,6 +1,8 @@
 #include "waterfall/SLLevelDisplayColors.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/chart/SLDataDisplay.h"
 #include "platform/runtime/Setters.h"
@@ -20,6 +22,19 @@ constexpr std::array<TColor, 15> kNewColorCandidates = {
 
 }  // namespace
 
+chart::TColor LeastUsedStopColor(std::span<const chart::TColor> others) {
+  int best = 22000;
+  TColor result = clRed;
+  for (const TColor candidate : kNewColorCandidates) {
+    const auto count = static_cast<int>(std::count(others.begin(), others.end(), candidate));
+    if (count < best) {
+      best = count;
+      result = candidate;
+    }
+  }
+  return result;
+}
+
 void TSLLevelDisplayColor::SetColor(chart::TColor value) {
   runtime::Setter(Lock(), FColor, value, [this] {
     static_cast<TSLLevelDisplayColors&>(Collection()).View().ColorsChanged();
@@ -36,13 +51,11 @@ TSLLevelDisplayColors::TSLLevelDisplayColors(TSLBasicLevelDisplayLevelView& view
                                              IPtr<runtime::IChangeNotifyLock> lock)
     : TLockCollectionOf(owner, std::move(lock)), view_(view) {}
 
-TSLLevelDisplayColor& TSLLevelDisplayColors::Add() {
-  const runtime::LockSection section = Lock().WriteLock();
-  TSLLevelDisplayColor& item = TLockCollectionOf::Add();
-  item.SetColor(PickNewColor(&item));
+void TSLLevelDisplayColors::ItemAdded(runtime::TLockCollectionItem& item) {
+  auto& stop = static_cast<TSLLevelDisplayColor&>(item);
+  stop.SetColor(PickNewColor(&stop));
   view_.UpdateColorCache();
   view_.Display().InvalidateRecalc();
-  return item;
 }
 
 void TSLLevelDisplayColors::Delete(int index) {
@@ -66,7 +79,7 @@ void TSLLevelDisplayColors::AssignColors(const TSLLevelDisplayColors& source) {
   {
     const runtime::LockSection section = Lock().WriteLock();
     TLockCollectionOf::Clear();
-    for (int i = 0; i < source.Count(); ++i) TLockCollectionOf::Add().SetColor(source[i].Color());
+    for (int i = 0; i < source.Count(); ++i) Add().SetColor(source[i].Color());
   }
   ItemsChanged();
 }
@@ -82,16 +95,11 @@ int TSLLevelDisplayColors::GetCountOfColor(const TSLLevelDisplayColor* otherItem
 }
 
 chart::TColor TSLLevelDisplayColors::PickNewColor(const TSLLevelDisplayColor* item) const {
-  int best = 22000;
-  chart::TColor result = chart::clRed;
-  for (const chart::TColor candidate : kNewColorCandidates) {
-    const int count = GetCountOfColor(item, candidate);
-    if (count < best) {
-      best = count;
-      result = candidate;
-    }
+  std::vector<chart::TColor> others;
+  for (int i = 0; i < Count(); ++i) {
+    if (&(*this)[i] != item) others.push_back((*this)[i].Color());
   }
-  return result;
+  return LeastUsedStopColor(others);
 }
 
 void TSLLevelDisplayColors::ItemsChanged() {

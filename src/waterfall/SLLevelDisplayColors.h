@@ -3,12 +3,18 @@
 // of a fixed list; every change of the stops rebuilds the view's colour cache
 // and redraws the picture in the new colours.
 
+#include <span>
+
 #include "platform/chart/ChartColors.h"
 #include "platform/runtime/LockCollection.h"
 
 namespace vx {
 
 class TSLBasicLevelDisplayLevelView;
+
+// The colour a new stop takes: the first of a fixed candidate list that the
+// colours of the other stops, `others`, use least.
+chart::TColor LeastUsedStopColor(std::span<const chart::TColor> others);
 
 class TSLLevelDisplayColor : public runtime::TLockCollectionItem {
  public:
@@ -31,8 +37,6 @@ class TSLLevelDisplayColors : public runtime::TLockCollectionOf<TSLLevelDisplayC
 
   TSLBasicLevelDisplayLevelView& View() const { return view_; }
 
-  // Appends a stop coloured by PickNewColor.
-  TSLLevelDisplayColor& Add();
   void Delete(int index);
   void Clear();
   // Replaces the stops by copies of `source`'s.
@@ -40,8 +44,13 @@ class TSLLevelDisplayColors : public runtime::TLockCollectionOf<TSLLevelDisplayC
 
   // The number of stops other than `otherItem` whose stored colour is `color`.
   int GetCountOfColor(const TSLLevelDisplayColor* otherItem, chart::TColor color) const;
-  // The first colour of the candidate list used least by the other stops.
+  // LeastUsedStopColor of the stops other than `item`.
   chart::TColor PickNewColor(const TSLLevelDisplayColor* item) const;
+
+ protected:
+  // A new stop, however added, is coloured by PickNewColor; a colour stored
+  // or assigned after it replaces that one.
+  void ItemAdded(runtime::TLockCollectionItem& item) override;
 
  private:
   // The items changed: rebuild the cache and redraw.

@@ -75,9 +75,15 @@ void TSLBasicWaterfall::RefreshView() {
   if (!section || IsDestroying()) return;
   ApplyNotedLevelsScrolled();
   chart::TSLDataDisplay::RefreshView();
-  const bool added = FBuffersAdded.exchange(false);
-  const bool changed = FBuffersChanged.exchange(false);
-  if (added || changed) InvalidateData();
+  // The queued lines enter the history now rather than in the paint: what
+  // they change beside the picture (the level scale's range) is then asked
+  // for before the paint and drawn by it, and the paint finds none to move.
+  TransferInputBuffers();
+  // While held, lines and replacements wait apart: the picture stays as it
+  // is. FBuffersChanged stays set for the paint, which brings the highlight
+  // up to date for the new lines.
+  const bool added = FBuffersAdded.exchange(false) && !Hold();
+  if (added || FBuffersChanged) InvalidateData();
 }
 
 void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::TLPCanvas& canvas,
@@ -196,6 +202,12 @@ void TSLWaterfall::BeforeDestruction() {
   TSLBasicWaterfall::BeforeDestruction();
   // Deliveries under way end first; none starts afterwards.
   FInputPin->Disconnect();
+}
+
+void TSLWaterfall::OwnerChanging(runtime::TComponent* newOwner) {
+  // The links were made among the owner's components; without an owner none of them stays.
+  if (newOwner == nullptr) FInputPin->Disconnect();
+  TSLBasicWaterfall::OwnerChanging(newOwner);
 }
 
 // ---- the input pin ----

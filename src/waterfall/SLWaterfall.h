@@ -12,8 +12,9 @@
 // Threads: the input pin's handler runs on the delivering thread and only
 // queues a copy of each line (or, for a start, clears the waterfall);
 // everything else runs on the user-interface thread: every RefreshInterval
-// the refresh tick asks for a repaint when lines arrived, and the paint moves
-// the queued lines into the history and renders the new ones.
+// the refresh tick moves the queued lines into the history and asks for one
+// repaint when lines arrived, and the paint renders the new ones (a paint
+// also moves the lines queued since the tick).
 //
 // Locks, outermost first: the component lock, the history lock
 // (FBufferSection), the store's input lock, a value queue's own lock.
@@ -158,7 +159,8 @@ class TSLBasicWaterfall : public chart::TSLDataDisplay, public ISLWaterfallFrequ
 
   // Declared first: the history lock outlives everything that takes it.
   IPtr<runtime::ICriticalSection> FBufferSection;
-  // Set when a line was queued or replaced (any thread) / entered the history.
+  // Set when a line was queued or replaced (any thread) / entered the history
+  // (cleared by the refresh tick / by the paint that updates the highlight).
   std::atomic<bool> FBuffersAdded{false};
   std::atomic<bool> FBuffersChanged{false};
   std::atomic<bool> FForcedFullRedraw{false};
@@ -264,6 +266,8 @@ class TSLWaterfall : public TSLBasicWaterfall, private ISLWaterfallBuffersOwner 
   ~TSLWaterfall() override;
   bool ProcessPendingData() override;
   void UpdateCursors() override;
+  // Taken from its owner, the waterfall leaves its source: the input pin is disconnected.
+  void OwnerChanging(runtime::TComponent* newOwner) override;
 
  private:
   TOWNotifyResult InputPinNotify(TOWBasicPin& pin, const TOWStreamType& type,

@@ -74,6 +74,8 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis, public chart::IS
                  int y) override;
   void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  // A pan along the axis stays where it went.
+  void MouseDragAbandoned() override;
   // The tracking mark at the pointer while it is over the data view.
   void DrawOverlay(chart::TLPCanvas& canvas) override;
   // The shown range when the left button went down on the axis.
@@ -88,6 +90,8 @@ class TSLWaterfallAxis : public chart::TSLTrackingOptionalAxis, public chart::IS
   // The ticks (and with `line` the axis line) of the shown range.
   void DrawAxis(chart::TLPCanvas& canvas, bool line);
   void DrawCaption(chart::TLPCanvas& canvas);
+  // Reports a pan along the axis since the press.
+  void ReportPan();
 
   TSLWaterfallAxisModel& model_;
   const bool time_axis_;

@@ -129,15 +129,24 @@ void TSLWaterfallAxis::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
   chart::TSLTrackingOptionalAxis::MouseUp(button, shift, x, y);
   if (button != Qt::LeftButton || !FLeftMouseDown) return;
   FLeftMouseDown = false;
-  if (FPanned) {
-    chart::TSLZoomRanges previous = waterfall_.ZoomRanges();
-    (time_axis_ ? previous.XMin : previous.YMin) = FMouseZoomMin;
-    (time_axis_ ? previous.XMax : previous.YMax) = FMouseZoomMax;
-    waterfall_.ReportZoom(chart::TSLZoomOperation::zoZoom, previous);
-  }
+  ReportPan();
   const bool click = std::abs(x - FMouseDownPoint.X) < kClickDistance &&
                      std::abs(y - FMouseDownPoint.Y) < kClickDistance;
   if (click && CaptionRect().Contains(x, y)) waterfall_.EditAxis(waterfall_.GetAxisIndex(*this));
+}
+
+void TSLWaterfallAxis::MouseDragAbandoned() {
+  if (!FLeftMouseDown) return;
+  FLeftMouseDown = false;
+  ReportPan();
+}
+
+void TSLWaterfallAxis::ReportPan() {
+  if (!FPanned) return;
+  chart::TSLZoomRanges previous = waterfall_.ZoomRanges();
+  (time_axis_ ? previous.XMin : previous.YMin) = FMouseZoomMin;
+  (time_axis_ ? previous.XMax : previous.YMax) = FMouseZoomMax;
+  waterfall_.ReportZoom(chart::TSLZoomOperation::zoZoom, previous);
 }
 
 void TSLWaterfallAxis::DrawOverlay(chart::TLPCanvas& canvas) {

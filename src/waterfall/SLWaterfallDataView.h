@@ -64,7 +64,9 @@ class TSLWaterfallDataView : public chart::TSLDisplayView {
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, bool& handled, int x,
                  int y) override;
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
-  // The foreground part: the zoom rectangle being dragged and the preview of a dragged marker.
+  // A zoom drag ends without zooming, a pan where it went; dragged items stay dragged.
+  void MouseDragAbandoned() override;
+  // The foreground part: the preview of a dragged marker.
   void Draw(chart::TSLDrawPart part, chart::TLPCanvas& canvas, bool vertical,
             bool printing) override;
   // Finds the item and the value under the pointer again; repaints when they changed.
@@ -89,6 +91,8 @@ class TSLWaterfallDataView : public chart::TSLDisplayView {
   bool PressMarker(int x, int y);
   void ReleaseItems(Qt::MouseButton button, int x, int y);
   void RubberBandZoom(int x, int y);
+  // Reports a pan that moved the view since the press.
+  void ReportPan();
   void HoverComputation();
   // Sets the display's pointer shape for this pass of the hover computation.
   void ClaimCursor(Qt::CursorShape shape);

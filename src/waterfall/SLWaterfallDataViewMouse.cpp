@@ -111,8 +111,14 @@ void TSLWaterfallDataView::NavigateMouseMove(chart::TPoint previous, int x, int 
                              clamped(at.Y, frequency.Model().ScaleFull())};
     Invalidate();
   }
-  if (FLeftMouseDown && FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmZoom) {
-    Invalidate();  // the zoom rectangle follows
+  if (FLeftMouseDown && FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmZoom &&
+      FWaterfall.Zooming().MouseZoom()) {
+    // The rectangle shows what a release here zooms to; none for a click.
+    if (IsClick(FLeftMouseDownPoint, x, y)) {
+      FWaterfall.HideZoomRectangle();
+    } else {
+      FWaterfall.ShowZoomRectangle(FLeftMouseDownPoint, {x, y});
+    }
   }
   UpdateHighlight();
 }
@@ -144,18 +150,33 @@ void TSLWaterfallDataView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
       if (!(from == to) && marker.OnDragged) marker.OnDragged(marker, from, to);
       Invalidate();
     } else if (FLeftMouseDown) {
+      FWaterfall.HideZoomRectangle();
       if (FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmZoom) {
         RubberBandZoom(x, y);
-      } else if (FViewMouseMoved) {
-        FWaterfall.ReportZoom(chart::TSLZoomOperation::zoZoom,
-                              {FTimeZoomAtPress.Min, FTimeZoomAtPress.Max,
-                               FFrequencyZoomAtPress.Min, FFrequencyZoomAtPress.Max});
-        FViewMouseMoved = false;
+      } else {
+        ReportPan();
       }
     }
   }
   FLeftMouseDown = false;
   UpdateHighlight();
+}
+
+void TSLWaterfallDataView::MouseDragAbandoned() {
+  if (!FLeftMouseDown) return;
+  // The zoom rectangle goes without a zoom; a pan stays where it went.
+  FWaterfall.HideZoomRectangle();
+  if (FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmPan) ReportPan();
+  FLeftMouseDown = false;
+  UpdateHighlight();
+}
+
+void TSLWaterfallDataView::ReportPan() {
+  if (!FViewMouseMoved) return;
+  FWaterfall.ReportZoom(chart::TSLZoomOperation::zoZoom,
+                        {FTimeZoomAtPress.Min, FTimeZoomAtPress.Max, FFrequencyZoomAtPress.Min,
+                         FFrequencyZoomAtPress.Max});
+  FViewMouseMoved = false;
 }
 
 void TSLWaterfallDataView::ReleaseItems(Qt::MouseButton, int, int) {
@@ -208,13 +229,6 @@ void TSLWaterfallDataView::Draw(chart::TSLDrawPart part, chart::TLPCanvas& canva
     if (group.Visible() && !(info->DraggedPosition == info->DraggedMarker->Position())) {
       group.DrawDragImage(canvas, FWaterfall.ValueToPixel(info->DraggedPosition));
     }
-  }
-  if (FLeftMouseDown && FWaterfall.NavigateMode() == chart::TSLNavigateMode::nmZoom &&
-      FWaterfall.Zooming().MouseZoom()) {
-    const chart::TPoint a = FLeftMouseDownPoint;
-    const chart::TPoint b = FCurrentMousePoint;
-    canvas.DrawFocusRect(
-        {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1});
   }
 }
 

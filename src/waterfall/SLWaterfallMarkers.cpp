@@ -97,17 +97,12 @@ void TSLWaterfallMarkerGroup::Publish(runtime::PropertyTable& table) {
 
 // ---- the groups ----
 
-TSLWaterfallMarkerGroup& TSLWaterfallMarkerGroups::Add() {
-  TSLWaterfallMarkerGroup* group;
-  {
-    const runtime::LockSection section = Lock().WriteLock();
-    group = &TSLDisplayItems::Add();
-    const TColor colour = PickGroupColor();
-    group->SetPenColor(colour);
-    group->SetBrushColor(colour);
-  }
-  group->Display().InvalidateRecalc();
-  return *group;
+void TSLWaterfallMarkerGroups::ItemAdded(runtime::TLockCollectionItem& item) {
+  auto& group = static_cast<TSLWaterfallMarkerGroup&>(item);
+  const TColor colour = PickGroupColor();
+  group.SetPenColor(colour);
+  group.SetBrushColor(colour);
+  group.Display().InvalidateRecalc();
 }
 
 void TSLWaterfallMarkerGroups::ScrollMarkers(double shift) {

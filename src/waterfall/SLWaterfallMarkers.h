@@ -75,8 +75,6 @@ class TSLWaterfallMarkerGroups : public chart::TSLDisplayItems<TSLWaterfallMarke
 
   chart::TSLDisplayMarkerClickEvent OnClick;
 
-  // A new group, coloured by PickGroupColor.
-  TSLWaterfallMarkerGroup& Add();
   void ScrollMarkers(double shift);
   void ClearAllMarkers();
   int GetCountChannelsOfColor(chart::TColor color) const;
@@ -85,6 +83,11 @@ class TSLWaterfallMarkerGroups : public chart::TSLDisplayItems<TSLWaterfallMarke
   chart::TColor PickGroupColor() const;
   // Whether a click or a drag on a marker does anything.
   bool ReactToMouse() const;
+
+ protected:
+  // A new group, however added, takes PickGroupColor as its pen and brush
+  // colours; colours stored or assigned after it replace them.
+  void ItemAdded(runtime::TLockCollectionItem& item) override;
 };
 
 }  // namespace vx

@@ -75,6 +75,7 @@ bool TSLWaterfallPicture::Allocate(const TSLWaterfallGeometry& geometry) {
     FScreenBuffer = TSLBlockBuffer::CreateSize(static_cast<std::uint32_t>(FBufferSize));
   }
   FScreenBufferPtr = FScreenBuffer->Write();
+  FBackgroundFrom = geometry.Samples();
   return true;
 }
 
@@ -121,6 +122,7 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
     StoreBlock(static_cast<std::int32_t>(start), count, block.data());
     FRenderedLines += static_cast<std::int64_t>(count);
   }
+  FBackgroundFrom = std::max(FBackgroundFrom, static_cast<std::int32_t>(last));
 }
 
 void TSLWaterfallPicture::StoreBlock(std::int32_t first, std::size_t count,
@@ -160,6 +162,7 @@ void TSLWaterfallPicture::Scroll(std::int32_t shift) {
   if (!HasBuffer() || shift <= 0 || bytes >= FBufferSize) return;
   std::uint8_t* const start = FScreenBufferPtr;
   const auto length = static_cast<std::int32_t>(FBufferSize - bytes);
+  FBackgroundFrom = geometry_.Samples();
   if (geometry_.Reversed()) {
     SLScopeDispatcher::ippsMove_8u(start, start + bytes, length);
   } else {
@@ -168,10 +171,17 @@ void TSLWaterfallPicture::Scroll(std::int32_t shift) {
 }
 
 void TSLWaterfallPicture::FillEmpty(std::int32_t lineCount, std::uint32_t pixel) {
-  const std::int32_t empty = geometry_.Samples() - std::max(lineCount, 0);
-  if (!HasBuffer() || empty <= 0) return;
+  const std::int32_t samples = geometry_.Samples();
+  const std::int32_t from = std::clamp(lineCount, 0, samples);
+  if (!HasBuffer() || from == samples) return;
+  // Lines from..to − 1 lack the background.
+  const std::int32_t to = pixel == FBackground ? std::max(FBackgroundFrom, from) : samples;
+  FBackgroundFrom = from;
+  FBackground = pixel;
+  const std::int32_t empty = to - from;
+  if (empty == 0) return;
   const bool vertical = geometry_.Vertical();
-  const std::int32_t firstPlace = geometry_.Reversed() ? 0 : geometry_.Samples() - empty;
+  const std::int32_t firstPlace = geometry_.Reversed() ? samples - to : from;
   const std::int64_t offset = firstPlace * (vertical ? geometry_.Stride() : 4);
   const RegionSize size = vertical ? RegionSize{geometry_.Width(), empty}
                                    : RegionSize{empty, geometry_.Height()};

@@ -93,7 +93,8 @@ class TSLWaterfallPicture {
   // Moves the picture by `shift` lines towards the oldest end (towards the
   // newest end when reversed), as when `shift` lines left the history.
   void Scroll(std::int32_t shift);
-  // Fills the places of lines `lineCount` … S − 1 with `pixel`.
+  // Fills the places of lines `lineCount` … S − 1 with `pixel`; places that
+  // hold it since the last fill are left as they are.
   void FillEmpty(std::int32_t lineCount, std::uint32_t pixel);
   // The lines coloured by RenderLines over the picture's life.
   std::int64_t RenderedLines() const { return FRenderedLines; }
@@ -110,6 +111,10 @@ class TSLWaterfallPicture {
   std::int32_t FBufferSize = 0;
   TSLWaterfallGeometry geometry_;
   std::int64_t FRenderedLines = 0;
+  // The places of lines FBackgroundFrom … S − 1 hold FBackground (S while
+  // that is not known): a paint fills only the places its lines left.
+  std::int32_t FBackgroundFrom = 0;
+  std::uint32_t FBackground = 0;
   // The lines' signed logarithms while the scale is logarithmic.
   TSLWaterfallLogCache FLogs;
 };

@@ -29,7 +29,11 @@ QString ColourText(chart::TColor colour) {
       .toUpper();
 }
 
+// The colour a box's text names; `fallback` when the text is no colour from
+// $000000 to $FFFFFF, or is still the text `fallback` was shown as (a system
+// colour shows only its index, and must stay what it is).
 chart::TColor ColourOf(const QString& text, chart::TColor fallback) {
+  if (text == ColourText(fallback)) return fallback;
   QString digits = text.trimmed();
   if (digits.startsWith(QLatin1Char('$'))) digits.remove(0, 1);
   bool ok = false;
@@ -139,12 +143,8 @@ QWidget* TSLWaterfallPropertiesForm::ItemsPage(const std::vector<TItemList>& lis
     add->setObjectName(QLatin1String(name) + QStringLiteral("Add"));
     auto* remove = new QPushButton(QStringLiteral("Delete"));
     remove->setObjectName(QLatin1String(name) + QStringLiteral("Delete"));
-    connect(add, &QPushButton::clicked, list, [this, collection, refill] {
-      if (collection == &waterfall_.MarkerGroups()) {
-        waterfall_.MarkerGroups().Add();
-      } else {
-        collection->SetCount(collection->Count() + 1);
-      }
+    connect(add, &QPushButton::clicked, list, [collection, refill] {
+      collection->SetCount(collection->Count() + 1);
       refill();
     });
     connect(remove, &QPushButton::clicked, list, [list, collection, refill] {
@@ -233,7 +233,12 @@ QWidget* TSLWaterfallPropertiesForm::LevelsPage(int colorIndex) {
   auto* add = new QPushButton(QStringLiteral("Add"));
   auto* remove = new QPushButton(QStringLiteral("Delete"));
   connect(add, &QPushButton::clicked, levelColors_, [this] {
-    levelColors_->addItem(ColourText(chart::clBlack));
+    // The colour a stop added to the scale takes, among the listed ones.
+    std::vector<chart::TColor> listed;
+    for (int i = 0; i < levelColors_->count(); ++i) {
+      listed.push_back(ColourOf(levelColors_->item(i)->text(), chart::clBtnFace));
+    }
+    levelColors_->addItem(ColourText(LeastUsedStopColor(listed)));
     levelColors_->setCurrentRow(levelColors_->count() - 1);
   });
   connect(remove, &QPushButton::clicked, levelColors_,

@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -305,6 +305,49 @@ TEST_F(frmMainTest, GreyScaleHoldAndTheLevelRangeReachTheWaterfall) {
   }
 }
 
+// A left drag over the widget, as the user makes it.
+void LeftDrag(QWidget& widget, QPoint from, QPoint to) {
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(frmMainTest, TheHoldButtonShowsAHoldThatAZoomSetAndOnePressLetsThePictureMoveAgain) {
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  // The values of the newest line the picture shows (copies share them).
+  const auto newest = [&]() -> const std::uint8_t* {
+    waterfall.Widget()->grab();  // a paint takes the queued lines in
+    const std::vector<IPtr<TSLRealBuffer>> lines = waterfall.GetDrawData();
+    return lines.empty() ? nullptr : lines.back()->ByteRead();
+  };
+  ASSERT_TRUE(ProcessUntil([&] { return newest() != nullptr; }));
+
+  const chart::TRect view = waterfall.DataRect();
+  LeftDrag(*waterfall.Widget(), {view.Left + 20, view.Top + 20}, {view.Left + 80, view.Top + 60});
+  ASSERT_TRUE(waterfall.CanZoomOut());
+  EXPECT_TRUE(waterfall.Hold());
+  EXPECT_TRUE(form_->btnHold->Down());
+  waterfall.ZoomUndo();  // back to the full view, still held
+  EXPECT_FALSE(waterfall.CanZoomOut());
+  EXPECT_TRUE(waterfall.Hold());
+  EXPECT_TRUE(form_->btnHold->Down());
+
+  const std::uint8_t* held = newest();
+  form_->btnHold->click();
+  EXPECT_FALSE(form_->btnHold->Down());
+  EXPECT_FALSE(waterfall.Hold());
+  EXPECT_TRUE(ProcessUntil([&] { return newest() != held; }));  // the lines move again
+
+  // A press still sets the hold to the button's state.
+  form_->btnHold->click();
+  EXPECT_TRUE(waterfall.Hold());
+}
+
 // Stereo 16-bit buffers at 44100 Hz with a sine on bin `bin0` of a 256-sample
 // frame in channel 0 and on bin `bin1` in channel 1.
 IPtr<TALAudioBuffer> TwoTones(int bin0, int bin1) {
@@ -351,44 +394,47 @@ class PaintCounter : public QObject {
   }
 };
 
-// Keeps the event loop running for `duration`.
-void ProcessFor(std::chrono::steady_clock::duration duration) {
-  const auto until = std::chrono::steady_clock::now() + duration;
-  ProcessUntil([&] { return std::chrono::steady_clock::now() > until; });
-}
-
-TEST_F(frmMainTest, FrequencyEventsPaintTheLabelAtMostOncePerIntervalWithTheLatestCaption) {
+TEST_F(frmMainTest, TheLabelShowsTheNewestFrequencyAtEachRefreshTickOfTheWaterfallPaintedInIt) {
   form_->ALAudioMixer1->OutputPin().Disconnect();
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  waterfall.SetRefreshInterval(0);  // the test gives the ticks
   form_->Window().show();
   PaintCounter paints(*form_->lblFreq);
   ASSERT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
-  ProcessFor(3 * ui::PacedLabel::kShowInterval);
+  QCoreApplication::processEvents();
   paints.count = 0;
   testing_spectrum::AudioFeed feed;
   feed.Pin().Connect(form_->ALSpectrum1->InputPin());
   feed.Start(MakeWaveFormat(44100, 16, 2, 3));
   const QLocale previous;
   QLocale::setDefault(QLocale::c());
-  // Each buffer's frames reach the loop as one burst of events; the executor
-  // runs what reached it by each of its turns.
-  const auto start = std::chrono::steady_clock::now();
-  for (int bin = 10; bin >= 5; --bin) {
+  auto send = [&](int bin) {
     std::thread sender([&] { feed.Submit(TwoTones(bin, 40)); });
     sender.join();
-    QCoreApplication::processEvents();
-  }
-  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() == "861.33 Hz"; }))
-      << form_->lblFreq->Caption().toStdString();
-  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->text() == "861.33 Hz"; }))
-      << form_->lblFreq->text().toStdString();
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ProcessFor(3 * ui::PacedLabel::kShowInterval);
-  // One paint per interval that held events (with a margin for the timers'
-  // rounding), and one for the caption still waiting when they ended.
-  const double intervals = std::chrono::duration<double>(elapsed) /
-                           std::chrono::duration<double>(0.95 * ui::PacedLabel::kShowInterval);
-  EXPECT_GE(paints.count, 1);
-  EXPECT_LE(paints.count, 1 + static_cast<int>(intervals)) << "in " << intervals << " intervals";
+  };
+
+  // Results that the loop takes between ticks change the caption, not the label.
+  send(10);
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() == "1722.66 Hz"; }));
+  EXPECT_EQ(form_->lblFreq->text(), "--.- Hz");
+  EXPECT_EQ(paints.count, 0);
+  // A tick shows the newest result, also one still queued for the loop, and
+  // the label is painted in the tick's turn of the loop.
+  send(8);
+  send(5);
+  waterfall.RefreshTick();
+  EXPECT_EQ(form_->lblFreq->text(), "861.33 Hz");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints.count, 1);
+  // Until the next tick nothing more is painted.
+  send(6);
+  ASSERT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() == "1033.59 Hz"; }));
+  EXPECT_EQ(form_->lblFreq->text(), "861.33 Hz");
+  EXPECT_EQ(paints.count, 1);
+  waterfall.RefreshTick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->lblFreq->text(), "1033.59 Hz");
+  EXPECT_EQ(paints.count, 2);
   feed.Stop();
   QLocale::setDefault(previous);
 }
@@ -693,12 +739,16 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   QLocale::setDefault(previous);
 }
 
-TEST_F(frmMainFileTest, AFailedStartIsPassedOnWithTheControlsShowingPlay) {
+// The start's error reaches the application's report from the handler
+// itself: nothing unwinds through the button's own code.
+TEST_F(frmMainFileTest, AFailedStartIsReportedWithTheControlsShowingPlay) {
   ChooseFileSource();
   const std::string broken = folder_.Write("broken.wav", testing_support::Bytes(64, 'x'));
   TypeFileName(broken);
-  // The press's signal, not click(): an exception must not unwind through the widget's own code.
-  EXPECT_ANY_THROW(emit form_->btnAudioFileStart->clicked());
+  form_->btnAudioFileStart->click();
+  const std::vector<std::string> reported = reports_.Take();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find(" - "), std::string::npos) << reported[0];
   EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
   EXPECT_FALSE(form_->edAudioFileName->isEnabled());
 }

@@ -6,20 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/frmMain.h"
 #include "audio/ALAudioIn.h"
+#include "audio/ALAudioMixer.h"
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
 #include "frmMainTesting.h"
+#include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/PacedLabel.h"
 #include "platform/ui/QtMainThreadExecutor.h"
@@ -102,6 +106,42 @@ TEST_F(frmMainThreadTest, ASourceThatFailsToStopIsReportedAndClosingStillStopsTh
   EXPECT_EQ(reports_.Take(), std::vector<std::string>{"Can't restart audio device. - 1 - 1"});
   EXPECT_FALSE(form_->SLRandomGen1->IsRunning());
   // The mixer stopped after it: nothing delivers to the sinks any more.
+  EXPECT_EQ(LiveClockGenCount(), 0);
+}
+
+// A channel that waits for data it never gets holds every output back: the
+// mixer takes nothing, capture's queue fills and its next buffer waits for
+// room on the wave thread. The first close request still closes the window.
+TEST_F(frmMainThreadTest, TheFirstCloseRequestClosesTheWindowWhileABufferWaitsForRoom) {
+  form_->Window().show();
+  form_->ALAudioMixer1->Channels()[1].SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+  const TALOWQueuedAudioSinkPin& capture = form_->ALAudioMixer1->Channels()[0].InputPin();
+  ASSERT_TRUE(ProcessUntil([&] { return capture.CollectedSamples() > 10000; }));
+  // The device hands the next buffer back: the wave thread waits with it.
+  ASSERT_TRUE(ProcessUntil([&] { return devices_->Queued(WaveDirection::Capture) < 39; }));
+  {
+    const testing_support::Watchdog watchdog("closing the main window", std::chrono::seconds(30));
+    form_->Window().close();
+  }
+  EXPECT_FALSE(form_->Window().isVisible());
+  EXPECT_FALSE(form_->ALAudioIn1->Enabled());
+  EXPECT_EQ(LiveClockGenCount(), 0);
+}
+
+// An error report is open when the user asks to close: the report does not
+// block the window, so the first request closes it.
+TEST_F(frmMainThreadTest, TheFirstCloseRequestClosesTheWindowWhileAnErrorReportIsOpen) {
+  form_->Window().show();
+  const ui::ExceptionReporter recording = ui::SetExceptionReporter(nullptr);
+  ui::ReportException(
+      std::make_exception_ptr(std::runtime_error("Can't open audio device. - 4 - 4")));
+  ui::SetExceptionReporter(recording);
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  {
+    const testing_support::Watchdog watchdog("closing the main window", std::chrono::seconds(30));
+    form_->Window().close();
+  }
+  EXPECT_FALSE(form_->Window().isVisible());
   EXPECT_EQ(LiveClockGenCount(), 0);
 }
 

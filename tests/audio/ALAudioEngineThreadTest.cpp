@@ -113,6 +113,44 @@ TEST_F(AudioEngine, LinkingTheRunningNoisePathToASecondChannelStartsIt) {
   TimedUnderWatchdog("stop of the noise feeding two channels", [&] { noise.noise->Stop(); });
 }
 
+// Channels added and deleted while the noise flows through the mixer and
+// another thread reads the output's function sources: the record is changed
+// inside the mixer's sections and read outside them without a race or a wait
+// on each other, and in the end names the input pin of each channel left.
+TEST_F(AudioEngine, ChannelsComeAndGoWhileTheOutputsFunctionSourcesAreRead) {
+  mixer->OutputPin().Connect(sink.Pin());
+  TALOWQueuedAudioSinkPin& noiseChannel = mixer->AddChannel().InputPin();
+  noise.Output().Connect(noiseChannel);
+  const TOWBasicPin* const noiseInput = &noiseChannel;
+  noise.noise->Start();
+  ASSERT_TRUE(OutputFlows());
+  std::atomic<bool> changing{true};
+  std::atomic<bool> noiseInputAlwaysListed{true};
+  std::thread reader([&] {
+    while (changing) {
+      const std::vector<TOWBasicPin*> sources = mixer->OutputPin().FunctionSources();
+      if (sources.empty() || sources.front() != noiseInput) noiseInputAlwaysListed = false;
+    }
+  });
+  TimedUnderWatchdog("channels added and deleted while the output runs", [&] {
+    for (int i = 0; i < 50; ++i) {
+      mixer->AddChannel();
+      if (i % 2 == 0) mixer->Channels().Delete(1);
+    }
+  });
+  changing = false;
+  reader.join();
+  EXPECT_TRUE(noiseInputAlwaysListed);
+  std::vector<TOWBasicPin*> channelPins;
+  for (int i = 0; i < mixer->Channels().Count(); ++i) {
+    channelPins.push_back(&mixer->Channels()[i].InputPin());
+  }
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), channelPins);
+  EXPECT_EQ(channelPins.size(), 26u);
+  EXPECT_TRUE(OutputFlows());
+  TimedUnderWatchdog("stop of the noise", [&] { noise.noise->Stop(); });
+}
+
 TEST_F(AudioEngine, MovingTheRunningNoisePathToANewMixerStartsItThere) {
   mixer->OutputPin().Connect(sink.Pin());
   TALAudioMixerChannelItem& channel = mixer->AddChannel();

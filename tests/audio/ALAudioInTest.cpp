@@ -280,5 +280,19 @@ TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfac
   EXPECT_FALSE(audioIn->Enabled());
 }
 
+// A buffer the device refuses for any other reason than being gone (a handle
+// closed by a stop meanwhile) is given up without a report of a lost device.
+TEST_F(AudioIn, ABufferRefusedByADeviceThatIsNotGoneIsNoLoss) {
+  wave->FailNext(VirtualCall::AddBuffer, wave::MMSYSERR_INVALHANDLE, 1, std::nullopt, 39);
+  audioIn->SetEnabled(true);
+  EXPECT_EQ(wave->Queued(WaveDirection::Capture), 39u);
+  wave->Complete(WaveDirection::Capture, 1);
+  ASSERT_TRUE(Eventually([&] { return BuffersReceived() == 1; }));
+  ASSERT_TRUE(Eventually([&] { return wave->Queued(WaveDirection::Capture) == 39u; }));
+  executor.Drain();
+  EXPECT_TRUE(reports.Errors().empty());
+  EXPECT_TRUE(audioIn->Enabled());
+}
+
 }  // namespace
 }  // namespace vx

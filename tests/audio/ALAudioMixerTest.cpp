@@ -15,15 +15,18 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::ChannelOf;
 
+// A mixer at 44100 Hz whose output buffers of 4 samples go to `sink`.
+runtime::ComponentPtr<TALAudioMixer> MixerOfFourSamples(AudioSink& sink) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetBufferSize(4);
+  mixer->AudioFormat().SetEnabled(true);
+  return mixer;
+}
+
 class AudioMixer : public testing::Test {
  protected:
-  AudioMixer() {
-    mixer->OutputPin().Connect(sink.Pin());
-    mixer->AudioFormat().SetSampleRate(44100);
-    mixer->AudioFormat().SetBufferSize(4);
-    mixer->AudioFormat().SetEnabled(true);
-  }
-
   // A new channel fed by `source`; a source that started before is replayed
   // its start as it is linked.
   TALAudioMixerChannelItem& Channel(AudioSource& source) {
@@ -43,7 +46,7 @@ class AudioMixer : public testing::Test {
   }
 
   AudioSink sink;
-  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  runtime::ComponentPtr<TALAudioMixer> mixer = MixerOfFourSamples(sink);
   AudioSource first;
   AudioSource second;
 };
@@ -89,6 +92,88 @@ TEST_F(AudioMixer, ALateInputIsLeftOutUntilItHasABuffersWorth) {
   first.Submit(4, 7);
   ASSERT_EQ(sink.Buffers().size(), 1u);
   EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(7));
+}
+
+// An input whose stream ends with its input (the end of a file) plays what
+// it queued, the last buffer filled up with silence, and then takes no part;
+// a plain stop drops what it queued.
+TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "ended" : "stopped");
+    AudioSink out;
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
+    AudioSource a;
+    AudioSource b;
+    a.Pin().Connect(one->AddChannel().InputPin());
+    b.Pin().Connect(one->AddChannel().InputPin());
+    a.Start(44100);
+    b.Start(44100);
+    b.Submit(6, 5);
+    a.Submit(4, 1);
+    ended ? b.Pin().EndStop() : b.Pin().Stop();
+    a.Submit(4, 1);
+    a.Submit(4, 1);
+    const auto buffers = out.Buffers();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(4, 6));
+    const std::vector<std::int32_t> second =
+        ended ? std::vector<std::int32_t>{6, 6, 1, 1} : std::vector<std::int32_t>(4, 1);
+    EXPECT_EQ(ChannelOf(*buffers[1], 0), second);
+    EXPECT_EQ(ChannelOf(*buffers[2], 0), std::vector<std::int32_t>(4, 1));
+    EXPECT_TRUE(one->Channels()[1].InputPin().IsIgnored());
+  }
+}
+
+// An input that stops and starts again while the mixer runs takes part only
+// once it holds a buffer's worth: until then the others make the output.
+TEST_F(AudioMixer, AnInputStartedAgainIsLeftOutUntilItHasABuffersWorth) {
+  first.Start(44100);
+  second.Start(44100);
+  Channel(first);
+  Channel(second);
+  EXPECT_EQ(MixOf(1, 2), std::vector<std::int32_t>(4, 3));
+  second.Stop();
+  second.Start(44100);
+  EXPECT_TRUE(mixer->Channels()[1].InputPin().IsDelayed());
+  second.Submit(2, 20);
+  first.Submit(4, 1);
+  EXPECT_EQ(ChannelOf(*sink.Buffers().back(), 0), std::vector<std::int32_t>(4, 1));
+  second.Submit(2, 20);
+  first.Submit(4, 1);
+  EXPECT_EQ(ChannelOf(*sink.Buffers().back(), 0), std::vector<std::int32_t>(4, 21));
+  EXPECT_FALSE(mixer->Channels()[1].InputPin().IsDelayed());
+}
+
+// An input that stops while a channel waiting for data has no stream holds
+// the output; the hold ends with the reason for it: that channel's wait set
+// back to cwNone, or the channel deleted.
+TEST_F(AudioMixer, AHoldEndsWhenNoChannelWaitsForItsInputAnyMore) {
+  for (const bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "deleted" : "set back");
+    AudioSink out;
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
+    AudioSource a;
+    AudioSource waited;
+    AudioSource other;
+    a.Pin().Connect(one->AddChannel().InputPin());
+    TALAudioMixerChannelItem& waiting = one->AddChannel();
+    waited.Pin().Connect(waiting.InputPin());
+    other.Pin().Connect(one->AddChannel().InputPin());
+    a.Start(44100);
+    waited.Start(44100);
+    other.Start(44100);
+    waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwStart);
+    waited.Stop();  // its channel waits for data again
+    other.Stop();   // an input stops while it waits: held
+    if (deleteIt) {
+      one->Channels().Delete(1);
+    } else {
+      waiting.SetWaitForDataBefore(TSLMixerChannelWaitType::cwNone);
+    }
+    a.Submit(4, 1);
+    ASSERT_EQ(out.Buffers().size(), 1u);
+    EXPECT_TRUE(out.Buffers().back()->IsEqualToValue(1));
+  }
 }
 
 TEST_F(AudioMixer, AChannelWaitingForDataHoldsEveryOutputBack) {
@@ -186,6 +271,25 @@ TEST_F(AudioMixer, ChannelsArePublishedWithTheirSettings) {
 
 namespace vx {
 namespace {
+
+// The output depends on the input pin of every channel: an added channel's
+// pin joins the record, a deleted channel's pin leaves it, whether the channel
+// is deleted alone or by lowering the count.
+TEST(AudioMixerChannels, TheOutputDependsOnTheInputPinOfEveryChannel) {
+  using Pins = std::vector<TOWBasicPin*>;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  TOWBasicPin* a = &mixer->AddChannel().InputPin();
+  TOWBasicPin* b = &mixer->AddChannel().InputPin();
+  TOWBasicPin* c = &mixer->AddChannel().InputPin();
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, b, c}));
+
+  mixer->Channels().Delete(1);
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, c}));
+  TOWBasicPin* d = &mixer->AddChannel().InputPin();
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), (Pins{a, c, d}));
+  mixer->Channels().SetCount(1);
+  EXPECT_EQ(mixer->OutputPin().FunctionSources(), Pins{a});
+}
 
 // Moving a channel moves its pin in the published InputPins (the stored links
 // follow it); the channels' order changes as the collection's does.

@@ -7,7 +7,10 @@
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
 #include "dataflow/SLClockGen.h"
+#include "platform/pins/OWDeliveryCancel.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -16,7 +19,8 @@ using testing_audio::AudioSink;
 using testing_audio::AudioSource;
 using testing_audio::Eventually;
 
-// The mixer with its clock in view.
+// The mixer with its clock in view, counting the triggers of its passes
+// (one after each buffer queued, one before each wait for room).
 class TClockedMixer : public TALAudioMixer {
  public:
   using TALAudioMixer::TALAudioMixer;
@@ -24,6 +28,13 @@ class TClockedMixer : public TALAudioMixer {
     const runtime::LockSection section = FInputLock->ReadLock();
     const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
     return clock != nullptr ? clock->Interval() : 0;
+  }
+  std::atomic<int> triggers{0};
+
+ protected:
+  void TriggerProcessing() override {
+    ++triggers;
+    TALAudioMixer::TriggerProcessing();
   }
 };
 
@@ -74,6 +85,80 @@ TEST_F(DrivingMixer, BuffersOnlyFillTheQueuesAndTheClockRunsThePasses) {
 
   mixer->Stop();  // the clock ends with the output
   EXPECT_EQ(mixer->ClockInterval(), 0);
+}
+
+// The mixer makes no pass (its clock never ticks): the source's eleventh
+// buffer waits for room until the source cancels its deliveries, and is
+// then refused.
+TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  const testing_support::Watchdog watchdog("a cancelled push", std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+  });
+  ASSERT_TRUE(Eventually([&] { return input.CollectedSamples() == 10240; }));
+  {
+    const TOWDeliveryCancel cancel(source.Pin());
+    producer.join();
+  }
+  EXPECT_EQ(input.CollectedSamples(), 10240u);
+  EXPECT_TRUE(sink.Buffers().empty());
+}
+
+// A limit below what one output buffer takes (an input at 100000 Hz needs
+// 2322 samples for 1024 at 44100 Hz) still admits that much: the source never
+// waits for room that only its own missing samples would make.
+TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
+  AudioSink sink;
+  AudioSource noise;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetEnabled(true);
+  TALAudioMixerChannelItem& channel = mixer->AddChannel();
+  channel.SetMaxSamples(1000);
+  noise.Pin().Connect(channel.InputPin());
+  noise.Start(100000);
+  const testing_support::Watchdog watchdog("pushes under a low limit", std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 3; ++i) noise.Submit(1024, 9);
+  });
+  producer.join();
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(9));
+  EXPECT_EQ(channel.InputPin().CollectedSamples(), 3 * 1024u - 2322u);
+}
+
+// The mixer makes no pass and a buffer waits for room: stopping the mixer
+// ends the wait, and the buffer is refused (the stop emptied the queue).
+TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  const testing_support::Watchdog watchdog("a push after the mixer's stop",
+                                           std::chrono::seconds(20));
+  std::thread producer([&] {
+    for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+  });
+  // Ten buffers queued, and the eleventh about to wait for room.
+  ASSERT_TRUE(Eventually([&] { return mixer->triggers == 11; }));
+  ASSERT_EQ(input.CollectedSamples(), 10240u);
+  mixer->Stop();
+  producer.join();
+  EXPECT_EQ(input.CollectedSamples(), 0u);
+  EXPECT_FALSE(mixer->IsRunning());
+}
+
+// The user-interface thread never waits for the chain: a buffer it sends
+// into a full queue (a resumed player's first frame) is queued above the limit.
+TEST(ALSamplesQueueThread, APushOnTheUserInterfaceThreadNeverWaits) {
+  runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
+  const IALSamplesQueue queue = Make<TALSamplesQueue>();
+  queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 10001), nullptr);
+  const testing_support::Watchdog watchdog("a push on the user-interface thread",
+                                           std::chrono::seconds(20));
+  EXPECT_TRUE(queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), nullptr));
+  EXPECT_EQ(queue->GetCollectedSamples(), 10101u);
 }
 
 TEST(ALSamplesQueueThread, APushWaitsWhileTheQueueHoldsMoreThanItsLimit) {

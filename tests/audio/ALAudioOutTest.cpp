@@ -269,5 +269,19 @@ TEST_F(AudioOut, ALostDeviceIsReportedOnceOnTheUserInterfaceThreadAndKeepsNoBuff
   EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close"}));  // nothing left to unprepare
 }
 
+// A write the device refuses for any other reason than being gone (a handle
+// closed by another thread meanwhile) drops that buffer without a report of
+// a lost device; the next ones play.
+TEST_F(AudioOut, AWriteRefusedByADeviceThatIsNotGoneIsNoLoss) {
+  audioOut->SetPrefillInterval(0);
+  wave->FailNext(VirtualCall::Write, wave::MMSYSERR_INVALHANDLE);
+  Play(3);
+  EXPECT_EQ(wave->Count(VirtualCall::Write), 3u);
+  EXPECT_EQ(wave->Complete(WaveDirection::Playback, 3), 2u);  // the refused one is not held
+  ASSERT_TRUE(WaitPlayedAndFreed(3));
+  executor.Drain();
+  EXPECT_TRUE(reports.Errors().empty());
+}
+
 }  // namespace
 }  // namespace vx

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALMultiInput.h"
+#include "platform/timer/ManualTimerSource.h"
 
 namespace vx {
 namespace {
@@ -26,6 +28,29 @@ TEST(ALSamplesQueue, PopTakesAcrossBuffersAndKeepsTheRest) {
   EXPECT_EQ(queue->GetCollectedSamples(), 176u);
   EXPECT_FALSE(queue->Pop(*target));
   EXPECT_EQ(queue->GetCollectedSamples(), 176u);
+}
+
+// The engine with its pin operations in reach.
+class TPinnedEngine : public TALMultiInput {
+ public:
+  using TALMultiInput::QueuedPinCreateFunction;
+  using TALMultiInput::RemoveInputPin;
+  using TALMultiInput::TALMultiInput;
+};
+
+// The output depends on every input pin the engine makes, until the pin is
+// removed from the engine: it leaves the record then, before it is freed.
+TEST(MultiInputPins, TheOutputDependsOnEveryInputPinUntilItIsRemoved) {
+  using Pins = std::vector<TOWBasicPin*>;
+  runtime::ComponentPtr<TPinnedEngine> engine{runtime::NewComponent<TPinnedEngine>(nullptr)};
+  const PinPtr<TALOWQueuedAudioSinkPin> first = engine->QueuedPinCreateFunction();
+  const PinPtr<TALOWQueuedAudioSinkPin> second = engine->QueuedPinCreateFunction();
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), (Pins{first.get(), second.get()}));
+
+  engine->RemoveInputPin(*first);
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), Pins{second.get()});
+  engine->RemoveInputPin(*second);
+  EXPECT_EQ(engine->OutputPin().FunctionSources(), Pins());
 }
 
 // The engine seen through the mixer with one or two channels, nobody
@@ -139,6 +164,107 @@ TEST_F(MultiInput, AStoppedInputKeepsItsRateInTheRunningFormat) {
   second.Stop();
   EXPECT_TRUE(mixer->IsRunning());
   EXPECT_EQ(mixer->RunningAudioFormat().SampleRate(), 48000u);
+}
+
+// The main window's choice of capture: capture (coefficient 1) and noise
+// (coefficient 0) into a mixer at 44100 Hz, 1024 samples a buffer. The test
+// is the clock: each millisecond of the manual timer it delivers what each
+// source has made by then (noise only while its queue has room, as a source
+// that waits for room does) and runs the mixer's passes, as its own clock's
+// tick would. Capture's samples count up, so that a gap or a silent frame in
+// the output shows.
+class LateInput : public testing::Test {
+ protected:
+  LateInput() {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetBufferSize(1024);
+    mixer->AudioFormat().SetEnabled(true);
+    capture.Pin().Connect(mixer->AddChannel().InputPin());
+    TALAudioMixerChannelItem& noiseChannel = mixer->AddChannel();
+    noiseChannel.SetCoefficient(0);
+    noise.Pin().Connect(noiseChannel.InputPin());
+    capture.Start(44100);
+    noise.Start(100000);
+  }
+
+  // Lets time pass up to `until` ms; capture delivers only while `delivering`
+  // answers true for the time, and then what it owes.
+  void RunUntil(std::int64_t until, const std::function<bool(std::int64_t)>& delivering) {
+    while (timer.Milliseconds() < until) {
+      timer.Advance(1);
+      const std::int64_t now = timer.Milliseconds();
+      const TALOWQueuedAudioSinkPin& noiseInput = mixer->Channels()[1].InputPin();
+      while (noiseSent_ < now * 100000 / 1000 / 2322 && noiseInput.CollectedSamples() <= 10000) {
+        noise.Submit(2322, 0);
+        ++noiseSent_;
+      }
+      if (delivering(now)) {
+        while (captureSent_ * 1024 < now * 44100 / 1000) {
+          capture.Submit(1024, [this](std::uint32_t i, std::uint32_t) {
+            return static_cast<std::int32_t>((captureSent_ * 1024 + i) % 30000 + 1);
+          });
+          ++captureSent_;
+          lastCapture_ = now;
+        }
+      }
+      mixer->ProcessInputs();
+    }
+  }
+  // The output's first channel, all buffers in order.
+  std::vector<std::int32_t> Output() const {
+    std::vector<std::int32_t> samples;
+    for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {
+      const std::vector<std::int32_t> channel = ChannelOf(*buffer, 0);
+      samples.insert(samples.end(), channel.begin(), channel.end());
+    }
+    return samples;
+  }
+  // Capture's first `count` samples.
+  static std::vector<std::int32_t> Captured(std::size_t count) {
+    std::vector<std::int32_t> samples(count);
+    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<std::int32_t>(k % 30000 + 1);
+    return samples;
+  }
+
+  timer::ManualTimerSource timer;
+  AudioSink sink;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  AudioSource capture;
+  AudioSource noise;
+  std::int64_t captureSent_ = 0;
+  std::int64_t lastCapture_ = 0;  // the time of capture's last buffer
+  std::int64_t noiseSent_ = 0;
+};
+
+// Capture sends nothing for 300 ms, long enough for the noise's queue to
+// fill, then catches up: the output waits for it, with no silent frame and
+// no sample lost.
+TEST_F(LateInput, ALateInputIsWaitedForWithoutSilenceOrLoss) {
+  RunUntil(1500, [](std::int64_t now) { return now < 500 || now >= 800; });
+  const std::vector<std::int32_t> output = Output();
+  EXPECT_GE(output.size(), static_cast<std::size_t>(captureSent_ * 1024 - 2048));
+  EXPECT_TRUE(output == Captured(output.size()));
+}
+
+// Capture stops delivering for good: the output waits a second for it, then
+// goes on without it; capture's next buffer takes it back in.
+TEST_F(LateInput, AnInputThatStopsDeliveringIsLeftOutAfterTheLimitAndTakenBackLater) {
+  const auto untilHalfASecond = [](std::int64_t now) { return now <= 500; };
+  RunUntil(700, untilHalfASecond);
+  const std::size_t stalled = sink.Buffers().size();
+  RunUntil(lastCapture_ + 999, untilHalfASecond);
+  EXPECT_EQ(sink.Buffers().size(), stalled);
+  RunUntil(lastCapture_ + 1000, untilHalfASecond);
+  EXPECT_GT(sink.Buffers().size(), stalled);
+  RunUntil(1600, untilHalfASecond);
+  const auto buffers = sink.Buffers();
+  EXPECT_TRUE(buffers.back()->IsEqualToValue(0));  // the noise's channel alone
+  EXPECT_FALSE(buffers[stalled - 1]->IsEqualToValue(0));
+
+  capture.Submit(1024, 77);
+  RunUntil(1700, untilHalfASecond);
+  EXPECT_TRUE(sink.Buffers().back()->IsChannelEqualToValue(0, 77));
 }
 
 }  // namespace

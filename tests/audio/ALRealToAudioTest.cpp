@@ -53,6 +53,11 @@ class RealToAudio : public testing::Test {
  protected:
   RealToAudio() { converter->OutputPin().Connect(sink.Pin()); }
 
+  // Input 0 fed by `first`, input 1 by `second`.
+  void FeedEach(RealSource& first, RealSource& second) {
+    first.Pin().Connect(converter->InputPin(0));
+    second.Pin().Connect(converter->InputPin(1));
+  }
   // Both inputs fed by `source`.
   void FeedBoth(RealSource& source) {
     source.Pin().Connect(converter->InputPin(0));
@@ -195,8 +200,7 @@ TEST_F(RealToAudio, TheOutputRunsAtTheHighestInputRateAndStretchesTheSlowerInput
 TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
   RealSource first;
   RealSource second;
-  first.Pin().Connect(converter->InputPin(0));
-  second.Pin().Connect(converter->InputPin(1));
+  FeedEach(first, second);
   first.Start(44100);
   second.Start(44100);
   first.Submit(1100, 1);
@@ -210,6 +214,107 @@ TEST_F(RealToAudio, TheLastInputToStopFlushesTheRestInOneShorterBuffer) {
   const auto buffers = sink.Buffers();
   EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(26, 1));
   EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(26, 2));
+}
+
+// The last buffer holds what is queued, converted to the output rate (the
+// highest input rate): the input that makes the fewest output samples gives
+// its whole queue, the others what that many output samples need.
+TEST_F(RealToAudio, TheLastBufferHoldsWhatIsQueuedAtTheOutputRate) {
+  struct Case {
+    double rate0, rate1;
+    std::uint32_t queued0, queued1;
+    std::uint32_t lastSize;
+    std::uint32_t left0 = 0;
+  };
+  const Case cases[] = {
+      {44100, 44100, 500, 500, 500},
+      {8000, 4000, 600, 300, 600},     // the slow input stretched to twice its samples
+      {100000, 8000, 1000, 80, 1000},  // 80 × 100000 ÷ 8000 = 1000
+      {8000, 3000, 700, 262, 699, 1},  // 262 × 8000 ÷ 3000 = 698.7: 699
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate0 << " Hz and " << c.rate1 << " Hz");
+    runtime::ComponentPtr<TALRealToAudio> each{runtime::NewComponent<TALRealToAudio>(nullptr)};
+    AudioSink output;
+    each->OutputPin().Connect(output.Pin());
+    RealSource first;
+    RealSource second;
+    first.Pin().Connect(each->InputPin(0));
+    second.Pin().Connect(each->InputPin(1));
+    first.Start(c.rate0);
+    second.Start(c.rate1);
+    first.Submit(c.queued0, 1);
+    second.Submit(c.queued1, 2);
+    ASSERT_TRUE(output.Buffers().empty());
+    first.Stop();
+    second.Stop();
+    const auto buffers = output.Buffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(buffers[0]->GetSize(), c.lastSize);
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(c.lastSize, 1));
+    EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(c.lastSize, 2));
+    EXPECT_EQ(each->InputPin(0).Queue().GetCollectedSamples(), c.left0);
+    EXPECT_EQ(each->InputPin(1).Queue().GetCollectedSamples(), 0u);
+  }
+}
+
+// An input unlinked while its stream runs leaves the stream: the other
+// input's stop ends the output, and a restart at another rate announces that
+// rate, which the buffers then carry.
+TEST_F(RealToAudio, AnInputUnlinkedWhileRunningLeavesTheStream) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(8000);
+  converter->InputPin(1).Disconnect();
+  noise.Submit(1024, 1);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  sink.recorder.Clear();
+  noise.Stop();
+  EXPECT_EQ(sink.Names(), (Names{"TOWStopOperation", "TOWStopOperation"}));
+
+  sink.recorder.Clear();
+  noise.Start(100000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nSamplesPerSec, 100000u);
+  noise.Pin().Connect(converter->InputPin(1));  // given the running stream's start
+  noise.Submit(1024, 2);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0]->GetSampleRate(), 100000u);
+  EXPECT_EQ(ChannelOf(*buffers[0], 1), std::vector<std::int32_t>(1024, 2));
+}
+
+// An input that starts again at another rate while the output runs is taken
+// at the rate the output announced, so the buffers hold what they say.
+TEST_F(RealToAudio, AnInputRestartedAtAnotherRateIsStretchedToTheRunningRate) {
+  RealSource first;
+  RealSource second;
+  FeedEach(first, second);
+  first.Start(8000);
+  second.Start(8000);
+  ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  second.Stop();
+  second.Start(16000);  // the output keeps running at 8000 Hz
+  EXPECT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
+  first.Submit(1024, 1);
+  second.Submit(2048, 2);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0]->GetSampleRate(), 8000u);
+  EXPECT_EQ(buffers[0]->GetSize(), 1024u);
+  EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), 0u);  // 2048 for 1024
+}
+
+// Input buffers larger than the output's make as many output buffers as
+// they hold: the queues keep less than one output buffer, nothing piles up.
+TEST_F(RealToAudio, LargeInputBuffersMakeEveryOutputBufferTheyHold) {
+  RealSource noise;
+  FeedBoth(noise);
+  noise.Start(100000);
+  for (int i = 0; i < 100; ++i) noise.Submit(1500, 7);
+  EXPECT_EQ(sink.Buffers().size(), 100u * 1500 / 1024);
+  EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), 100u * 1500 % 1024);
+  EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(7));
 }
 
 // With every queue empty at the stop there is no last buffer, but the output

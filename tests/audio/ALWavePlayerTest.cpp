@@ -70,6 +70,10 @@ struct PcmCase {
   std::uint32_t mask;
 };
 
+TEST_F(WavePlayer, ItsOutputPinDependsOnItsClockPin) {
+  EXPECT_EQ(player->OutputPin().FunctionSources(), std::vector<TOWBasicPin*>{&player->ClockPin()});
+}
+
 TEST_F(WavePlayer, PlaysPcmAsStoredWithTheFramesFormat) {
   const PcmCase cases[] = {
       {"8-bit mono", PlainRecord({.channels = 1, .rate = 8000, .bits = 8}), 1, 8, 8, 1, 1},

@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "EngineTesting.h"
 #include "PlayerTesting.h"
 #include "StreamTesting.h"
 #include "audio/ALWavePlayer.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -193,6 +195,33 @@ TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {
   player.reset();
   EXPECT_EQ(source.Running(), 0);
   EXPECT_EQ(stops, 1);
+}
+
+// The mixer's other input runs but sends nothing, so the mixer makes no pass:
+// the player's queue fills and its clock thread's next frame waits for room.
+// Freeing the player ends its clock all the same.
+TEST_F(WavePlayerClock, FreeingAPlayerWhoseFrameWaitsForRoomReturns) {
+  const auto mixer = testing_engine::MainMixer<testing_engine::TCountingMixer>();
+  testing_audio::AudioSource silent;
+  silent.Pin().Connect(mixer->AddChannel().InputPin());
+  silent.Start(44100);
+  player->OutputPin().Connect(mixer->AddChannel().InputPin());
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[1].InputPin();
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400000, 16)));
+  player->Start();
+  // Ten frames of 1024 fill the queue past 10000 samples; the silent input is
+  // only late (well under a second), so the mixer waits for it.
+  for (int ms = 0; ms < 400 && input.CollectedSamples() < 10240; ++ms) {
+    source.Advance(1);
+    std::this_thread::sleep_for(100us);
+  }
+  ASSERT_TRUE(testing_audio::Eventually([&] { return input.CollectedSamples() == 10240; }));
+  source.Advance(50);  // the next frames are due: the first of them waits
+  {
+    const testing_support::Watchdog watchdog("the player's end", std::chrono::seconds(20));
+    player.reset();
+  }
+  EXPECT_EQ(mixer->Passes(), 0);
 }
 
 }  // namespace

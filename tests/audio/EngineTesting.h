@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -81,9 +82,26 @@ struct NoisePath {
   runtime::ComponentPtr<TALRealToAudio> converter{runtime::NewComponent<TALRealToAudio>(nullptr)};
 };
 
+// A mixer that counts its passes (each output buffer made or tried).
+class TCountingMixer : public TALAudioMixer {
+ public:
+  using TALAudioMixer::TALAudioMixer;
+  int Passes() const { return passes_; }
+
+ protected:
+  bool CalculateSendOutput() override {
+    ++passes_;
+    return TALAudioMixer::CalculateSendOutput();
+  }
+
+ private:
+  std::atomic<int> passes_{0};
+};
+
 // A mixer with the main window's output: 44100 Hz, 2 channels of 16 bits, 1024 samples.
-inline runtime::ComponentPtr<TALAudioMixer> MainMixer() {
-  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+template <class Mixer = TALAudioMixer>
+runtime::ComponentPtr<Mixer> MainMixer() {
+  runtime::ComponentPtr<Mixer> mixer{runtime::NewComponent<Mixer>(nullptr)};
   mixer->AudioFormat().SetSampleRate(44100);
   mixer->AudioFormat().SetChannels(2);
   mixer->AudioFormat().SetBits(16);

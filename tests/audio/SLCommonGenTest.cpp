@@ -42,6 +42,11 @@ TEST_F(CommonGen, ACodeCreatedGeneratorStartsDisabled) {
   EXPECT_TRUE(sink.Names().empty());
 }
 
+TEST_F(CommonGen, ItsOutputPinDependsOnItsClockPin) {
+  EXPECT_EQ(generator->OutputPin().FunctionSources(),
+            std::vector<TOWBasicPin*>{&generator->ClockPin()});
+}
+
 TEST_F(CommonGen, ASlaveSendsItsRequestTwiceStartsAndAsksTheWinnerToPump) {
   sink.ClaimPumpRequests();
   generator->SetEnabled(true);

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include "EngineTesting.h"
 #include "StreamTesting.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -105,6 +107,27 @@ TEST_F(OwnClock, AStopAskedForOnTheClockThreadReleasesTheClockOnTheUserInterface
   EXPECT_EQ(generator->ClockInterval(), 0);
 }
 
+// A stop asked for on the clock thread leaves the clock for the
+// user-interface thread to end; started again before that, the generator
+// runs on a new clock, and the old one, ticking until it ends, makes nothing.
+TEST_F(OwnClock, AClockLeftToEndMakesNothingForTheNextStream) {
+  generator->Start();
+  generator->stopNow = true;
+  AdvanceTo(11, 1);
+  ASSERT_TRUE(Eventually([&] { return !generator->Enabled(); }));
+  generator->stopNow = false;
+  const std::int32_t live = LiveClockGenCount();
+  generator->Start();  // before the queued release has run
+  ASSERT_EQ(LiveClockGenCount(), live + 1);
+  const std::size_t before = BufferCount();
+  // Both clocks tick at 10.24 ms: one buffer a tick, not two.
+  AdvanceTo(31, before + 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(BufferCount(), before + 3);
+  EXPECT_TRUE(executor.Drain());
+  EXPECT_EQ(LiveClockGenCount(), live);
+}
+
 TEST_F(OwnClock, FreeingARunningGeneratorEndsItsClock) {
   generator->Start();
   AdvanceTo(11, 1);
@@ -112,6 +135,71 @@ TEST_F(OwnClock, FreeingARunningGeneratorEndsItsClock) {
   generator.reset();
   EXPECT_EQ(LiveClockGenCount(), live - 1);
 }
+
+// The noise path into a mixer whose other input runs but sends nothing: the
+// mixer makes no pass, the noise's queue fills, and the converter's next
+// buffer waits for room on the noise's clock thread. Stopping and freeing the
+// noise return all the same, with the converter's two inputs fed by the noise
+// (the main window's path) and with one input and a noise buffer size that
+// leaves samples in the converter (whose last buffer then meets the full
+// queue before any stop reaches the mixer).
+class NoiseIntoAStalledMixer : public testing::TestWithParam<std::uint32_t> {
+ protected:
+  NoiseIntoAStalledMixer() {
+    silent.Pin().Connect(mixer->AddChannel().InputPin());
+    silent.Start(44100);
+    if (GetParam() == 1) {
+      path.noise->OutputPin().Disconnect();
+      path.converter->AudioFormat().SetChannels(1);
+      path.noise->SetBufferSize(1500);
+      path.noise->OutputPin().Connect(path.converter->InputPin(0));
+    }
+    path.Output().Connect(mixer->AddChannel().InputPin());
+  }
+  // Ten buffers of 1024 fill the queue past 10000 samples, the eleventh
+  // waits; the silent input is only late (well under a second).
+  void FillUntilAPushWaits() {
+    path.noise->Start();
+    const TALOWQueuedAudioSinkPin& input = mixer->Channels()[1].InputPin();
+    for (int ms = 0; ms < 300 && input.CollectedSamples() < 10240; ++ms) {
+      timer.Advance(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(Eventually([&] { return input.CollectedSamples() == 10240; }));
+    timer.Advance(50);  // the next buffers are due: the first of them waits
+  }
+
+  runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
+  timer::ManualTimerSource timer;
+  const runtime::ComponentPtr<testing_engine::TCountingMixer> mixer =
+      testing_engine::MainMixer<testing_engine::TCountingMixer>();
+  testing_audio::AudioSource silent;
+  testing_engine::NoisePath path;
+};
+
+TEST_P(NoiseIntoAStalledMixer, StoppingReturnsWhileTheMixerMakesNoPass) {
+  ASSERT_NO_FATAL_FAILURE(FillUntilAPushWaits());
+  {
+    const testing_support::Watchdog watchdog("the noise's stop", std::chrono::seconds(20));
+    path.noise->Stop();
+    executor.Drain();  // the clock's release
+  }
+  EXPECT_FALSE(path.noise->IsRunning());
+  EXPECT_EQ(mixer->Passes(), 0);
+}
+
+TEST_P(NoiseIntoAStalledMixer, FreeingReturnsWhileTheMixerMakesNoPass) {
+  ASSERT_NO_FATAL_FAILURE(FillUntilAPushWaits());
+  const std::int32_t live = LiveClockGenCount();
+  {
+    const testing_support::Watchdog watchdog("the noise's end", std::chrono::seconds(20));
+    path.noise.reset();
+  }
+  EXPECT_EQ(LiveClockGenCount(), live - 1);
+  EXPECT_EQ(mixer->Passes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConverterInputs, NoiseIntoAStalledMixer, testing::Values(2u, 1u));
 
 }  // namespace
 }  // namespace vx

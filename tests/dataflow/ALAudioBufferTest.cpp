@@ -346,6 +346,48 @@ TEST(AudioBufferCopyRange, WithinOneStereoBufferOverlappingForwardKeepsEveryFram
   EXPECT_EQ(ChannelOf(*buffer, 1), (Samples{101, 101, 102, 103, 104}));
 }
 
+// Overlapping ranges of one buffer, either way, through both ways of copying
+// (whole frames, and channel by channel where the mask leaves a channel
+// without a position): the destination receives the source range as it was
+// before the copy, and a channel without a partner keeps its samples.
+TEST(AudioBufferCopyRange, WithinOneBufferOverlappingRangesReceiveTheSourceAsItWas) {
+  struct Case {
+    const char* name;
+    std::uint32_t bits, channels;
+    TALSpeakers speakers;
+    std::uint32_t frames, index, destIndex, count;
+    std::uint32_t pairedChannels;  // the first ones; the rest have no position
+  };
+  const TALSpeakers frontLeft = TALSpeakers::FromBits(1);
+  const Case cases[] = {
+      {"whole frames, forward", 16, 2, kStereoSpeakers, 1000, 0, 1, 999, 2},
+      {"whole frames, backward", 16, 2, kStereoSpeakers, 1000, 1, 0, 999, 2},
+      {"whole frames, forward by many", 24, 6, TALSpeakers::FromBits(kSurround), 300, 10, 200, 100,
+       6},
+      {"channel by channel, forward", 16, 2, frontLeft, 5, 0, 1, 4, 1},
+      {"channel by channel, backward", 16, 2, frontLeft, 5, 1, 0, 4, 1},
+      {"channel by channel, forward, 8 bits", 8, 2, frontLeft, 12, 2, 5, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IPtr<TALAudioBuffer> buffer = Numbered(c.bits, c.channels, c.frames, c.speakers);
+    std::vector<Samples> expected;
+    for (std::uint32_t channel = 0; channel < c.channels; ++channel) {
+      const Samples before = ChannelOf(*buffer, static_cast<std::int32_t>(channel));
+      Samples after = before;
+      if (channel < c.pairedChannels) {
+        std::copy_n(before.begin() + c.index, c.count, after.begin() + c.destIndex);
+      }
+      expected.push_back(after);
+    }
+    buffer->CopyRange(c.index, *buffer, c.destIndex, c.count);
+    for (std::uint32_t channel = 0; channel < c.channels; ++channel) {
+      EXPECT_EQ(ChannelOf(*buffer, static_cast<std::int32_t>(channel)), expected[channel])
+          << "channel " << channel;
+    }
+  }
+}
+
 TEST(AudioBufferCopyRange, IntoASharedDestinationLeavesItsOtherOwnerAlone) {
   const IPtr<TALAudioBuffer> source = Numbered(16, 1, 2);
   const IPtr<TALAudioBuffer> dest = TALAudioBuffer::CreateSize(8000, 16, 1, 2);

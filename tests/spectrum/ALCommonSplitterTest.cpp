@@ -82,6 +82,25 @@ TEST_F(ALCommonSplitter, HasTwoOutputPinsAndHoldsTheirCountWithinOneToThirtyTwo)
   }
 }
 
+// Raising and lowering the count: every output pin records the input pin as
+// the one its stream depends on. The pins a lowering frees leave the input
+// pin's side of the record, or the input pin would write into them when the
+// splitter goes (which the address sanitizer reports).
+TEST_F(ALCommonSplitter, EveryOutputPinDependsOnTheInputPin) {
+  auto fresh =
+      runtime::ComponentPtr<RecordingSplitter>(runtime::NewComponent<RecordingSplitter>(nullptr));
+  const std::vector<TOWBasicPin*> input{&fresh->InputPin()};
+  for (const int count : {2, 5, 1, 3}) {
+    fresh->SetCountChannels(count);
+    ASSERT_EQ(fresh->OutputPins().Count(), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(fresh->OutputPins().Pins(i).FunctionSources(), input)
+          << count << " pins, pin " << i;
+    }
+  }
+  fresh.reset();
+}
+
 TEST_F(ALCommonSplitter, SplitsEachChannelOfEachWidthUnscaled) {
   struct Case {
     std::uint32_t bits;

@@ -158,6 +158,25 @@ TEST_F(ALSpectrum, HoldsOrderWithinTwoToThirtyAndKeepsBothPinListsAlike) {
   EXPECT_EQ(spectrum->OutputPins().Count(), 32);
 }
 
+// Raising and lowering the count: every line and frequency pin records the
+// input pin as the one its stream depends on. The pins a lowering frees leave
+// the input pin's side of the record, or the input pin would write into them
+// when the spectrum goes (which the address sanitizer reports).
+TEST_F(ALSpectrum, EveryLineAndFrequencyPinDependsOnTheInputPin) {
+  auto fresh = runtime::ComponentPtr<TALSpectrum>(runtime::NewComponent<TALSpectrum>(nullptr));
+  const std::vector<TOWBasicPin*> input{&fresh->InputPin()};
+  for (const int count : {2, 5, 1, 3}) {
+    fresh->SetCountChannels(count);
+    for (TOWPinList* pins : {&fresh->OutputPins(), &fresh->FrequencyOutputPins()}) {
+      ASSERT_EQ(pins->Count(), count);
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(pins->Pins(i).FunctionSources(), input) << count << " pins, pin " << i;
+      }
+    }
+  }
+  fresh.reset();
+}
+
 TEST_F(ALSpectrum, StartsEveryLinePinWithTheSampleRateAndTheRangeOfTheLines) {
   LinkLineSinks();
   const auto& frequencySink = LinkFrequencySink(0);

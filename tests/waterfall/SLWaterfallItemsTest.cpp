@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "WaterfallTesting.h"
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/runtime/ComponentClasses.h"
 #include "platform/runtime/Persistent.h"
+#include "platform/runtime/StoredComponents.h"
 #include "support/PinRecorder.h"
 #include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallLegendView.h"
@@ -70,6 +76,100 @@ TEST_F(Items, NewGroupsTakeTheLeastUsedColourOfTheList) {
   EXPECT_EQ(groups.GetCountChannelsOfColor(0xFFFFFF), 2);
   groups.Delete(0);
   EXPECT_EQ(groups.PickGroupColor(), 0xFFFFFF);
+}
+
+// However a collection grows, its new items take the colours Add gives them:
+// stops black, blue, lime; groups white, silver, lime.
+TEST_F(Items, StopsAndGroupsAddedThroughTheCountTakeTheColoursOfAddedOnes) {
+  using Grow = std::function<void(runtime::TLockCollection&, const std::string& path)>;
+  const std::pair<const char*, Grow> ways[] = {
+      {"Add",
+       [](runtime::TLockCollection& c, const std::string&) {
+         while (c.Count() < 3) c.Add();
+       }},
+      {"SetCount", [](runtime::TLockCollection& c, const std::string&) { c.SetCount(3); }},
+      {"stored Count",
+       [this](runtime::TLockCollection&, const std::string& path) {
+         runtime::SetPublished(*waterfall, path + ".Count", "3");
+       }},
+  };
+  TSLLevelDisplayColors& stops = waterfall->Levels().Colors();
+  TSLWaterfallMarkerGroups& groups = waterfall->MarkerGroups();
+  for (const auto& [name, grow] : ways) {
+    SCOPED_TRACE(name);
+    stops.Clear();
+    groups.Clear();
+    grow(stops, "Levels.Colors");
+    grow(groups, "MarkerGroups");
+    ASSERT_EQ(stops.Count(), 3);
+    ASSERT_EQ(groups.Count(), 3);
+    const TColor stopColours[] = {chart::clBlack, chart::clBlue, chart::clLime};
+    const TColor groupColours[] = {chart::clWhite, chart::clSilver, chart::clLime};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(stops[i].Color(), stopColours[i]) << i;
+      EXPECT_EQ(groups[i].PenColor(), groupColours[i]) << i;
+      EXPECT_EQ(groups[i].BrushColor(), groupColours[i]) << i;
+    }
+    // The picture's colours follow the stops.
+    EXPECT_EQ(waterfall->Levels().ValueToColorGBR(1, 1), chart::ColorToPixel(chart::clLime));
+  }
+}
+
+// Colours stored after the count, or with a stored item, replace the picked ones;
+// the items that follow pick among the colours then in use.
+TEST_F(Items, ColoursStoredWithTheItemsWinOverThePickedOnes) {
+  runtime::RegisterComponentClass<TSLWaterfall>();
+  const runtime::TStoredComponent stored[] = {
+      {"Counted",
+       "TSLWaterfall",
+       {{"Levels.Colors.Count", "3"},
+        {"Levels.Colors.Items[1].Color", "255"},
+        {"MarkerGroups.Count", "2"},
+        {"MarkerGroups.Items[0].Pen.Color", "255"}},
+       {},
+       {}},
+      {"Listed",
+       "TSLWaterfall",
+       {},
+       {{"Levels.Colors", {{}, {{"Color", "255"}}, {}}},
+        {"MarkerGroups", {{{"Pen.Color", "255"}}, {}}}},
+       {}},
+  };
+  const runtime::ComponentPtr<runtime::TComponent> form{
+      runtime::NewComponent<runtime::TComponent>(nullptr)};
+  runtime::LoadStoredComponents(
+      *form, stored, [](runtime::TComponent&, std::string_view, std::string_view) {}, [] {});
+  struct Expected {
+    const char* name;
+    std::vector<TColor> stops, pens, brushes;
+  };
+  const Expected expected[] = {
+      // every item picked before the stored colours came
+      {"Counted",
+       {chart::clBlack, chart::clRed, chart::clLime},
+       {chart::clRed, chart::clSilver},
+       {chart::clWhite, chart::clSilver}},
+      // each item's colours stored before the next item was picked
+      {"Listed",
+       {chart::clBlack, chart::clRed, chart::clBlue},
+       {chart::clRed, chart::clWhite},
+       {chart::clWhite, chart::clWhite}},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    auto& loaded = dynamic_cast<TSLWaterfall&>(*form->FindComponent(e.name));
+    std::vector<TColor> stops, pens, brushes;
+    for (int i = 0; i < loaded.Levels().Colors().Count(); ++i) {
+      stops.push_back(loaded.Levels().Colors()[i].Color());
+    }
+    for (int i = 0; i < loaded.MarkerGroups().Count(); ++i) {
+      pens.push_back(loaded.MarkerGroups()[i].PenColor());
+      brushes.push_back(loaded.MarkerGroups()[i].BrushColor());
+    }
+    EXPECT_EQ(stops, e.stops);
+    EXPECT_EQ(pens, e.pens);
+    EXPECT_EQ(brushes, e.brushes);
+  }
 }
 
 TEST_F(Items, TheGroupLineKeepsItsWidthWithinItsLimits) {

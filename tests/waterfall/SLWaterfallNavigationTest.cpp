@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <functional>
 #include <vector>
 
 #include "WaterfallTesting.h"
@@ -31,6 +36,33 @@ class Navigation : public testing::Test, protected testing_waterfall::WaterfallF
     chart::TSLZoomRanges previous;
   };
   std::vector<Report> reports;
+
+  // The ways a drag is abandoned, as the widget gets them.
+  struct Abandonment {
+    const char* what;
+    std::function<void(QWidget&)> send;
+  };
+  static std::vector<Abandonment> Abandonments() {
+    return {
+        {"Escape",
+         [](QWidget& w) {
+           QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+           QCoreApplication::sendEvent(&w, &event);
+         }},
+        {"the focus lost",
+         [](QWidget& w) {
+           QFocusEvent event(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+           QCoreApplication::sendEvent(&w, &event);
+         }},
+        {"the release lost",
+         [](QWidget& w) {
+           const QPointF at(5, 5);
+           QMouseEvent event(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+           QCoreApplication::sendEvent(&w, &event);
+         }},
+    };
+  }
 };
 
 TEST(PixelMapping, ValuesAndPixelsMapBothWaysInEveryLayout) {
@@ -105,6 +137,108 @@ TEST_F(Navigation, AMouseZoomHoldsThePictureWhileDraggedAndAfterwards) {
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back().operation, TSLZoomOperation::zoZoom);
   EXPECT_EQ(reports.back().previous.XMax, 99);
+}
+
+TEST_F(Navigation, TheZoomRectangleShowsWhatAReleaseWouldZoomToAndGoesOnRelease) {
+  const TPoint c = Centre();
+  Move(c);
+  Paint();
+  const QImage before = Paint();
+  Press(c);
+  Move({c.X + 3, c.Y - 4});  // a click so far
+  EXPECT_EQ(waterfall->ZoomRectangle(), chart::TRect{});
+  Move({c.X + 40, c.Y - 30});
+  const chart::TRect band{c.X, c.Y - 30, c.X + 41, c.Y + 1};
+  EXPECT_EQ(waterfall->ZoomRectangle(), band);
+
+  // Over the picture only the outline changes, in dashes of black and white.
+  const QImage shown = Paint();
+  const chart::TRect view = View();
+  int black = 0, white = 0;
+  for (int y = view.Top; y < view.Bottom; ++y) {
+    for (int x = view.Left; x < view.Right; ++x) {
+      const bool outline = band.Contains(x, y) && !band.Inflated(-1, -1).Contains(x, y);
+      const QRgb pixel = shown.pixel(x, y) & 0xFFFFFFu;
+      if (outline) {
+        EXPECT_TRUE(pixel == 0 || pixel == 0xFFFFFFu) << x << ", " << y;
+        black += pixel == 0;
+        white += pixel == 0xFFFFFFu;
+      } else {
+        EXPECT_EQ(pixel, before.pixel(x, y) & 0xFFFFFFu) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(black, 40);
+  EXPECT_GT(white, 40);
+
+  Move({c.X - 2, c.Y + 4});  // back within the click distance
+  EXPECT_EQ(waterfall->ZoomRectangle(), chart::TRect{});
+  Move({c.X - 20, c.Y + 25});
+  EXPECT_EQ(waterfall->ZoomRectangle(), (chart::TRect{c.X - 20, c.Y, c.X + 1, c.Y + 26}));
+  Release({c.X - 20, c.Y + 25});
+  EXPECT_EQ(waterfall->ZoomRectangle(), chart::TRect{});
+  EXPECT_TRUE(waterfall->XAxis().Model().Zoomed());
+
+  // A press and release as a click leaves the picture as it was.
+  waterfall->ResetZoom();
+  Move(c);
+  Paint();
+  const QImage unzoomed = Paint();
+  Press(c);
+  Move({c.X + 30, c.Y + 30});
+  Move({c.X + 2, c.Y + 2});
+  Release({c.X + 2, c.Y + 2});
+  Move(c);
+  EXPECT_EQ(Paint(), unzoomed);
+}
+
+TEST_F(Navigation, AnAbandonedZoomDragZoomsNothingAndNoLongerHoldsThePicture) {
+  for (const Abandonment& a : Abandonments()) {
+    reports.clear();
+    const TPoint c = Centre();
+    Press(c);
+    Move({c.X + 40, c.Y + 30});
+    ASSERT_FALSE(waterfall->ZoomRectangle().IsEmpty());
+    ASSERT_TRUE(waterfall->GetIsHolding());
+    a.send(*waterfall->Widget());
+    EXPECT_EQ(waterfall->ZoomRectangle(), chart::TRect{}) << a.what;
+    EXPECT_FALSE(waterfall->GetIsHolding()) << a.what;
+    Move({c.X + 50, c.Y + 40});
+    EXPECT_EQ(waterfall->ZoomRectangle(), chart::TRect{}) << a.what;
+    Release({c.X + 50, c.Y + 40});
+    EXPECT_FALSE(waterfall->XAxis().Model().Zoomed()) << a.what;
+    EXPECT_FALSE(waterfall->Hold()) << a.what;
+    EXPECT_TRUE(reports.empty()) << a.what;
+  }
+}
+
+TEST_F(Navigation, AnAbandonedPanStaysWhereItWentAndNoLongerFollowsThePointer) {
+  waterfall->Zooming().SetHoldOnZoom(false);
+  const chart::TRect axis = waterfall->XAxis().DrawRect();
+  // A pan of the data view, and one along the time axis.
+  for (const bool alongAxis : {false, true}) {
+    for (const Abandonment& a : Abandonments()) {
+      waterfall->ZoomTo(20, 40, 2, 6);
+      waterfall->SetNavigateMode(alongAxis ? chart::TSLNavigateMode::nmZoom
+                                           : chart::TSLNavigateMode::nmPan);
+      reports.clear();
+      const TPoint from = alongAxis ? TPoint{(axis.Left + axis.Right) / 2, axis.Top + 3} : Centre();
+      Press(from);
+      Move({from.X + 20, from.Y});
+      const TSLValueRange panned = TimeShown();
+      ASSERT_NE(panned.Min, 20);
+      a.send(*waterfall->Widget());
+      SCOPED_TRACE(testing::Message() << a.what << (alongAxis ? " along the axis" : ""));
+      ASSERT_EQ(reports.size(), 1u);  // as a release reports it
+      EXPECT_EQ(reports[0].previous.XMin, 20);
+      Move({from.X + 40, from.Y});
+      Release({from.X + 40, from.Y});
+      EXPECT_DOUBLE_EQ(TimeShown().Min, panned.Min);
+      EXPECT_EQ(reports.size(), 1u);
+      waterfall->ZoomUndo();
+      EXPECT_DOUBLE_EQ(TimeShown().Min, 20);
+    }
+  }
 }
 
 TEST_F(Navigation, UndoRestoresThePreviousZoomAndRedoRepeatsIt) {

@@ -169,5 +169,42 @@ TEST_F(Rendering, TheEmptyPlacesBeyondTheLinesAreFilled) {
   }
 }
 
+// A fill leaves the places that still hold the background as they are; every
+// place that came to hold something else since is filled again.
+TEST_F(Rendering, FillsAfterFillsReachEveryPlaceThatLostTheBackground) {
+  constexpr std::uint32_t kOther = 0x123456;
+  auto expectBackground = [&](std::int32_t from, std::uint32_t pixel, const char* what) {
+    for (std::int32_t line = from; line < 5; ++line) {
+      EXPECT_EQ(Pixels(line), std::vector<std::uint32_t>(3, pixel)) << what << " " << line;
+    }
+  };
+  for (bool vertical : {false, true}) {
+    for (bool reversed : {false, true}) {
+      lines = {Numbered(1), Numbered(2), Numbered(3), Numbered(4), Numbered(5)};
+      Render(vertical, reversed, false, 0, 1000, 5);
+      picture.FillEmpty(1, kBackground);
+      expectBackground(1, kBackground, "fewer lines");
+      picture.RenderLines(0, lines, false, 0, 1000, Thousandths, kBackground);
+      picture.FillEmpty(3, kBackground);
+      expectBackground(3, kBackground, "lines drawn over the background");
+      picture.FillEmpty(3, kOther);
+      expectBackground(3, kOther, "another colour");
+      // A new buffer of the same size may keep the old pixels.
+      ASSERT_TRUE(picture.Allocate(TSLWaterfallGeometry(5, 3, vertical, reversed)));
+      picture.RenderLines(0, {Numbered(7)}, false, 0, 1000, Thousandths, kBackground);
+      picture.FillEmpty(1, kOther);
+      expectBackground(1, kOther, "a new buffer");
+      // Scrolling moves other pixels into the last places.
+      picture.RenderLines(0, {Numbered(1), Numbered(2), Numbered(3)}, false, 0, 1000, Thousandths,
+                          kBackground);
+      picture.FillEmpty(3, kOther);
+      picture.Scroll(2);
+      picture.FillEmpty(1, kOther);
+      expectBackground(1, kOther, "scrolled");
+      EXPECT_EQ(Pixels(0), std::vector<std::uint32_t>(3, 3u));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -95,6 +95,21 @@ TEST_F(Waterfall, StartsSetTheRateAndWhetherTheLinesAreSpectra) {
   EXPECT_EQ(waterfall->GetSampleRate(), 10000);
 }
 
+TEST_F(Waterfall, TakenFromItsOwnerTheWaterfallLeavesItsSource) {
+  const runtime::ComponentPtr<runtime::TComponent> form{
+      runtime::NewComponent<runtime::TComponent>(nullptr)};
+  const runtime::ComponentPtr<runtime::TComponent> otherForm{
+      runtime::NewComponent<runtime::TComponent>(nullptr)};
+  TSLWaterfall* owned = runtime::NewComponent<TSLWaterfall>(form.get());
+  realPin->Connect(owned->InputPin());
+  owned->SetOwner(otherForm.get());  // still owned: the link stays
+  EXPECT_TRUE(owned->InputPin().IsConnected());
+  owned->SetOwner(nullptr);
+  const runtime::ComponentPtr<TSLWaterfall> taken{owned};
+  EXPECT_FALSE(owned->InputPin().IsConnected());
+  EXPECT_EQ(realPin->SinkCount(), 0);
+}
+
 TEST_F(Waterfall, ARateThatIsNoPositiveNumberShowsFrequenciesForTheDefaultRate) {
   for (const double rate : {-44100.0, -0.0, std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(),
@@ -447,6 +462,68 @@ TEST_F(ShownWaterfall, WithThePointerOverThePictureTheLevelScaleFollowsTheLines)
   EXPECT_EQ(waterfall->Levels().CurrentLevelValue(), 700);
   Real().SubmitBuffer(Numbered(300, 8));
   Refresh();
+  const QImage shown = screen;
+  EXPECT_EQ(shown, FullPaint());
+}
+
+// The level range follows the extremes of the lines shown (Autoscale): lines
+// that move them, arriving from the delivering side, are drawn by one paint
+// per refresh tick, which shows the level scale with the new range too.
+TEST_F(ShownWaterfall, ARefreshPaintsOnceWhileTheExtremesMoveAndTheLevelScaleShowsThem) {
+  waterfall->XAxis().SetSamples(4);
+  waterfall->Levels().Axis().SetAutoscale(true);
+  Real().SubmitBuffer(Line({100, 200, 300}));
+  Refresh();
+  FullPaint();  // the first line set the count of values: everything again
+  struct Step {
+    const char* what;
+    std::vector<Lines> lines;
+    double min, max;
+  };
+  const std::vector<Step> steps = {
+      {"a higher maximum", {{150, 900, 300}}, 100, 900},
+      {"a lower minimum", {{50, 200, 300}}, 50, 900},
+      {"both, while the first line leaves", {{20, 200, 300}, {150, 950, 300}}, 20, 950},
+      {"a line with neither extreme leaves", {{150, 200, 300}}, 20, 950},
+      {"the line with the minimum leaves", {{150, 200, 300}, {160, 200, 400}}, 150, 950},
+      {"the line with the maximum leaves", {{160, 200, 300}}, 150, 400},
+  };
+  for (const Step& step : steps) {
+    for (const Lines& values : step.lines) {
+      Real().SubmitBuffer(TSLRealBuffer::CreateData(values.data(), 3));
+    }
+    regions.clear();
+    Refresh();
+    EXPECT_EQ(regions.size(), 1u) << step.what;
+    EXPECT_EQ(waterfall->GetLevelMin(), step.min) << step.what;
+    EXPECT_EQ(waterfall->GetLevelMax(), step.max) << step.what;
+    // The level scale on the screen shows that range, as a full paint draws it.
+    const QImage shown = screen;
+    EXPECT_EQ(shown, FullPaint()) << step.what;
+  }
+  // Without new lines a refresh paints nothing.
+  regions.clear();
+  Refresh();
+  EXPECT_EQ(regions.size(), 0u);
+}
+
+TEST_F(ShownWaterfall, WhileHeldArrivingLinesCostNoPaintAndTheReleaseShowsThem) {
+  Real().SubmitBuffer(Numbered(100, 8));
+  Refresh();
+  waterfall->SetHold(true);
+  Refresh();
+  for (double n : {900, 500, 700}) {
+    Real().SubmitBuffer(Numbered(n, 8));
+    regions.clear();
+    Refresh();
+    EXPECT_TRUE(regions.empty()) << n;
+  }
+  EXPECT_EQ(History(), (Lines{100}));
+  regions.clear();
+  waterfall->SetHold(false);
+  Refresh();
+  EXPECT_EQ(regions.size(), 1u);
+  EXPECT_EQ(History(), (Lines{100, 900, 500, 700}));
   const QImage shown = screen;
   EXPECT_EQ(shown, FullPaint());
 }

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "platform/chart/LPCanvas.h"
 #include "platform/chart/SLDisplayFont.h"
@@ -29,7 +30,7 @@ const QPaintDevice& MeasuringDevice() {
 TSLDataDisplay::TSLDataDisplay(runtime::TComponent* owner)
     : TLockComponent(owner), FTitle(*this), widget_(new TSLDisplayWidget(*this)) {
   timer_ = new QTimer(widget_);
-  QObject::connect(timer_, &QTimer::timeout, widget_, [this] { RefreshView(); });
+  QObject::connect(timer_, &QTimer::timeout, widget_, [this] { RefreshTick(); });
   timer_->start(static_cast<int>(FRefreshInterval));
 }
 
@@ -173,10 +174,12 @@ void TSLDataDisplay::Update(const TRect& rect) {
       widget->update(r);
     }
   };
-  if (OnUserInterfaceThread()) {
-    update();
-  } else {
+  if (!OnUserInterfaceThread()) {
     QMetaObject::invokeMethod(widget, update, Qt::QueuedConnection);
+  } else if (painting_) {
+    invalidated_while_painting_ = true;  // see PaintWindow
+  } else {
+    update();
   }
 }
 
@@ -188,6 +191,11 @@ void TSLDataDisplay::InvalidateRefresh() {
 void TSLDataDisplay::InvalidateRecalc() {
   FNeedsRecalc = true;
   Invalidate();
+}
+
+void TSLDataDisplay::RefreshTick() {
+  RefreshView();
+  if (OnRefresh) OnRefresh(*this);
 }
 
 void TSLDataDisplay::RefreshView() {
@@ -239,6 +247,14 @@ void TSLDataDisplay::MouseLeave() {
   }
 }
 
+void TSLDataDisplay::MouseDragAbandoned() {
+  const std::vector<TSLDisplayView*> views = views_;
+  for (TSLDisplayView* view : views) {
+    if (view->Visible()) view->MouseDragAbandoned();
+  }
+  HideZoomRectangle();
+}
+
 bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
 
 bool TSLDataDisplay::FrameCurrent() {
@@ -260,6 +276,16 @@ void TSLDataDisplay::FramePainted() {
 
 void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
   if (printing_ || PlotWidth() <= 0 || PlotHeight() <= 0) return;
+  // Invalidations made by the paint itself wait for its end: Qt would answer
+  // each with one more paint of the whole widget.
+  struct Painting {
+    TSLDataDisplay& display;
+    explicit Painting(TSLDataDisplay& d) : display(d) { display.painting_ = true; }
+    ~Painting() {
+      display.painting_ = false;
+      if (std::exchange(display.invalidated_while_painting_, false)) display.RepaintAfterPaint();
+    }
+  } painting(*this);
   if (back_buffer_.Width() != PlotWidth() || back_buffer_.Height() != PlotHeight()) {
     frame_valid_ = false;
   }
@@ -282,6 +308,18 @@ void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
     }
   }
   CopyBackBuffer(dc, updateRegion);
+  PaintZoomRectangle(dc);
+}
+
+void TSLDataDisplay::RepaintAfterPaint() {
+  QWidget* widget = widget_.data();
+  if (widget == nullptr) return;
+  // The frame stays marked invalid: the paint that follows draws it whole.
+  if (timer_->isActive()) {
+    RequestRefresh();
+  } else {
+    widget->update();
+  }
 }
 
 void TSLDataDisplay::PaintToCanvasRgn(TVLBasicBitmap&, TLPCanvas& canvas, bool printing,

@@ -10,15 +10,18 @@
 // Color and draw every visible view in list order.
 //
 // Refresh. Every RefreshInterval milliseconds (default 100) the user-interface
-// thread calls RefreshView; the default applies pending data
-// (ProcessPendingData) and repaints when that answers true or a refresh was
-// requested (RequestRefresh).
+// thread calls RefreshView, then OnRefresh; the default RefreshView applies
+// pending data (ProcessPendingData) and repaints when that answers true or a
+// refresh was requested (RequestRefresh).
 //
 // Invalidation: Invalidate repaints, InvalidateRecalc also lays the views out
 // again first, InvalidateRefresh re-renders and repaints at once. Any change
 // notified through the component lock (a setter of the display or of one of its
 // views and sub-objects) calls InvalidateRecalc. They may be called from any
-// thread; off the user-interface thread the repaint is posted.
+// thread; off the user-interface thread the repaint is posted. One that a
+// paint makes of its own widget (what the paint did changed something already
+// drawn) is shown by the next refresh tick while the refresh timer runs, so
+// that a refresh costs one paint, and by a paint right after it otherwise.
 //
 // Lifetime: create with runtime::NewComponent and end with Free(). The widget is
 // the display's: put it into a window or layout; it goes with the display (and
@@ -114,8 +117,13 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void RequestRefresh() { FNeedsRefresh = true; }
   // Asks for every piece of the picture to be drawn anew; the default repaints.
   virtual void ForceFullRedraw() { Invalidate(); }
-  // The refresh tick.
+  // The refresh timer's tick: RefreshView, then OnRefresh.
+  void RefreshTick();
   virtual void RefreshView();
+  // Raised on the user-interface thread at every refresh tick, after the
+  // display asked for its paint: what shows in step with the display (a
+  // caption beside it) joins the refresh's wake-up and its paint.
+  std::function<void(TSLDataDisplay& sender)> OnRefresh;
 
   // Pointer state and the pointer shape.
   bool MouseInDisplay() const { return mouse_in_; }
@@ -139,9 +147,15 @@ class TSLDataDisplay : public runtime::TLockComponent {
   virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseLeave();
+  // The pointer's drag was abandoned (Escape, the focus lost, the release
+  // lost): every visible view ends what a press began, and the zoom
+  // rectangle goes.
+  void MouseDragAbandoned();
 
   // The widget's paint request: `dc` paints on the widget.
   virtual void PaintWindow(QPainter& dc, const QRegion& updateRegion);
+  // A paint of the widget is under way (user-interface thread).
+  bool Painting() const { return painting_; }
 
   void Publish(runtime::PropertyTable& table) override;
 
@@ -172,6 +186,13 @@ class TSLDataDisplay : public runtime::TLockComponent {
   virtual void ResetZoom() {}
   // Reports a zoom change through OnZoom.
   void ReportZoom(TSLZoomOperation operation, const TSLZoomRanges& previous);
+  // While a zoom drag is under way, the rectangle between the press point and
+  // the pointer (both included) is drawn over the display, within the data
+  // view, until it is hidden. User-interface thread only.
+  void ShowZoomRectangle(TPoint press, TPoint pointer);
+  void HideZoomRectangle();
+  // The rectangle drawn now; empty when none.
+  TRect ZoomRectangle() const { return zoom_rectangle_; }
 
   // ---- items, highlighting and the tool bar ----
   TSLDisplayToolBar& ToolBar() { return FToolBar; }
@@ -252,6 +273,10 @@ class TSLDataDisplay : public runtime::TLockComponent {
   void SetMouseIn(bool in) { mouse_in_ = in; }
   // Asks the widget to repaint `rect` (all of it when empty), posted from other threads.
   void Update(const TRect& rect);
+  // Over the widget's picture, outside the back buffer.
+  void PaintZoomRectangle(QPainter& dc);
+  // What a paint invalidated of its own widget: the next refresh tick, or a paint right after.
+  void RepaintAfterPaint();
 
   std::vector<TSLDisplayView*> views_;  // declared before the views the display owns
   TSLDisplayTitle FTitle;
@@ -272,9 +297,13 @@ class TSLDataDisplay : public runtime::TLockComponent {
   TPoint frame_mouse_pos_;
   QPointer<QWidget> widget_;
   QTimer* timer_ = nullptr;  // a child of the widget
+  // User-interface thread: a paint is under way, and it invalidated its own widget.
+  bool painting_ = false;
+  bool invalidated_while_painting_ = false;
   TSLDisplayZooming FZooming{this, LockPtr()};
   TSLNavigateMode FNavigateMode = TSLNavigateMode::nmZoom;
   TSLZoomHistory FZoomHistory;
+  TRect zoom_rectangle_;  // the user-interface thread only
   TSLDisplayToolBar FToolBar{*this};
   std::atomic<bool> printing_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <utility>
 
 #include "platform/chart/LPCanvas.h"
@@ -61,6 +62,32 @@ void TSLDataDisplay::ZoomOut() {
 
 void TSLDataDisplay::ReportZoom(TSLZoomOperation operation, const TSLZoomRanges& previous) {
   if (OnZoom) OnZoom(*this, operation, previous);
+}
+
+void TSLDataDisplay::ShowZoomRectangle(TPoint press, TPoint pointer) {
+  const TRect rect{std::min(press.X, pointer.X), std::min(press.Y, pointer.Y),
+                   std::max(press.X, pointer.X) + 1, std::max(press.Y, pointer.Y) + 1};
+  if (rect == zoom_rectangle_) return;
+  const TRect old = zoom_rectangle_;
+  zoom_rectangle_ = rect;
+  // The back buffer holds the picture without the rectangle: a repaint of
+  // both places takes the old one away.
+  Update(old.IsEmpty() ? rect
+                       : TRect{std::min(old.Left, rect.Left), std::min(old.Top, rect.Top),
+                               std::max(old.Right, rect.Right), std::max(old.Bottom, rect.Bottom)});
+}
+
+void TSLDataDisplay::HideZoomRectangle() {
+  if (zoom_rectangle_.IsEmpty()) return;
+  Update(std::exchange(zoom_rectangle_, TRect{}));
+}
+
+void TSLDataDisplay::PaintZoomRectangle(QPainter& dc) {
+  if (zoom_rectangle_.IsEmpty()) return;
+  dc.save();
+  dc.setClipRect(DataRect().ToQRect(), Qt::IntersectClip);
+  DrawZoomRectangle(dc, zoom_rectangle_);
+  dc.restore();
 }
 
 bool TSLDataDisplay::ToolBarMouseDown(int x, int y) {

@@ -37,6 +37,7 @@ void TSLDisplayView::MouseMove(Qt::KeyboardModifiers, int, int) {}
 void TSLDisplayView::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, bool&, int, int) {}
 void TSLDisplayView::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 void TSLDisplayView::MouseLeave() {}
+void TSLDisplayView::MouseDragAbandoned() {}
 
 void TSLDisplayView::Invalidate() { display_.InvalidateRect(FDrawRect); }
 

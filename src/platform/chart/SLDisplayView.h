@@ -69,6 +69,8 @@ class TSLDisplayView : public runtime::TLockPersistent {
                          int y);
   virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseLeave();
+  // The drag a press on the view began was abandoned: end it without the release.
+  virtual void MouseDragAbandoned();
 
   // Asks for a repaint of the view's rectangle.
   void Invalidate();

@@ -1,5 +1,6 @@
 #include "platform/chart/SLDisplayWidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,6 +36,7 @@ void TSLDisplayWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void TSLDisplayWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) display_.MouseDragAbandoned();
   const TPoint p = PointOf(event);
   display_.MouseMove(event->modifiers(), p.X, p.Y);
 }
@@ -47,6 +49,14 @@ void TSLDisplayWidget::mousePressEvent(QMouseEvent* event) {
 void TSLDisplayWidget::mouseReleaseEvent(QMouseEvent* event) {
   const TPoint p = PointOf(event);
   display_.MouseUp(event->button(), event->modifiers(), p.X, p.Y);
+}
+
+void TSLDisplayWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    display_.MouseDragAbandoned();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 void TSLDisplayWidget::enterEvent(QEnterEvent* event) {
@@ -66,6 +76,7 @@ void TSLDisplayWidget::focusInEvent(QFocusEvent* event) {
 
 void TSLDisplayWidget::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  display_.MouseDragAbandoned();
   if (display_.ShowFocus()) update();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The Qt widget of a display: it hands paint requests and pointer events to its
-// display. Only the display creates it.
+// display. A drag ends without its release when Escape is pressed, when the
+// widget loses the focus, or when the pointer moves without the left button
+// (its release went elsewhere). Only the display creates it.
 
 #include <QWidget>
 
@@ -18,6 +20,7 @@ class TSLDisplayWidget final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,7 @@
 #include "platform/chart/SLDisplayZoom.h"
 
+#include <QPainter>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,6 +23,28 @@ std::span<const std::string_view> EnumNames(TSLNavigateMode) {
 std::span<const std::string_view> EnumNames(TSLZoomMode) {
   static constexpr std::array<std::string_view, 3> kNames = {"zmBoth", "zmXAxis", "zmYAxis"};
   return kNames;
+}
+
+void DrawZoomRectangle(QPainter& painter, const TRect& rect) {
+  if (rect.IsEmpty()) return;
+  constexpr int kDash = 4;
+  const QRect sides[] = {
+      {rect.Left, rect.Top, rect.Width(), 1},
+      {rect.Left, rect.Bottom - 1, rect.Width(), 1},
+      {rect.Left, rect.Top, 1, rect.Height()},
+      {rect.Right - 1, rect.Top, 1, rect.Height()},
+  };
+  for (const QRect& side : sides) {
+    painter.fillRect(side, Qt::black);
+    const bool across = side.height() == 1;
+    const int length = across ? side.width() : side.height();
+    for (int at = 0; at < length; at += 2 * kDash) {
+      const int n = std::min(kDash, length - at);
+      painter.fillRect(across ? QRect(side.left() + at, side.top(), n, 1)
+                              : QRect(side.left(), side.top() + at, 1, n),
+                       Qt::white);
+    }
+  }
 }
 
 void TSLAxisZoomList::Add(ISLZoomableAxis& axis) {

@@ -12,7 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/chart/ChartGeometry.h"
 #include "platform/runtime/LockPersistent.h"
+
+class QPainter;
 
 namespace vx::chart {
 
@@ -27,6 +30,10 @@ std::span<const std::string_view> EnumNames(TSLNavigateMode);
 // The axes a mouse zoom changes.
 enum class TSLZoomMode { zmBoth, zmXAxis, zmYAxis };
 std::span<const std::string_view> EnumNames(TSLZoomMode);
+
+// The outline of the zoom rectangle `rect`, one pixel wide: dashes of white on
+// black, so that it shows on any picture.
+void DrawZoomRectangle(QPainter& painter, const TRect& rect);
 
 // An axis that can be zoomed, as the zoom history sees it (ranges in shown units).
 class ISLZoomableAxis {

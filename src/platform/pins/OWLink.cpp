@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/pins/OWFormatConverter.h"
 #include "platform/pins/OWSinkPin.h"
 #include "platform/pins/OWSourcePin.h"
@@ -42,6 +43,12 @@ std::vector<const TOWLink*>& LinksInUse() {
 }
 
 }  // namespace
+
+bool OWDeliveryCancelled() {
+  const std::vector<const TOWLink*>& links = LinksInUse();
+  return std::any_of(links.begin(), links.end(),
+                     [](const TOWLink* link) { return link->Source().DeliveriesCancelled(); });
+}
 
 bool TOWLink::Enter() {
   users_.fetch_add(1);

@@ -1,8 +1,23 @@
 #include "platform/pins/OWPin.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vx {
+
+namespace {
+
+// Guards the function-source records of every pin (a record names two pins).
+std::mutex& FunctionSection() {
+  static std::mutex section;
+  return section;
+}
+
+void Erase(std::vector<TOWBasicPin*>& pins, const TOWBasicPin* pin) {
+  pins.erase(std::remove(pins.begin(), pins.end(), pin), pins.end());
+}
+
+}  // namespace
 
 TOWBasicPin::TOWBasicPin(runtime::TComponent* owner, IPtr<runtime::IBasicLock> ownerLock,
                          TOWBasicPinNotificationEvent handler, bool handlerLocks)
@@ -43,6 +58,32 @@ TOWNotifyResult TOWBasicPin::Dispatch(const TOWStreamType& type,
   return FHandler(*this, type, state, operation);
 }
 
+std::vector<TOWBasicPin*> TOWBasicPin::FunctionSources() const {
+  const std::lock_guard guard(FunctionSection());
+  return FFunctionSources;
+}
+
+void TOWBasicPin::AddFunctionSource(TOWBasicPin& source) {
+  const std::lock_guard guard(FunctionSection());
+  if (std::ranges::find(FFunctionSources, &source) != FFunctionSources.end()) return;
+  FFunctionSources.push_back(&source);
+  source.FFunctionDependents.push_back(this);
+}
+
+void TOWBasicPin::RemoveFunctionSource(TOWBasicPin& source) {
+  const std::lock_guard guard(FunctionSection());
+  Erase(FFunctionSources, &source);
+  Erase(source.FFunctionDependents, this);
+}
+
+void TOWBasicPin::LeaveFunctionDependencies() {
+  const std::lock_guard guard(FunctionSection());
+  for (TOWBasicPin* dependent : FFunctionDependents) Erase(dependent->FFunctionSources, this);
+  for (TOWBasicPin* source : FFunctionSources) Erase(source->FFunctionDependents, this);
+  FFunctionDependents.clear();
+  FFunctionSources.clear();
+}
+
 std::string TOWBasicPin::DisplayNameOfPin(std::string_view propertyName) const {
   return std::string(propertyName);
 }
@@ -53,6 +94,7 @@ void TOWBasicPin::BeforeDestruction() {
 }
 
 void PinDeleter::operator()(TOWBasicPin* pin) const {
+  pin->LeaveFunctionDependencies();
   pin->BeforeDestruction();
   delete pin;
 }

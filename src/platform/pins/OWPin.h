@@ -12,6 +12,14 @@
 // while the whole pin still stands, waiting for deliveries to the pin that are
 // in progress on other threads, and only then destroys it. Their interface
 // count is inert: references free nothing.
+//
+// Functional dependency: a pin can record the pins its own stream depends on
+// (its function sources: an output made from an input, an output paced by a
+// clock input). The record is only kept: delivery does not read it. A pin
+// that is freed leaves every record it is in, on both sides. The records of
+// all pins share one library-wide guard, taken last: it is held only while a
+// record is edited or copied, never while anything else is called, so any
+// thread may edit or read a record under whatever locks it holds.
 
 #include <atomic>
 #include <functional>
@@ -62,6 +70,14 @@ class TOWBasicPin : public runtime::TPersistent, public TInertInterfacedObject {
   TOWNotifyResult Dispatch(const TOWStreamType& type, const IOWNotifyOperation& operation,
                            TOWNotifyState state);
 
+  // The pins this pin's stream depends on, in the order added. A copy: a pin
+  // named in it can still be freed by its owner afterwards.
+  std::vector<TOWBasicPin*> FunctionSources() const;
+  // Records that this pin depends on `source` (nothing when it is recorded already).
+  void AddFunctionSource(TOWBasicPin& source);
+  // Nothing when `source` is not recorded.
+  void RemoveFunctionSource(TOWBasicPin& source);
+
   virtual bool IsConnected() const = 0;
   // Ends every link of the pin.
   virtual void Disconnect() = 0;
@@ -83,11 +99,19 @@ class TOWBasicPin : public runtime::TPersistent, public TInertInterfacedObject {
  private:
   friend struct PinDeleter;
 
+  // Removes the pin from every function-source record, its own included.
+  void LeaveFunctionDependencies();
+
   runtime::TComponent* const FOwner;
   const TOWBasicPinNotificationEvent FHandler;
   const bool FHandlerLocks;
   std::atomic<bool> FClosing{false};
   std::vector<TOWStreamTypeEntry> FStreamTypes;
+  // Under the library-wide function guard: the pins this one depends on, and
+  // the pins that depend on this one (so a pin that goes finds the records
+  // naming it).
+  std::vector<TOWBasicPin*> FFunctionSources;
+  std::vector<TOWBasicPin*> FFunctionDependents;
 };
 
 struct PinDeleter {

@@ -70,6 +70,8 @@ class TOWDispatchSourcePin : public TOWBasicPin {
   // The linked sinks in link order; throws EListError outside 0 … SinkCount() − 1.
   TOWDispatchSinkPin& GetSink(int index) const;
   bool HasSink(const TOWBasicPin& sink) const;
+  // A TOWDeliveryCancel of the pin lives (OWDeliveryCancel.h).
+  bool DeliveriesCancelled() const { return FCancels.load() > 0; }
 
  protected:
   // Called with FDataSection held (never take it again here) for every
@@ -110,7 +112,10 @@ class TOWDispatchSourcePin : public TOWBasicPin {
                             const IOWNotifyOperation& operation);
   runtime::LockSection GiveUpOwnerLocks();
 
+  friend class TOWDeliveryCancel;
+
   const IPtr<runtime::IBasicLock> FInputOwnerLock;
+  std::atomic<int> FCancels{0};       // cancels of the pin's deliveries now in force
   std::vector<IPtr<TOWLink>> FLinks;  // visible links, in link order
   // FLinks.size(), set with it under the data section and read without it:
   // the question whether a pin is connected comes with every frame.

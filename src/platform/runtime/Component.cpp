@@ -19,6 +19,18 @@ TComponent::~TComponent() {
   if (owner_ != nullptr) std::erase(owner_->components_, this);
 }
 
+void TComponent::SetOwner(TComponent* owner) {
+  if (owner == owner_) return;
+  // A component inside its own ownership would never be freed.
+  for (const TComponent* c = owner; c != nullptr; c = c->owner_) {
+    Assert(c != this, "A component cannot be owned by itself or by what it owns");
+  }
+  OwnerChanging(owner);
+  if (owner_ != nullptr) std::erase(owner_->components_, this);
+  owner_ = owner;
+  if (owner_ != nullptr) owner_->components_.push_back(this);
+}
+
 TComponent* TComponent::Components(int index) const {
   if (index < 0 || index >= ComponentCount()) throw EListError(index);
   return components_[static_cast<std::size_t>(index)];

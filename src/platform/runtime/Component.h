@@ -8,9 +8,15 @@
 // BeforeDestruction first. A component without an owner can be held in a
 // ComponentPtr.
 //
+// A component can change hands (SetOwner): taken from its owner (null) it is
+// freed by whoever took it, given to another owner it goes with that one.
+//
 // Loading: a loader marks the owner (BeginLoading) before it creates the
 // components of a stored description, sets their properties and links, and
 // then calls Loaded on each of them and on the owner.
+//
+// Threads: creation, owner changes and destruction happen on the
+// user-interface thread; the lists of owned components are not guarded.
 
 #include <functional>
 #include <memory>
@@ -27,6 +33,10 @@ class TComponent : public TPersistent {
   explicit TComponent(TComponent* owner);
 
   TComponent* Owner() const { return owner_; }
+  // Moves the component to `owner`'s list, the last of it (null: to nobody's);
+  // OwnerChanging runs first. An owner inside the component's own ownership
+  // throws EAssertionFailed.
+  void SetOwner(TComponent* owner);
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
@@ -54,6 +64,8 @@ class TComponent : public TPersistent {
 
  protected:
   virtual ~TComponent();
+  // Called by SetOwner before the component leaves its owner for `newOwner`.
+  virtual void OwnerChanging(TComponent* newOwner) { static_cast<void>(newOwner); }
   // Runs one step of Free: the first marks the component as being destroyed and
   // calls BeforeDestruction, the second destroys it.
   virtual void RunDestructionStep(const std::function<void()>& step) { step(); }

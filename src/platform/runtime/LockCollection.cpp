@@ -46,7 +46,9 @@ TLockCollectionItem& TLockCollection::Add() {
   const ChangeSections sections = EnterChange();
   items_.push_back(factory_(*this));
   count_ = static_cast<int>(items_.size());
-  return *items_.back();
+  TLockCollectionItem& item = *items_.back();
+  ItemAdded(item);
+  return item;
 }
 
 void TLockCollection::Delete(int index) {

@@ -5,6 +5,10 @@
 // (when given) and then the collection's lock, so threads that walk the items
 // inside either see whole changes; a deleted item is destroyed after both are
 // left, since its end may wait for other threads.
+//
+// Every item added, however it comes (Add, a count raised by SetCount or a
+// stored "Count", Assign), passes through ItemAdded, where a collection gives
+// its new items their first settings.
 
 #include <atomic>
 #include <functional>
@@ -48,7 +52,7 @@ class TLockCollection : public TLockPersistent {
                   IPtr<IBasicLock> structureLock = nullptr);
   ~TLockCollection() override { Clear(); }
 
-  // Appends a new item made by the collection's factory.
+  // Appends a new item made by the collection's factory, then calls ItemAdded.
   TLockCollectionItem& Add();
   void Delete(int index);
   void Clear();
@@ -67,6 +71,12 @@ class TLockCollection : public TLockPersistent {
   void Assign(TPersistent& source) override;
   // Moves the item at `from` to `to` (both checked).
   void Move(int from, int to);
+
+ protected:
+  // Called for each new item once it is in the collection, inside the locks of
+  // its addition, so that threads walking the items see it complete; nothing
+  // by default.
+  virtual void ItemAdded(TLockCollectionItem& item) { static_cast<void>(item); }
 
  private:
   // Sections of the structure lock and of the collection's lock.

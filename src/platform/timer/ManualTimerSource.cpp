@@ -28,6 +28,7 @@ struct ManualTimerSource::Registry {
   std::vector<std::shared_ptr<TimerState>> running;
   int started = 0;
   std::atomic<int> calls{0};
+  std::atomic<std::int64_t> now{0};  // milliseconds advanced
 };
 
 class ManualTimerSource::ManualTimer final : public IMillisecondTimer {
@@ -71,6 +72,7 @@ std::unique_ptr<IMillisecondTimer> ManualTimerSource::Start(PacedTimerCallback c
 
 void ManualTimerSource::Advance(int milliseconds) {
   for (int ms = 0; ms < milliseconds; ++ms) {
+    ++registry_->now;
     std::vector<std::shared_ptr<TimerState>> running;
     {
       std::lock_guard guard(registry_->mutex);
@@ -93,6 +95,10 @@ void ManualTimerSource::Advance(int milliseconds) {
 int ManualTimerSource::Started() const {
   std::lock_guard guard(registry_->mutex);
   return registry_->started;
+}
+
+std::int64_t ManualTimerSource::Milliseconds() const {
+  return registry_->now;
 }
 
 int ManualTimerSource::Calls() const {

@@ -20,6 +20,8 @@ class ManualTimerSource final : public ITimerSource {
   ManualTimerSource& operator=(const ManualTimerSource&) = delete;
 
   std::unique_ptr<IMillisecondTimer> Start(PacedTimerCallback callback) override;
+  // The milliseconds advanced so far.
+  std::int64_t Milliseconds() const override;
 
   // Lets `milliseconds` pass one at a time: each millisecond calls every running
   // timer that is due (a plain timer always is), in the order they were

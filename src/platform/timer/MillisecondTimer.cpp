@@ -1,5 +1,6 @@
 #include "platform/timer/MillisecondTimer.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/timer/PeriodicTimer.h"
@@ -29,6 +30,16 @@ std::unique_ptr<IMillisecondTimer> StartPacedTimer(PacedTimerCallback callback) 
   std::lock_guard guard(installMutex);
   if (installedSource != nullptr) return installedSource->Start(std::move(callback));
   return StartPeriodicTimer(std::move(callback));
+}
+
+std::int64_t Milliseconds() {
+  {
+    std::lock_guard guard(installMutex);
+    if (installedSource != nullptr) return installedSource->Milliseconds();
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 std::unique_ptr<IMillisecondTimer> StartMillisecondTimer(TimerCallback callback) {

@@ -14,6 +14,7 @@
 // periodic timer of PeriodicTimer.h unless a test has installed a
 // ManualTimerSource, whose timers the test drives by hand.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,8 @@ class ITimerSource {
  public:
   virtual ~ITimerSource() = default;
   virtual std::unique_ptr<IMillisecondTimer> Start(PacedTimerCallback callback) = 0;
+  // The source's time in milliseconds.
+  virtual std::int64_t Milliseconds() const = 0;
 };
 
 // Installs `source` for the timers started from now on; nullptr brings back the
@@ -46,6 +49,9 @@ class ITimerSource {
 void InstallTimerSource(ITimerSource* source);
 
 std::unique_ptr<IMillisecondTimer> StartPacedTimer(PacedTimerCallback callback);
+// The timers' time in milliseconds from an arbitrary origin: a steady clock, or
+// the installed source's time (a manual source's passes only with Advance).
+std::int64_t Milliseconds();
 std::unique_ptr<IMillisecondTimer> StartMillisecondTimer(TimerCallback callback);
 
 // The plain callback as a paced one: one call per elapsed millisecond.

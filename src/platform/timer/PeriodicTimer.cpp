@@ -1,19 +1,19 @@
 #include "platform/timer/PeriodicTimer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "platform/runtime/BasicThread.h"
+#include "platform/runtime/Futex.h"
 
 namespace vx::timer {
 
 namespace {
 
-// libstdc++'s steady clock is CLOCK_MONOTONIC, and waits on it use that clock.
-using Clock = std::chrono::steady_clock;
+// CLOCK_MONOTONIC: the futex's deadlines are on it.
+using Clock = runtime::futex::Clock;
 constexpr Clock::duration kPeriod = std::chrono::milliseconds(1);
 
 class TimerThread final : public runtime::TBasicThread {
@@ -21,26 +21,23 @@ class TimerThread final : public runtime::TBasicThread {
   explicit TimerThread(PacedTimerCallback callback)
       : TBasicThread("PeriodicTimer"), callback_(std::move(callback)) {}
 
-  void Wake() {
-    const std::lock_guard guard(mutex_);
-    woken_ = true;
-    changed_.notify_all();
-  }
+  void Wake() { Alert(); }
 
   void Terminate() override {
     TBasicThread::Terminate();
-    const std::lock_guard guard(mutex_);
-    changed_.notify_all();
+    Alert();
   }
 
  protected:
+  // One sleep to the deadline on the wake count's futex: a single system
+  // call per due call, and one more only for a wake.
   void RunStep() override {
-    std::unique_lock guard(mutex_);
-    changed_.wait_until(guard, deadline_, [&] { return woken_ || Terminated(); });
+    const std::uint32_t alerts = alerts_.load();
+    if (alerts == handled_ && !Terminated()) runtime::futex::WaitUntil(alerts_, alerts, deadline_);
     if (Terminated()) return;
     const Clock::time_point now = Clock::now();
-    if (woken_) {
-      woken_ = false;
+    if (const std::uint32_t seen = alerts_.load(); seen != handled_) {
+      handled_ = seen;
       // The next call at the next whole millisecond of the grid.
       const Clock::time_point next = last_ + ((now - last_) / kPeriod + 1) * kPeriod;
       deadline_ = std::min(deadline_, next);
@@ -50,17 +47,21 @@ class TimerThread final : public runtime::TBasicThread {
     const std::int64_t passed = (now - last_) / kPeriod;
     last_ += passed * kPeriod;
     const int elapsed = static_cast<int>(std::min<std::int64_t>(passed, kMaxCatchUpCalls));
-    guard.unlock();
     const int next = std::max(callback_(elapsed), 1);
-    guard.lock();
     deadline_ = last_ + next * kPeriod;
   }
 
  private:
+  // A wake or the end: the sleep ends at once.
+  void Alert() {
+    alerts_.fetch_add(1);
+    runtime::futex::Wake(alerts_, 1);
+  }
+
   const PacedTimerCallback callback_;
-  std::mutex mutex_;  // guards the fields below
-  std::condition_variable changed_;
-  bool woken_ = false;
+  std::atomic<std::uint32_t> alerts_{0};  // wakes and the end, counted
+  // The timer's thread only:
+  std::uint32_t handled_ = 0;              // the alerts seen
   Clock::time_point last_ = Clock::now();  // the grid point of the last call (or the start)
   Clock::time_point deadline_ = last_ + kPeriod;
 };

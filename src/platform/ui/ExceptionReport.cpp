@@ -1,6 +1,7 @@
 #include "platform/ui/ExceptionReport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <utility>
 
@@ -13,9 +14,34 @@ ExceptionReporter& Reporter() {
   return reporter;
 }
 
+// The window the program shows (the first shown top-level window that is no
+// dialog); null before it is up.
+QWidget* ProgramWindow() {
+  if (QWidget* active = QApplication::activeWindow(); active && !qobject_cast<QDialog*>(active)) {
+    return active;
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && !qobject_cast<QDialog*>(widget)) return widget;
+  }
+  return nullptr;
+}
+
+// A box of the program's window that runs no event loop of its own: the
+// window stays free to close (closing is always allowed, and a modal box would
+// hold back a close request), and no handler waits inside a nested loop.
+// Before the window is up the box waits to be read, as the program is ending.
 void ShowMessageBox(const std::string& message) {
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                        QString::fromStdString(message));
+  const QString title = QApplication::applicationName();
+  const QString text = QString::fromStdString(message);
+  QWidget* window = ProgramWindow();
+  if (window == nullptr) {
+    QMessageBox::critical(nullptr, title, text);
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, window);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 
 }  // namespace

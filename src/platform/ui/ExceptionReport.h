@@ -2,7 +2,8 @@
 // The program's default exception handling: an exception that leaves a
 // handler of the user-interface thread (an event, a queued main-thread call)
 // is reported, and the event loop goes on. The default report shows the
-// message in a message box; tests put a recorder in its place.
+// message in a message box of the program's window, which it does not block;
+// tests put a recorder in its place.
 
 #include <exception>
 #include <functional>

@@ -29,7 +29,10 @@ namespace vx::ui {
 
 class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadExecutor {
  public:
-  static constexpr std::chrono::milliseconds kDrainInterval{50};
+  // Longer than a display's refresh (100 ms): while one refreshes, work that
+  // streams in runs in the refresh's wake-ups, and the timer wakes the thread
+  // only when nothing else does.
+  static constexpr std::chrono::milliseconds kDrainInterval{150};
 
   QtMainThreadExecutor();
   ~QtMainThreadExecutor() override;

@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vx::ui {
 
@@ -98,23 +99,32 @@ void RangeSlider::mousePressEvent(QMouseEvent* event) {
   const int x = event->position().toPoint().x();
   const int leftX = PositionToX(left_);
   const int rightX = PositionToX(right_);
-  // Beyond a thumb, that one moves; between them, the nearer one. A press right
-  // on thumbs that coincide takes the one that can still move away from the
-  // other: the right one at Min, the left one elsewhere.
-  const int toLeft = x - leftX;
-  const int toRight = rightX - x;
-  const bool takeLeft = toLeft < toRight || (toLeft == toRight && left_ > min_);
-  dragged_ = takeLeft ? Thumb::Left : Thumb::Right;
+  if (leftX == rightX && std::abs(x - leftX) <= kThumbHalfWidth) {
+    // A press on thumbs that coincide: the direction of the drag chooses the
+    // thumb, the one that can move that way.
+    dragged_ = Thumb::Undecided;
+    press_x_ = x;
+    return;
+  }
+  // Beyond a thumb, that one moves; between them, the nearer one.
+  dragged_ = x - leftX <= rightX - x ? Thumb::Left : Thumb::Right;
   MoveThumb(dragged_, x);
 }
 
 void RangeSlider::mouseMoveEvent(QMouseEvent* event) {
-  MoveThumb(dragged_, event->position().toPoint().x());
+  Follow(event->position().toPoint().x());
 }
 
 void RangeSlider::mouseReleaseEvent(QMouseEvent* event) {
-  MoveThumb(dragged_, event->position().toPoint().x());
+  Follow(event->position().toPoint().x());
   dragged_ = Thumb::None;
+}
+
+void RangeSlider::Follow(int x) {
+  if (dragged_ == Thumb::Undecided && x != press_x_) {
+    dragged_ = x > press_x_ ? Thumb::Right : Thumb::Left;
+  }
+  MoveThumb(dragged_, x);
 }
 
 void RangeSlider::MoveThumb(Thumb thumb, int x) {

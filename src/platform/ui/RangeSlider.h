@@ -2,8 +2,9 @@
 // A two-thumb range slider: a left and a right position within Min … Max,
 // the left never above the right. The left thumb is blue, the right one red,
 // both pointer shaped. A press on the track takes the nearer thumb there and
-// a drag moves it; OnChange follows every change of a position, by the pointer
-// or by code.
+// a drag moves it; a press on thumbs that coincide moves nothing, and the
+// first move takes the thumb on the side it goes to. OnChange follows every
+// change of a position, by the pointer or by code.
 
 #include <QWidget>
 #include <functional>
@@ -38,9 +39,12 @@ class RangeSlider final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  enum class Thumb { None, Left, Right };
+  // Undecided: pressed on coinciding thumbs, not moved yet.
+  enum class Thumb { None, Undecided, Left, Right };
   // Stores both positions, which are in order, and reports a change when either moved.
   void Place(int left, int right);
+  // The dragged thumb follows the pointer to `x`, once a move chose it.
+  void Follow(int x);
   void MoveThumb(Thumb thumb, int x);
   int TrackWidth() const;
 
@@ -49,6 +53,7 @@ class RangeSlider final : public QWidget {
   int left_ = 0;
   int right_ = 100;
   Thumb dragged_ = Thumb::None;
+  int press_x_ = 0;  // where an Undecided drag began
   std::function<void()> on_change_;
 };
 

@@ -119,12 +119,13 @@ std::string OpenName(const std::string& alsa) {
 class AlsaStream final : public IWaveStream {
  public:
   AlsaStream(snd_pcm_t* pcm, WaveDirection direction, const PcmFormat& format,
-             IWaveBufferDone& done, std::atomic<int>& failNext)
+             IWaveBufferDone& done, std::atomic<int>& failNext, std::atomic<bool>& failRecovery)
       : pcm_(pcm),
         capture_(direction == WaveDirection::Capture),
         block_align_(format.BlockAlign()),
         done_(done),
         fail_next_(failNext),
+        fail_recovery_(failRecovery),
         running_(!capture_),
         thread_([this] { Run(); }) {
     pthread_setname_np(thread_.native_handle(), capture_ ? "alsa.capture" : "alsa.playback");
@@ -283,6 +284,7 @@ class AlsaStream final : public IWaveStream {
   // anything else, or a recovery that fails, means the device is gone.
   snd_pcm_sframes_t Recover(int error) {
     if (error == -ENODEV || error == -EIO) return -1;
+    if (fail_recovery_.exchange(false)) return -1;
     return snd_pcm_recover(pcm_, error, 1) < 0 ? -1 : 0;
   }
 
@@ -290,7 +292,8 @@ class AlsaStream final : public IWaveStream {
   const bool capture_;
   const std::uint32_t block_align_;
   IWaveBufferDone& done_;
-  std::atomic<int>& fail_next_;  // the backend's test seam
+  std::atomic<int>& fail_next_;  // the backend's test seams
+  std::atomic<bool>& fail_recovery_;
 
   std::mutex pcm_mutex_;
   std::mutex mutex_;
@@ -354,7 +357,7 @@ class AlsaBackend final : public AlsaWaveBackend {
           static_cast<unsigned>(std::uint64_t{bufferFrames} * 1000000 / format.sampleRate);
     }
     try {
-      stream = std::make_unique<AlsaStream>(pcm, direction, format, done, fail_next_);
+      stream = std::make_unique<AlsaStream>(pcm, direction, format, done, fail_next_, fail_recovery_);
     } catch (...) {  // the thread could not be made
       snd_pcm_close(pcm);
       return MMSYSERR_NOMEM;
@@ -364,6 +367,7 @@ class AlsaBackend final : public AlsaWaveBackend {
 
   unsigned LastBufferTime() override { return last_buffer_time_; }
   void FailNextTransfer(int error) override { fail_next_ = error; }
+  void FailNextRecovery() override { fail_recovery_ = true; }
 
  private:
   // Device `device` of the last list of `direction` (listed now when none was).
@@ -385,6 +389,7 @@ class AlsaBackend final : public AlsaWaveBackend {
   std::map<WaveDirection, std::vector<AlsaDevice>> lists_;  // the last enumeration
   std::atomic<unsigned> last_buffer_time_{0};
   std::atomic<int> fail_next_{0};
+  std::atomic<bool> fail_recovery_{false};
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ class AlsaWaveBackend : public IWaveBackend {
   // The next transfer of an open stream fails with `error` (a negative errno,
   // such as −ENODEV) instead of moving samples.
   virtual void FailNextTransfer(int error) = 0;
+  // The next recovery from an overrun, underrun or suspend fails.
+  virtual void FailNextRecovery() = 0;
 };
 
 std::shared_ptr<AlsaWaveBackend> CreateAlsaWaveBackend();

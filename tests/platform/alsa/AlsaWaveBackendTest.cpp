@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace vx::wave {
 namespace {
 
 const std::string kDir = VX_ALSA_TEST_DIR;
+using Names = std::vector<std::string>;
 constexpr std::uint32_t kFlags = CALLBACK_FUNCTION | WAVE_ALLOWSYNC;
 constexpr std::uint32_t kBufferBytes = 4096;  // 1024 stereo 16-bit frames
 constexpr int kBuffers = 8;
@@ -56,6 +59,15 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
     byte = static_cast<std::uint8_t>(state >> 24);
   }
   return bytes;
+}
+
+// A component's error handler that handles each error, kept as "text code".
+TSLErrorEvent RecordingErrors(std::vector<std::string>& errors) {
+  return
+      [&errors](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+        errors.push_back(text + " " + std::to_string(code));
+        handled = true;
+      };
 }
 
 // The buffers handed back by the device, from the device's thread.
@@ -232,14 +244,76 @@ TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
+// Buffers of a few frames, some with a partial frame at their end, queued a
+// few at a time with an overrun before each lot: each comes back with the
+// whole frames it holds reported as recorded, in order, byte for byte what
+// the device gave, and nothing written past them.
+TEST_F(AlsaWaveBackendTest, AfterOverrunsShortBuffersHoldExactlyTheBytesRecorded) {
+  constexpr int kShort = 40;
+  constexpr int kLot = 8;
+  constexpr std::uint8_t kUntouched = 0xEE;
+  std::vector<std::vector<std::uint8_t>> memory;
+  std::vector<WaveHeader> headers(kShort);
+  std::size_t total = 0;
+  for (int i = 0; i < kShort; ++i) {
+    const std::uint32_t length = 4 + static_cast<std::uint32_t>(i * 5 % 13);  // 4 … 16 bytes
+    memory.emplace_back(length, kUntouched);
+    headers[i].lpData = memory[i].data();
+    headers[i].dwBufferLength = length;
+    total += length / 4 * 4;
+  }
+  const std::vector<std::uint8_t> input = Pattern(total + 4096, 17);
+  WriteFile(kDir + "/input.raw", input);
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(record),
+                       HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  // Less than a frame can hold nothing.
+  std::uint8_t tooShort[3] = {};
+  WaveHeader tooShortHeader;
+  tooShortHeader.lpData = tooShort;
+  tooShortHeader.dwBufferLength = sizeof tooShort;
+  EXPECT_EQ(waveInPrepareHeader(handle, &tooShortHeader, sizeof tooShortHeader),
+            MMSYSERR_INVALPARAM);
+  for (int lot = 0; lot < kShort / kLot; ++lot) {
+    // With nothing queued the device's thread is idle: the overrun meets the
+    // lot's first read.
+    backend->FailNextTransfer(-EPIPE);
+    for (int i = lot * kLot; i < (lot + 1) * kLot; ++i) {
+      WaveHeader& header = headers[i];
+      ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    if (lot == 0) {
+      ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(handedBack.Wait((lot + 1) * kLot).size(), std::size_t((lot + 1) * kLot));
+  }
+  const std::vector<WaveHeader*> back = handedBack.Wait(kShort);
+  ASSERT_EQ(back.size(), std::size_t{kShort});
+  std::size_t offset = 0;
+  for (int i = 0; i < kShort; ++i) {
+    ASSERT_EQ(back[i], &headers[i]) << i;  // in queue order
+    const std::uint32_t length = headers[i].dwBufferLength;
+    const std::uint32_t recorded = length / 4 * 4;
+    EXPECT_EQ(headers[i].dwBytesRecorded, recorded) << i;
+    EXPECT_TRUE(std::equal(memory[i].begin(), memory[i].begin() + recorded,
+                           input.begin() + static_cast<std::ptrdiff_t>(offset)))
+        << i;
+    EXPECT_TRUE(std::all_of(memory[i].begin() + recorded, memory[i].end(), [&](std::uint8_t b) {
+      return b == kUntouched;
+    })) << i;
+    offset += recorded;
+  }
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : headers) waveInUnprepareHeader(handle, &header, sizeof header);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
 TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsTheOpenError) {
   runtime::ManualMainThreadExecutor executor;
   std::vector<std::string> errors;
-  const TSLErrorEvent onError = [&](runtime::TComponent&, const std::string& text,
-                                    std::uint32_t code, bool& handled) {
-    errors.push_back(text + " " + std::to_string(code));
-    handled = true;
-  };
+  const TSLErrorEvent onError = RecordingErrors(errors);
   WriteFile(kDir + "/input.raw", Pattern(kBuffers * kBufferBytes, 13));
   {
     const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
@@ -301,6 +375,66 @@ TEST_F(AlsaWaveBackendTest, ALostDeviceHandsEveryBufferBackOnceAndAnswersNoDrive
   }
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
   EXPECT_EQ(handedBack.Count(), std::size_t{kBuffers});  // each once
+}
+
+
+// An overrun or underrun that the backend recovers is no loss: the
+// components go on without a report. Only a recovery that fails is one,
+// reported once as the lost device.
+TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
+  for (const bool recoveryFails : {false, true}) {
+    SCOPED_TRACE(recoveryFails ? "the recovery fails" : "the recovery succeeds");
+    runtime::ManualMainThreadExecutor executor;
+    std::vector<std::string> errors;
+    const TSLErrorEvent onError = RecordingErrors(errors);
+    const Names lost = recoveryFails ? Names{"Can't restart audio device. 6"} : Names{};
+    WriteFile(kDir + "/input.raw", Pattern(64 * kBufferBytes, 17));
+    {
+      testing_audio::AudioSink sink;
+      const runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+      audioIn->SetOnError(onError);
+      audioIn->AudioFormat().SetSampleRate(44100);
+      audioIn->Device().SetDeviceName("Test card, Test capture");
+      audioIn->OutputPin().Connect(sink.Pin());
+      backend->FailNextTransfer(-EPIPE);
+      if (recoveryFails) backend->FailNextRecovery();
+      audioIn->SetEnabled(true);
+      if (recoveryFails) {
+        ASSERT_TRUE(testing_audio::Eventually([&] { return executor.WakeUpsPosted() > 0; }));
+      } else {
+        ASSERT_TRUE(testing_audio::Eventually([&] { return sink.Buffers().size() >= 10; }));
+      }
+      executor.Drain();
+      EXPECT_EQ(errors, lost) << "capture";
+      audioIn->SetEnabled(false);
+    }
+    errors.clear();
+    {
+      const runtime::ComponentPtr<TALAudioOut> audioOut{
+          runtime::NewComponent<TALAudioOut>(nullptr)};
+      audioOut->SetOnError(onError);
+      audioOut->Device().SetDeviceName("Test card, Test playback");
+      std::atomic<int> emptied{0};
+      audioOut->SetOnQueueEmpty([&](runtime::TComponent&) { ++emptied; });
+      testing_audio::AudioSource source;
+      source.Pin().Connect(audioOut->InputPin());
+      source.Start(44100);
+      backend->FailNextTransfer(-EPIPE);
+      if (recoveryFails) backend->FailNextRecovery();
+      // 15 buffers of 23 ms pass the prefill of 300 ms: playback starts.
+      for (int i = 0; i < 15; ++i) source.Submit(1024, i);
+      ASSERT_TRUE(testing_audio::Eventually([&] {
+        executor.Drain();
+        return emptied > 0 || !errors.empty();
+      }));
+      for (int i = 0; i < 3; ++i) source.Submit(1024, i);
+      ASSERT_TRUE(testing_audio::Eventually([&] {
+        executor.Drain();
+        return emptied > 1 || !errors.empty();
+      }));
+      EXPECT_EQ(errors, lost) << "output";
+    }
+  }
 }
 
 }  // namespace

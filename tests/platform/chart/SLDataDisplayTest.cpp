@@ -4,9 +4,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/chart/LPCanvas.h"
 #include "platform/chart/SLDisplayView.h"
@@ -37,6 +42,7 @@ class RecordingView : public TSLDisplayView {
   }
   void Draw(TSLDrawPart, TLPCanvas& canvas, bool, bool) override {
     ++draws;
+    if (std::exchange(invalidateWhenDrawn, false)) Display().Invalidate();
     canvas.SetBrushColor(color_);
     canvas.FillRect(DrawRect());
   }
@@ -52,9 +58,12 @@ class RecordingView : public TSLDisplayView {
     ++presses;
   }
   void MouseLeave() override { ++leaves; }
+  void MouseDragAbandoned() override { ++abandons; }
 
-  int draws = 0, drawExes = 0, overlays = 0, presses = 0, leaves = 0;
+  int draws = 0, drawExes = 0, overlays = 0, presses = 0, leaves = 0, abandons = 0;
   bool claims = false, sawHandled = false;
+  // The next drawing invalidates the display, as a paint that changes what it drew does.
+  bool invalidateWhenDrawn = false;
   TPoint lastMove{-1, -1};
 
  private:
@@ -79,6 +88,7 @@ class TestDisplay : public TSLDataDisplay {
   void PaintToCanvasRgn(TVLBasicBitmap& bitmap, TLPCanvas& canvas, bool printing,
                         const QRegion& region) override {
     ++paints;
+    painted += region;
     TSLDataDisplay::PaintToCanvasRgn(bitmap, canvas, printing, region);
     if (failPaint) throw std::runtime_error("paint");
   }
@@ -89,6 +99,7 @@ class TestDisplay : public TSLDataDisplay {
 
   int pendingCalls = 0, refreshes = 0, paints = 0, overlayPaints = 0;
   bool pendingAnswer = false, failPaint = false;
+  QRegion painted;  // every region painted so far
 };
 
 class SLDataDisplayTest : public testing::Test {
@@ -218,6 +229,114 @@ TEST_F(SLDataDisplayTest, PointerEventsReachEveryVisibleViewInOrder) {
   EXPECT_EQ(second.leaves, 1);
 }
 
+// The pixels of the outline of `r` (right and bottom exclusive).
+bool OnOutline(const TRect& r, int x, int y) {
+  const bool across = x >= r.Left && x < r.Right && (y == r.Top || y == r.Bottom - 1);
+  const bool along = y >= r.Top && y < r.Bottom && (x == r.Left || x == r.Right - 1);
+  return across || along;
+}
+
+TEST_F(SLDataDisplayTest, TheZoomRectangleIsDrawnOverThePictureWithinTheDataViewAndGoesWhenHidden) {
+  display->Title().SetVisible(false);
+  RecordingView left(*display, TSLViewAlign::vaLeft, 20, clRed);
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  ASSERT_EQ(display->DataRect(), (TRect{20, 0, 200, 100}));
+  const QImage before = Grab();
+
+  // From the press to the pointer either way round, both included; it
+  // reaches over the left view, where nothing of it is drawn.
+  display->ShowZoomRectangle({60, 70}, {5, 20});
+  const TRect band{5, 20, 61, 71};
+  EXPECT_EQ(display->ZoomRectangle(), band);
+  const QImage shown = Grab();
+  int black = 0, white = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const std::uint32_t pixel = PixelAt(shown, x, y);
+      if (x >= 20 && OnOutline(band, x, y)) {
+        EXPECT_TRUE(pixel == 0 || pixel == 0xFFFFFFu) << x << ", " << y;
+        black += pixel == 0;
+        white += pixel == 0xFFFFFFu;
+      } else {
+        EXPECT_EQ(pixel, PixelAt(before, x, y)) << x << ", " << y;
+      }
+    }
+  }
+  // Dashes of both colours all round: it shows on a white or a black picture.
+  EXPECT_GT(black, 60);
+  EXPECT_GT(white, 60);
+
+  display->HideZoomRectangle();
+  EXPECT_EQ(display->ZoomRectangle(), TRect{});
+  EXPECT_EQ(Grab(), before);
+}
+
+TEST_F(SLDataDisplayTest, MovingOrHidingTheZoomRectangleRepaintsWhereItWasAndWhereItGoes) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  display->Widget()->show();
+  ProcessEventsUntil([&] { return display->paints > 0; });
+  QCoreApplication::processEvents();
+  auto paintedAfter = [&](const std::function<void()>& change) {
+    display->painted = QRegion();
+    const int paints = display->paints;
+    change();
+    ProcessEventsUntil([&] { return display->paints > paints; });
+    return display->painted;
+  };
+  auto covers = [](const QRegion& painted, const TRect& r) {
+    return QRegion(r.ToQRect()).subtracted(painted).isEmpty();
+  };
+  const TRect first{10, 10, 101, 61};
+  const QRegion shown = paintedAfter([&] { display->ShowZoomRectangle({10, 10}, {100, 60}); });
+  EXPECT_TRUE(covers(shown, first));
+  const TRect second{30, 20, 51, 41};
+  const QRegion moved = paintedAfter([&] { display->ShowZoomRectangle({30, 20}, {50, 40}); });
+  EXPECT_TRUE(covers(moved, first));
+  EXPECT_TRUE(covers(moved, second));
+  EXPECT_TRUE(covers(paintedAfter([&] { display->HideZoomRectangle(); }), second));
+  EXPECT_EQ(display->ZoomRectangle(), TRect{});
+}
+
+TEST_F(SLDataDisplayTest, EscapeTheFocusLostOrAMoveWithoutTheButtonAbandonTheDrag) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  QWidget& widget = *display->Widget();
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    bool abandons;
+  };
+  auto key = [&](Qt::Key k) {
+    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+  };
+  auto move = [&](Qt::MouseButtons buttons) {
+    const QPointF at(50, 50);
+    QMouseEvent event(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+  };
+  const Case cases[] = {
+      {"Escape", [&] { key(Qt::Key_Escape); }, true},
+      {"another key", [&] { key(Qt::Key_A); }, false},
+      {"focus lost",
+       [&] {
+         QFocusEvent event(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+         QCoreApplication::sendEvent(&widget, &event);
+       },
+       true},
+      {"a move without the button", [&] { move(Qt::NoButton); }, true},
+      {"a move with the left button", [&] { move(Qt::LeftButton); }, false},
+      {"a move with the right button only", [&] { move(Qt::RightButton); }, true},
+  };
+  for (const Case& c : cases) {
+    display->ShowZoomRectangle({30, 30}, {80, 70});
+    const int abandons = data.abandons;
+    c.send();
+    EXPECT_EQ(data.abandons, abandons + (c.abandons ? 1 : 0)) << c.what;
+    EXPECT_EQ(display->ZoomRectangle().IsEmpty(), c.abandons) << c.what;
+  }
+}
+
 TEST_F(SLDataDisplayTest, HoldAppliesPendingDataOnlyWhenItChanges) {
   display->SetHold(true);
   EXPECT_TRUE(display->Hold());
@@ -250,10 +369,50 @@ TEST_F(SLDataDisplayTest, RefreshRepaintsWhenDataIsPendingOrARefreshWasRequested
   EXPECT_EQ(display->paints, paints + 2);
 }
 
-TEST_F(SLDataDisplayTest, TheRefreshTimerTicksEveryRefreshInterval) {
+// While the refresh timer runs, what a paint invalidated of its own widget
+// waits for the next tick instead of costing a paint at once.
+TEST_F(SLDataDisplayTest, APaintThatInvalidatesItsOwnWidgetIsShownByTheNextRefresh) {
+  RecordingView data(*display, std::nullopt, 0, clLime);
+  display->SetRefreshInterval(1000000);  // running; the test gives the ticks
+  display->Widget()->show();
+  ProcessEventsUntil([&] { return display->paints > 0; });
+  QCoreApplication::processEvents();
+  const int paints = display->paints;
+
+  data.invalidateWhenDrawn = true;
+  display->Invalidate();
+  ProcessEventsUntil([&] { return display->paints > paints; });
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(display->paints, paints + 1);
+  display->RefreshView();
+  ProcessEventsUntil([&] { return display->paints > paints + 1; });
+  EXPECT_EQ(display->paints, paints + 2);
+  EXPECT_EQ(display->refreshes, 1);
+  display->RefreshView();  // shown: nothing more
+  QCoreApplication::processEvents();
+  EXPECT_EQ(display->paints, paints + 2);
+
+  // Without the timer the paint follows at once.
+  display->SetRefreshInterval(0);
+  ProcessEventsUntil([&] { return display->paints > paints + 2; });
+  QCoreApplication::processEvents();
+  const int stopped = display->paints;
+  data.invalidateWhenDrawn = true;
+  display->Invalidate();
+  ProcessEventsUntil([&] { return display->paints >= stopped + 2; });
+  EXPECT_EQ(display->paints, stopped + 2);
+}
+
+TEST_F(SLDataDisplayTest, TheRefreshTimerTicksEveryRefreshIntervalAndRaisesOnRefreshAfterIt) {
+  int raised = 0;
+  display->OnRefresh = [&](TSLDataDisplay& sender) {
+    EXPECT_EQ(&sender, display.get());
+    EXPECT_EQ(display->refreshes, ++raised);
+  };
   display->SetRefreshInterval(5);
   ProcessEventsUntil([&] { return display->refreshes >= 3; });
   EXPECT_GE(display->refreshes, 3);
+  EXPECT_EQ(raised, display->refreshes);
   display->SetRefreshInterval(0);  // stops the timer
   const int refreshes = display->refreshes;
   QElapsedTimer clock;

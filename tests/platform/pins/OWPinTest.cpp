@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PinTestKit.h"
 #include "platform/pins/OWOperations.h"
 #include "support/HeldStop.h"
@@ -104,6 +106,57 @@ TEST(OWBasicPin, ShowsThePropertyNameAsItsDisplayName) {
   const ComponentPtr owner = NewTestComponent();
   const PinPtr<TOWDispatchSinkPin> sink = NewSink(*owner, {&kChannel});
   EXPECT_EQ(sink->DisplayNameOfPin("InputPin"), "InputPin");
+}
+
+using Pins = std::vector<TOWBasicPin*>;
+
+TEST(OWBasicPinFunctionSources, ListTheAddedPinsOnceInTheOrderAdded) {
+  const ComponentPtr owner = NewTestComponent();
+  const PinPtr<TOWDispatchSourcePin> output = NewSource(*owner, {&kChannel});
+  const PinPtr<TOWDispatchSinkPin> input = NewSink(*owner, {&kChannel});
+  const PinPtr<TOWDispatchSinkPin> clock = NewSink(*owner, {&IOWClockStream});
+  EXPECT_EQ(output->FunctionSources(), Pins());
+
+  output->AddFunctionSource(*input);
+  output->AddFunctionSource(*clock);
+  output->AddFunctionSource(*input);  // recorded already
+  EXPECT_EQ(output->FunctionSources(), (Pins{input.get(), clock.get()}));
+  EXPECT_EQ(input->FunctionSources(), Pins());  // the record is the dependent's alone
+
+  output->RemoveFunctionSource(*input);
+  output->RemoveFunctionSource(*input);  // not recorded: nothing
+  EXPECT_EQ(output->FunctionSources(), Pins{clock.get()});
+}
+
+TEST(OWBasicPinFunctionSources, AFreedSourceLeavesTheListOfEveryPinDependingOnIt) {
+  const ComponentPtr owner = NewTestComponent();
+  const PinPtr<TOWDispatchSourcePin> first = NewSource(*owner, {&kChannel});
+  const PinPtr<TOWDispatchSourcePin> second = NewSource(*owner, {&kChannel});
+  PinPtr<TOWDispatchSinkPin> input = NewSink(*owner, {&kChannel});
+  const PinPtr<TOWDispatchSinkPin> clock = NewSink(*owner, {&IOWClockStream});
+  first->AddFunctionSource(*input);
+  first->AddFunctionSource(*clock);
+  second->AddFunctionSource(*input);
+
+  input.reset();
+  EXPECT_EQ(first->FunctionSources(), Pins{clock.get()});
+  EXPECT_EQ(second->FunctionSources(), Pins());
+}
+
+// The record is kept on both sides: a dependent freed first must leave its
+// sources' side too, or freeing a source later writes into the freed pin
+// (which the address sanitizer reports).
+TEST(OWBasicPinFunctionSources, AFreedDependentLeavesItsSourcesSideOfTheRecord) {
+  const ComponentPtr owner = NewTestComponent();
+  PinPtr<TOWDispatchSinkPin> input = NewSink(*owner, {&kChannel});
+  PinPtr<TOWDispatchSourcePin> freed = NewSource(*owner, {&kChannel});
+  const PinPtr<TOWDispatchSourcePin> kept = NewSource(*owner, {&kChannel});
+  freed->AddFunctionSource(*input);
+  kept->AddFunctionSource(*input);
+  freed.reset();
+
+  input.reset();
+  EXPECT_EQ(kept->FunctionSources(), Pins());
 }
 
 }  // namespace

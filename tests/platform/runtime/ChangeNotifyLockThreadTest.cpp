@@ -8,6 +8,7 @@
 #include "platform/runtime/ChangeNotifyLock.h"
 #include "platform/runtime/SyncObjects.h"
 #include "support/HeldStop.h"
+#include "support/Watchdog.h"
 
 namespace vx::runtime {
 namespace {
@@ -95,21 +96,37 @@ TEST(PairedLock, ASectionHoldsBothLocksAgainstOtherThreads) {
   EXPECT_FALSE(PlainLock(*output).Held());
 }
 
+// A write section of `lock` held by a thread of its own from construction
+// until Release (or the end of the scope).
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(IBasicLock& lock)
+      : thread_([this, &lock] {
+          const LockSection section = lock.WriteLock();
+          held_->Signal();
+          EXPECT_TRUE(release_->WaitFor(kPatience));
+        }) {
+    EXPECT_TRUE(held_->WaitFor(kPatience));
+  }
+  ~HeldElsewhere() { Release(); }
+  void Release() {
+    release_->Signal();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  const IPtr<IEvent> held_ = NewSignal();
+  const IPtr<IEvent> release_ = NewSignal();
+  std::thread thread_;  // last: it starts once the events exist
+};
+
 // While another thread holds the output lock, a section of the pair takes the
 // input lock first and waits for the output lock holding it.
 TEST(PairedLock, TakesTheInputLockFirst) {
   const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
   const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
-  const IPtr<IEvent> outputHeld = NewSignal();
-  const IPtr<IEvent> releaseOutput = NewSignal();
-
-  std::thread holder([&] {
-    const LockSection section = output->WriteLock();
-    outputHeld->Signal();
-    ASSERT_TRUE(releaseOutput->WaitFor(kPatience));
-  });
-  ASSERT_TRUE(outputHeld->WaitFor(kPatience));
+  HeldElsewhere holder(*output);
   std::atomic<bool> pairedEntered{false};
   std::thread pairer([&] {
     const LockSection section = paired->WriteLock();
@@ -117,8 +134,7 @@ TEST(PairedLock, TakesTheInputLockFirst) {
   });
   while (!PlainLock(*input).Held()) std::this_thread::yield();
   EXPECT_FALSE(pairedEntered);
-  releaseOutput->Signal();
-  holder.join();
+  holder.Release();
   pairer.join();
   EXPECT_TRUE(pairedEntered);
 }
@@ -188,6 +204,75 @@ TEST(PairedLock, UnlockAllLockInOrderGivesUpBothAndTakesThemBackInOrder) {
   }
   EXPECT_EQ(PlainLock(*input).LevelsHeld(), 2);
   EXPECT_EQ(PlainLock(*output).LevelsHeld(), 1);
+}
+
+// A thread that holds one part of the pair (a handler inside its own input
+// or output lock) and enters the pair takes the other part as well: while the
+// pair's section lasts, no other thread gets that part.
+TEST(PairedLock, EnteredByAThreadHoldingOnePartItTakesTheOtherPartToo) {
+  const testing_support::Watchdog watchdog("the entries", std::chrono::seconds(60));
+  for (const bool holdingInput : {true, false}) {
+    SCOPED_TRACE(holdingInput ? "holding the input lock" : "holding the output lock");
+    const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
+    const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
+    const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
+    IChangeNotifyLock& held = holdingInput ? *input : *output;
+    IChangeNotifyLock& other = holdingInput ? *output : *input;
+    const LockSection outer = held.WriteLock();
+    LockSection section = paired->WriteLock();
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section.StillHeld());
+    EXPECT_EQ(PlainLock(held).LevelsHeld(), 2);
+    EXPECT_EQ(PlainLock(other).LevelsHeld(), 1);
+
+    std::atomic<bool> looked{false};
+    std::atomic<bool> seenHeld{false};
+    std::atomic<bool> entered{false};
+    std::thread another([&] {
+      seenHeld = PlainLock(other).Held();
+      looked = true;
+      const LockSection taken = other.WriteLock();
+      entered = static_cast<bool>(taken);
+    });
+    while (!looked) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a wrong entry would be done
+    EXPECT_TRUE(seenHeld);
+    EXPECT_FALSE(entered);
+    section.Release();
+    another.join();
+    EXPECT_TRUE(entered);  // the other part went with the pair's section
+    EXPECT_EQ(PlainLock(held).LevelsHeld(), 1);
+    EXPECT_EQ(PlainLock(other).LevelsHeld(), 0);
+    EXPECT_FALSE(PlainLock(other).Held());
+  }
+}
+
+// A thread enters the pair while another holds the output lock and a third
+// waits to stop it: the entry gives up at the output lock, and the input lock
+// it took on the way is let go, not kept by a section that holds nothing.
+TEST(PairedLock, AnEntryGivenUpAtTheSecondPartLetsTheFirstPartGo) {
+  const testing_support::Watchdog watchdog("the entry", std::chrono::seconds(60));
+  const IPtr<IChangeNotifyLock> input = Make<TChangeNotifyLock>();
+  const IPtr<IChangeNotifyLock> output = Make<TChangeNotifyLock>();
+  const IPtr<IChangeNotifyLock> paired = Make<TPairedLock>(input, nullptr, output);
+  HeldElsewhere holder(*output);
+  std::thread stopper([&] { const LockSection stop = output->StopLock(); });
+  while (!PlainLock(*output).StopPending()) std::this_thread::yield();
+
+  {
+    const LockSection section = paired->WriteLock();
+    EXPECT_TRUE(section.IsEmpty());
+    EXPECT_EQ(PlainLock(*input).LevelsHeld(), 0);
+    EXPECT_FALSE(PlainLock(*input).Held());
+    std::atomic<bool> inputTaken{false};
+    std::thread other([&] { inputTaken = static_cast<bool>(input->WriteLock()); });
+    other.join();
+    EXPECT_TRUE(inputTaken);
+  }
+  holder.Release();
+  stopper.join();
+  EXPECT_FALSE(PlainLock(*input).Held());
+  EXPECT_TRUE(paired->WriteLock());
 }
 
 }  // namespace

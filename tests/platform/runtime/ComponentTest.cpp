@@ -9,6 +9,10 @@
 namespace vx::runtime {
 namespace {
 
+std::string NameOf(const TComponent* component) {
+  return component != nullptr ? component->Name() : "nobody";
+}
+
 // Logs its life into a shared list.
 class TLogged : public TComponent {
  public:
@@ -23,6 +27,9 @@ class TLogged : public TComponent {
 
  protected:
   ~TLogged() override { log_.push_back("destroyed " + Name()); }
+  void OwnerChanging(TComponent* newOwner) override {
+    log_.push_back(Name() + " leaves " + NameOf(Owner()) + " for " + NameOf(newOwner));
+  }
 
  private:
   std::vector<std::string>& log_;
@@ -64,6 +71,70 @@ TEST(Component, LoadingCoversTheOwnedComponentsUntilLoaded) {
   EXPECT_TRUE(child->IsLoading());
   owner->Loaded();
   EXPECT_FALSE(child->IsLoading());
+}
+
+TEST(Component, TakenFromItsOwnerAComponentIsFreedByWhoeverTookIt) {
+  std::vector<std::string> log;
+  TLogged* owner = NewComponent<TLogged>(nullptr, log, "fmMain");
+  TLogged* a = NewComponent<TLogged>(owner, log, "A");
+  TLogged* b = NewComponent<TLogged>(owner, log, "B");
+  b->SetOwner(nullptr);
+  const ComponentPtr<TLogged> taken(b);
+  EXPECT_EQ(b->Owner(), nullptr);
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  EXPECT_EQ(owner->Components(0), a);
+  EXPECT_EQ(owner->FindComponent("B"), nullptr);
+  owner->Free();
+  const std::vector<std::string> expected = {"constructed fmMain",
+                                             "constructed A",
+                                             "constructed B",
+                                             "B leaves fmMain for nobody",
+                                             "before fmMain (destroying)",
+                                             "before A (destroying)",
+                                             "destroyed A",
+                                             "destroyed fmMain"};
+  EXPECT_EQ(log, expected);  // B lives on
+}
+
+TEST(Component, GivenToAnotherOwnerAComponentGoesWithThatOne) {
+  std::vector<std::string> log;
+  ComponentPtr<TLogged> first(NewComponent<TLogged>(nullptr, log, "first"));
+  TLogged* second = NewComponent<TLogged>(nullptr, log, "second");
+  TLogged* a = NewComponent<TLogged>(first.get(), log, "A");
+  NewComponent<TLogged>(second, log, "B");
+  log.clear();
+  a->SetOwner(second);
+  a->SetOwner(second);  // no change: nothing is told
+  EXPECT_EQ(log, (std::vector<std::string>{"A leaves first for second"}));
+  EXPECT_EQ(a->Owner(), second);
+  EXPECT_EQ(first->ComponentCount(), 0);
+  ASSERT_EQ(second->ComponentCount(), 2);
+  EXPECT_EQ(second->Components(1), a);  // the last of its new owner's
+  EXPECT_EQ(second->FindComponent("a"), a);
+  second->BeginLoading();
+  EXPECT_TRUE(a->IsLoading());
+  second->Loaded();
+  log.clear();
+  second->Free();
+  const std::vector<std::string> expected = {
+      "before second (destroying)", "before A (destroying)", "destroyed A",
+      "before B (destroying)",      "destroyed B",           "destroyed second"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST(Component, NoComponentIsOwnedByItselfOrByWhatItOwns) {
+  std::vector<std::string> log;
+  const ComponentPtr<TLogged> owner(NewComponent<TLogged>(nullptr, log, "fmMain"));
+  TLogged* a = NewComponent<TLogged>(owner.get(), log, "A");
+  TLogged* b = NewComponent<TLogged>(a, log, "B");
+  log.clear();
+  EXPECT_THROW(a->SetOwner(a), EAssertionFailed);
+  EXPECT_THROW(a->SetOwner(b), EAssertionFailed);
+  EXPECT_THROW(owner->SetOwner(b), EAssertionFailed);
+  EXPECT_TRUE(log.empty());  // nobody was told of a change
+  EXPECT_EQ(a->Owner(), owner.get());
+  EXPECT_EQ(b->Owner(), a);
+  EXPECT_EQ(owner->Owner(), nullptr);
 }
 
 TEST(Component, ItsNameIsPublished) {

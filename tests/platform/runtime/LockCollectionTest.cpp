@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,76 @@ TEST_F(LockCollectionTest, ChangesWaitForTheStructureLock) {
   adder.join();
   EXPECT_TRUE(added);
   EXPECT_EQ(guarded.Count(), 1);
+}
+
+// Gives each new channel the gain 100 + its index, and notes the index it had
+// then and whether both locks of the addition were held.
+class TNumberingChannels final : public TLockCollectionOf<TChannelItem> {
+ public:
+  TNumberingChannels(TComponent* owner, const IPtr<IChangeNotifyLock>& structureLock)
+      : TLockCollectionOf(owner, Make<TChangeNotifyLock>(), structureLock),
+        structure(structureLock) {}
+  const IPtr<IChangeNotifyLock> structure;
+  std::vector<int> added;
+  bool lockedEachTime = true;
+
+ protected:
+  void ItemAdded(TLockCollectionItem& item) override {
+    auto& channel = static_cast<TChannelItem&>(item);
+    added.push_back(channel.Index());
+    lockedEachTime = lockedEachTime && Lock().Parts()[0]->LevelsHeld() > 0 &&
+                     structure->Parts()[0]->LevelsHeld() > 0;
+    channel.SetGain(100 + channel.Index());
+  }
+};
+
+class NumberedItems : public LockCollectionTest {
+ protected:
+  std::vector<int> Gains() const {
+    std::vector<int> gains;
+    for (int i = 0; i < numbered_.Count(); ++i) gains.push_back(numbered_[i].Gain());
+    return gains;
+  }
+  TNumberingChannels numbered_{owner_.get(), Make<TChangeNotifyLock>()};
+};
+
+TEST_F(NumberedItems, EveryWayOfAddingAnItemPassesThroughTheHookInsideTheLocks) {
+  struct Way {
+    const char* name;
+    std::function<void(TNumberingChannels&)> toThree;
+  };
+  const Way ways[] = {
+      {"Add",
+       [](TNumberingChannels& c) {
+         while (c.Count() < 3) c.Add();
+       }},
+      {"SetCount", [](TNumberingChannels& c) { c.SetCount(3); }},
+      {"stored Count", [](TNumberingChannels& c) { SetPublished(c, "Count", "3"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    numbered_.SetCount(1);
+    numbered_.added.clear();
+    way.toThree(numbered_);
+    EXPECT_EQ(numbered_.added, (std::vector<int>{1, 2}));  // the new ones, each in place
+    EXPECT_EQ(Gains(), (std::vector<int>{100, 101, 102}));
+    EXPECT_TRUE(numbered_.lockedEachTime);
+    numbered_.SetCount(2);  // fewer items add none
+    EXPECT_EQ(numbered_.added.size(), 2u);
+  }
+}
+
+TEST_F(NumberedItems, ValuesStoredOrAssignedAfterTheCountReplaceTheHooks) {
+  SetPublished(numbered_, "Count", "2");
+  SetPublished(numbered_, "Items[1].Gain", "7");
+  EXPECT_EQ(Gains(), (std::vector<int>{100, 7}));
+
+  TLockCollectionOf<TChannelItem> source{owner_.get(), Make<TChangeNotifyLock>()};
+  for (const int gain : {4, 5, 6}) source.Add().SetGain(gain);
+  numbered_.added.clear();
+  numbered_.Assign(source);
+  EXPECT_EQ(numbered_.added, (std::vector<int>{2}));
+  EXPECT_EQ(Gains(), (std::vector<int>{4, 5, 6}));
 }
 
 }  // namespace

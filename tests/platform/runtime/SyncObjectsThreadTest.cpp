@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime/SyncObjects.h"
+#include "support/Watchdog.h"
 
 namespace vx::runtime {
 namespace {
@@ -35,6 +37,68 @@ TEST(Event, ASignalFromAnotherThreadEndsAnEndlessWait) {
   std::thread signaller([&] { event->Signal(); });
   EXPECT_TRUE(event->WaitFor(kInfinite));
   signaller.join();
+}
+
+// Two threads pass a turn back and forth through two auto-reset events, each
+// asleep while it waits: no wake is lost, and what one writes before it
+// signals the other reads after its wait.
+TEST(Event, ATurnPassedBackAndForthIsNeverLost) {
+  const testing_support::Watchdog watchdog("the turns", std::chrono::seconds(60));
+  const IPtr<IEvent> ping = CreateEvent();
+  const IPtr<IEvent> pong = CreateEvent();
+  int turn = 0;  // plain: the events order the writes
+  std::thread other([&] {
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_TRUE(ping->WaitFor(kInfinite));
+      ++turn;
+      pong->Signal();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    ++turn;
+    ping->Signal();
+    ASSERT_TRUE(pong->WaitFor(kInfinite));
+  }
+  other.join();
+  EXPECT_EQ(turn, 4000);
+}
+
+TEST(Event, AManualResetEventWakesEverySleeper) {
+  const testing_support::Watchdog watchdog("the sleepers", std::chrono::seconds(60));
+  const IPtr<IEvent> event = CreateEvent(EventReset::Manual);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> sleepers;
+  for (int t = 0; t < 4; ++t) {
+    sleepers.emplace_back([&] {
+      if (event->WaitFor(kInfinite)) ++woken;
+    });
+  }
+  event->Signal();
+  for (std::thread& t : sleepers) t.join();
+  EXPECT_EQ(woken, 4);
+}
+
+TEST(Semaphore, SleepingTakersAreWokenByEachRelease) {
+  const testing_support::Watchdog watchdog("the takers", std::chrono::seconds(60));
+  const IPtr<ISemaphore> semaphore = CreateSemaphore(0, 10000);
+  std::atomic<int> taken{0};
+  std::vector<std::thread> takers;
+  for (int t = 0; t < 4; ++t) {
+    takers.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(semaphore->Decrement(kInfinite));
+        ++taken;
+      }
+    });
+  }
+  // Released one at a time, mostly to takers that sleep.
+  for (int i = 0; i < 2000; ++i) {
+    semaphore->Increment();
+    if (i % 64 == 0) std::this_thread::yield();
+  }
+  for (std::thread& t : takers) t.join();
+  EXPECT_EQ(taken, 2000);
+  EXPECT_FALSE(semaphore->Decrement(0));
 }
 
 TEST(Semaphore, ReleasesBeyondTheCapAreLost) {

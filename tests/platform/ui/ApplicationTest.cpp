@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ExceptionReport.h"
 #include "support/UiTestApplication.h"
+#include "support/Watchdog.h"
 
 namespace vx::ui {
 namespace {
@@ -36,6 +41,28 @@ TEST(ApplicationTest, AnExceptionFromAnEventHandlerIsReportedAndTheLoopGoesOn) {
   SetExceptionReporter(previous);
   EXPECT_EQ(receiver.events, 2);
   EXPECT_EQ(reported, (std::vector<std::string>{"Start failed - 2 - 2"}));
+}
+
+// The default report of an error while the window is up belongs to the window
+// and runs no loop of its own: nothing blocks the window, so a close request
+// reaches it and closes it at once.
+TEST(ApplicationTest, TheDefaultReportLeavesTheWindowFreeToClose) {
+  const ExceptionReporter previous = SetExceptionReporter(nullptr);
+  QWidget window;
+  window.show();
+  {
+    const testing_support::Watchdog watchdog("the default report", std::chrono::seconds(20));
+    ReportException(
+        std::make_exception_ptr(std::runtime_error("Can't open audio device. - 2 - 2")));
+  }
+  const QMessageBox* box = window.findChild<QMessageBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), "Can't open audio device. - 2 - 2");
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  SetExceptionReporter(previous);
 }
 
 TEST(ApplicationTest, MessagesOfExceptionsWithoutTextAreFixed) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEvent>
 
 #include "platform/ui/PacedLabel.h"
@@ -10,30 +10,26 @@
 namespace vx::ui {
 namespace {
 
-using testing_support::SpinEventLoopFor;
 using testing_support::SpinEventLoopUntil;
 
-// A shown label with its paints counted; `sincePaint` restarts after each.
+// A shown label with its paints counted, settled after its first paint.
 class PacedLabelTest : public testing::Test, public QObject {
  protected:
   PacedLabelTest() {
     label_.installEventFilter(this);
     label_.show();
     EXPECT_TRUE(SpinEventLoopUntil([&] { return paints_ > 0; }));
+    QCoreApplication::processEvents();
+    paints_ = 0;
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints_;
-      sincePaint_.start();
-    }
+    if (event->type() == QEvent::Paint) ++paints_;
     return false;
   }
 
-  static constexpr qint64 kInterval = PacedLabel::kShowInterval.count();
   PacedLabel label_{QStringLiteral("--.- Hz")};
   int paints_ = 0;
-  QElapsedTimer sincePaint_;
 };
 
 TEST(PacedLabelHiddenTest, AHiddenLabelTakesEveryCaptionAtOnce) {
@@ -45,37 +41,33 @@ TEST(PacedLabelHiddenTest, AHiddenLabelTakesEveryCaptionAtOnce) {
   }
 }
 
-TEST_F(PacedLabelTest, ACaptionSetAnIntervalAfterThePaintGoesOnTheLabelAtOnce) {
-  SpinEventLoopFor(2 * kInterval);
-  ASSERT_GE(sincePaint_.elapsed(), kInterval);
-  label_.SetCaption(QStringLiteral("440.00 Hz"));
-  EXPECT_EQ(label_.text(), "440.00 Hz");
-  // Further captions before that paint join it.
-  label_.SetCaption(QStringLiteral("441.00 Hz"));
-  EXPECT_EQ(label_.text(), "441.00 Hz");
-  const int before = paints_;
-  ASSERT_TRUE(SpinEventLoopUntil([&] { return paints_ > before; }));
-}
-
-TEST_F(PacedLabelTest, ABurstCostsOnePaintAndShowsItsLastCaption) {
-  const int before = paints_;
-  for (int i = 1; i <= 50; ++i) label_.SetCaption(QString::number(i) + QStringLiteral(".00 Hz"));
-  EXPECT_EQ(label_.Caption(), "50.00 Hz");
-  ASSERT_TRUE(SpinEventLoopUntil([&] { return label_.text() == "50.00 Hz" && paints_ > before; }));
-  SpinEventLoopFor(3 * kInterval);
-  EXPECT_EQ(paints_, before + 1);
-}
-
-TEST_F(PacedLabelTest, ACaptionSetSoonAfterAPaintWaitsForTheInterval) {
-  label_.SetCaption(QStringLiteral("440.00 Hz"));
-  const int before = paints_;
-  ASSERT_TRUE(SpinEventLoopUntil([&] { return paints_ > before; }));
-  label_.SetCaption(QStringLiteral("880.00 Hz"));
-  // Unless this thread was held up for the whole interval, the caption waits.
-  if (sincePaint_.elapsed() < kInterval) {
-    EXPECT_EQ(label_.text(), "440.00 Hz");
+TEST_F(PacedLabelTest, CaptionsWaitForTheNextShowWhichPaintsTheNewestInTheSameTurn) {
+  for (int tick = 1; tick <= 3; ++tick) {
+    for (int i = 1; i <= 20; ++i) {
+      label_.SetCaption(QString::number(100 * tick + i) + QStringLiteral(".00 Hz"));
+      QCoreApplication::processEvents();
+    }
+    const QString newest = QString::number(100 * tick + 20) + QStringLiteral(".00 Hz");
+    EXPECT_EQ(label_.Caption(), newest);
+    EXPECT_NE(label_.text(), newest) << "shown before the tick";
+    EXPECT_EQ(paints_, tick - 1) << "painted before the tick";
+    label_.ShowCaption();
+    EXPECT_EQ(label_.text(), newest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints_, tick) << "one paint in the turn of the tick";
   }
-  EXPECT_TRUE(SpinEventLoopUntil([&] { return label_.text() == "880.00 Hz"; }));
+}
+
+TEST_F(PacedLabelTest, AShowWithoutANewCaptionPaintsNothing) {
+  label_.SetCaption(QStringLiteral("440.00 Hz"));
+  label_.ShowCaption();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(paints_, 1);
+  label_.SetCaption(QStringLiteral("440.00 Hz"));  // the same again
+  label_.ShowCaption();
+  label_.ShowCaption();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints_, 1);
 }
 
 }  // namespace

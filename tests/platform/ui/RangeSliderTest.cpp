@@ -83,15 +83,47 @@ TEST_F(RangeSliderTest, DraggingMovesTheNearerThumb) {
   EXPECT_EQ(slider_.PositionRight(), 0);
 }
 
-TEST_F(RangeSliderTest, ThumbsThatMetCanBePartedAgain) {
-  slider_.SetPositionRight(0);
-  Drag(6, 106);  // both at Min: the right one moves
-  EXPECT_EQ(slider_.PositionLeft(), 0);
-  EXPECT_EQ(slider_.PositionRight(), 500);
+TEST_F(RangeSliderTest, ThumbsThatMetArePartedByTheThumbOnTheSideOfTheDrag) {
+  // Both thumbs on one spot; a press anywhere on them, then a drag: the thumb
+  // that can move that way takes it, the other stays.
+  struct Case {
+    int at;           // where both thumbs stand
+    int pressOffset;  // pixels from their tip, within the thumb
+    int to;           // where the drag ends
+    int wantLeft, wantRight;
+  };
+  const Case cases[] = {
+      {500, 0, 156, 500, 750},   {500, 0, 56, 250, 500},     {500, -5, 156, 500, 750},
+      {500, 5, 56, 250, 500},    {0, 0, 106, 0, 500},        {0, 3, 106, 0, 500},
+      {1000, 0, 156, 750, 1000}, {1000, -3, 156, 750, 1000}, {500, 4, 0, 0, 500},
+      {500, -4, 212, 500, 1000},
+  };
+  for (const Case& c : cases) {
+    slider_.SetPositionRight(1000);
+    slider_.SetPositionLeft(c.at);
+    slider_.SetPositionRight(c.at);
+    const int tip = slider_.PositionToX(c.at);
+    Drag(tip + c.pressOffset, c.to);
+    EXPECT_EQ(slider_.PositionLeft(), c.wantLeft) << c.at << " " << c.pressOffset << " " << c.to;
+    EXPECT_EQ(slider_.PositionRight(), c.wantRight) << c.at << " " << c.pressOffset << " " << c.to;
+  }
+}
+
+TEST_F(RangeSliderTest, APressOnThumbsThatMetMovesNothingUntilTheDragGoesOneWay) {
   slider_.SetPositionLeft(500);
-  Drag(106, 56);  // both in the middle: the left one moves
-  EXPECT_EQ(slider_.PositionLeft(), 250);
-  EXPECT_EQ(slider_.PositionRight(), 500);
+  slider_.SetPositionRight(500);
+  changes_.clear();
+  Mouse(QEvent::MouseButtonPress, 110, Qt::LeftButton);  // 4 pixels right of the tip
+  Mouse(QEvent::MouseMove, 110, Qt::LeftButton);
+  EXPECT_EQ(changes_, (std::vector<std::pair<int, int>>{}));
+  Mouse(QEvent::MouseMove, 96, Qt::LeftButton);   // leftwards: the left thumb
+  Mouse(QEvent::MouseMove, 126, Qt::LeftButton);  // it stops at the right one
+  Mouse(QEvent::MouseButtonRelease, 126, Qt::NoButton);
+  EXPECT_EQ(changes_, (std::vector<std::pair<int, int>>{{450, 500}, {500, 500}}));
+  changes_.clear();
+  Mouse(QEvent::MouseButtonPress, 106, Qt::LeftButton);  // a click alone
+  Mouse(QEvent::MouseButtonRelease, 106, Qt::NoButton);
+  EXPECT_EQ(changes_, (std::vector<std::pair<int, int>>{}));
 }
 
 }  // namespace

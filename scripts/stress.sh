@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs the stress program (tests/stress) for longer than scripts/test.sh does,
+# after building it in the build folder of the chosen kind:
+#
+#   scripts/stress.sh [seconds] [virtual|alsa] [tsan|asan|release] [--seed S]
+#
+# (defaults: 600 s, virtual, tsan). The program prints what it found and ends
+# with a non-zero status on a sanitizer report, an operation of 10 s or more,
+# a failed health check or a window that did not close on the first request.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage="usage: scripts/stress.sh [seconds] [virtual|alsa] [tsan|asan|release] [--seed S]"
+seconds=${1:-600}
+backend=${2:-virtual}
+kind=${3:-tsan}
+shift $(($# < 3 ? $# : 3))
+[[ $seconds =~ ^[0-9]+$ && $backend =~ ^(virtual|alsa)$ ]] || { echo "$usage" >&2; exit 2; }
+case $kind in
+  tsan) folder=build/tsan
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TSAN=ON -DVX_BUILD_BENCH=OFF) ;;
+  asan) folder=build/test
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON) ;;
+  release) folder=build/stress-release
+           flags=(-DCMAKE_BUILD_TYPE=Release -DVX_BUILD_BENCH=OFF) ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
+
+scripts/setup-deps.sh
+cmake -S . -B "$folder" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$folder" -j "$(nproc)" --target vx_stress
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+run=()
+# ThreadSanitizer needs the classic address layout (see scripts/test.sh).
+if [[ $kind == tsan ]] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  run=(setarch "$(uname -m)" -R)
+fi
+exec "${run[@]}" "$folder/tests/vx_stress" --seconds "$seconds" --backend "$backend" "$@"

@@ -1,0 +1,111 @@
+// A receiver that waits inside a delivery (as a full queue holds its sender
+// back) gives up as soon as the source of that delivery, or of a delivery it
+// is nested in, cancels its deliveries; a cancel of any other source leaves
+// it waiting.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "PinTestKit.h"
+#include "platform/pins/OWDeliveryCancel.h"
+#include "platform/pins/OWOperations.h"
+#include "support/Watchdog.h"
+
+namespace vx::pin_tests {
+namespace {
+
+using testing_support::Watchdog;
+
+// A sink handler that waits, as a receiver without room does, until the
+// delivery it runs in is cancelled; the waiting thread reports how it ended.
+class WaitingReceiverSink {
+ public:
+  TOWBasicPinNotificationEvent Handler() {
+    return [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
+      // Registered outside the mutex, which the wake takes.
+      const TOWWaitingReceiver waiting([this] {
+        const std::lock_guard woken(mutex_);
+        changed_.notify_all();
+      });
+      std::unique_lock guard(mutex_);
+      waiting_ = true;
+      changed_.notify_all();
+      // The test's own bound: a cancel that is missed fails by the watchdog.
+      while (!OWDeliveryCancelled()) changed_.wait_for(guard, std::chrono::seconds(1));
+      waiting_ = false;
+      gaveUp_ = true;
+      return TOWNotifyResult();
+    };
+  }
+  void AwaitWaiting() {
+    std::unique_lock guard(mutex_);
+    changed_.wait(guard, [this] { return waiting_; });
+  }
+  bool GaveUp() const { return gaveUp_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool waiting_ = false;
+  std::atomic<bool> gaveUp_{false};
+};
+
+class DeliveryCancel : public testing::Test {
+ protected:
+  ComponentPtr producer = NewTestComponent();
+  ComponentPtr relay = NewTestComponent();
+  ComponentPtr consumer = NewTestComponent();
+  WaitingReceiverSink receiver;
+  PinPtr<TOWDispatchSourcePin> source = NewSource(*producer, {&kChannel});
+  PinPtr<TOWDispatchSinkPin> sink = NewSink(*consumer, {&kChannel}, receiver.Handler());
+};
+
+TEST_F(DeliveryCancel, AReceiverWaitingInsideTheSourcesDeliveryGivesUpAtOnce) {
+  source->Connect(*sink);
+  const Watchdog watchdog("a cancelled delivery", std::chrono::seconds(20));
+  std::thread sender([&] { source->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0)); });
+  receiver.AwaitWaiting();
+  {
+    const TOWDeliveryCancel cancel(*source);
+    EXPECT_TRUE(source->DeliveriesCancelled());
+    sender.join();
+  }
+  EXPECT_TRUE(receiver.GaveUp());
+  EXPECT_FALSE(source->DeliveriesCancelled());
+}
+
+// The receiver waits in a delivery that a relay's handler makes while it is
+// being delivered to: the source at the head of the chain ends the wait; an
+// unrelated source does not.
+TEST_F(DeliveryCancel, ACancelReachesAWaitNestedInTheDeliveriesItCaused) {
+  PinPtr<TOWDispatchSourcePin> relayOut = NewSource(*relay, {&kChannel});
+  PinPtr<TOWDispatchSinkPin> relayIn =
+      NewSink(*relay, {&kChannel},
+              [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                  const IOWNotifyOperation& operation) { return relayOut->Notify(operation); });
+  source->Connect(*relayIn);
+  relayOut->Connect(*sink);
+  PinPtr<TOWDispatchSourcePin> unrelated = NewSource(*producer, {&kChannel});
+
+  const Watchdog watchdog("a cancelled nested delivery", std::chrono::seconds(20));
+  std::thread sender([&] { source->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0)); });
+  receiver.AwaitWaiting();
+  {
+    const TOWDeliveryCancel other(*unrelated);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(receiver.GaveUp());
+  }
+  {
+    const TOWDeliveryCancel cancel(*source);
+    sender.join();
+  }
+  EXPECT_TRUE(receiver.GaveUp());
+}
+
+}  // namespace
+}  // namespace vx::pin_tests

@@ -1,0 +1,99 @@
+#pragma once
+// The health check of a stress run, on the user-interface thread while the
+// workers are idle. It brings the window back to a known state and checks
+// that the chain works in it:
+//   1. every channel's settings as the window had them at the start (extra
+//      channels silent), spectrum Order, the noise's rate, levels and seed,
+//      the devices' names and their alternatives' as they were, capture and
+//      noise running: the mixer then delivers;
+//   2. the player closed, the mixer and every source restarted (the spectrum
+//      takes its Order at a start), the tone file whole, the file source
+//      chosen with the tone's name: the mixer delivers again, and the label
+//      does not show the tone while the player is stopped;
+//   3. Start pressed: the label shows the tone's frequency, "1033.59 Hz".
+// What failed is printed with the state of the window and the mixer.
+//
+// The mixer's deliveries are counted by one more sink on its output, linked
+// for the check's lifetime.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/ALAudioMixer.h"
+#include "dataflow/ALOWAudioPins.h"
+#include "platform/runtime/LockComponent.h"
+#include "stress/ChannelSettings.h"
+#include "stress/ExtraComponents.h"
+#include "stress/OperationLog.h"
+#include "stress/ScratchFiles.h"
+
+namespace vx {
+class TfmMain;
+}
+
+namespace vx::stress {
+
+// Counts the buffers the mixer delivers, as one more sink after the window's own.
+class MixedBuffers {
+ public:
+  explicit MixedBuffers(TALAudioMixer& mixer);
+  std::int64_t Count() const { return count_; }
+
+ private:
+  runtime::ComponentPtr<runtime::TLockComponent> component_{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  std::atomic<std::int64_t> count_ = 0;
+  PinPtr<TALOWAudioSinkPin> pin_;
+};
+
+class HealthCheck {
+ public:
+  // Generous: a sanitizer slows the chain many times over.
+  static constexpr std::chrono::seconds kFlowLimit{5};
+  static constexpr std::chrono::seconds kToneLimit{20};
+  static constexpr int kFlowBuffers = 10;
+
+  // Takes the window's settings as they are now as the known state.
+  HealthCheck(TfmMain& form, const ScratchFiles& files, ExtraComponents& extras, OperationLog& log,
+              OperationLog::Slot& slot);
+
+  // Prints what it found; answers whether the chain passed.
+  bool Run(int number);
+
+ private:
+  struct KnownState {
+    std::array<ChannelSettings, 3> channels;
+    std::int32_t order;
+    double noiseRate;
+    double noiseLow;
+    double noiseHigh;
+    std::uint32_t noiseSeed;
+    std::vector<std::string> captureDevices;  // the name, then the alternatives'
+    std::vector<std::string> outputDevices;
+  };
+
+  // Runs `step` as an operation of the user-interface thread.
+  void Step(const char* name, const std::function<void()>& step);
+  void RestoreSettings();
+  // Each step an operation of its own: one that fails leaves the others to run.
+  void RestartChain();
+  void ChooseToneFile();
+  // Empty when the mixer delivered kFlowBuffers within kFlowLimit, else what failed.
+  std::string AwaitFlow(const std::string& when);
+  std::string PlayTone(double& seconds);
+  std::string DescribeState() const;
+
+  TfmMain& form_;
+  const ScratchFiles& files_;
+  ExtraComponents& extras_;
+  OperationLog& log_;
+  OperationLog::Slot& slot_;
+  const KnownState known_;
+  MixedBuffers mixed_;
+};
+
+}  // namespace vx::stress

@@ -1,0 +1,134 @@
+#include "stress/ScratchFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "stress/Tone.h"
+
+namespace vx::stress {
+
+namespace {
+
+using testing_support::Bytes;
+
+// Long enough for a health check to hear it under a sanitizer.
+constexpr double kToneSeconds = 30;
+
+// The bytes of a file libsndfile writes in `format` with the test signal.
+Bytes SndfileBytes(const std::string& scratch, int format, int channels, int rate, double seconds) {
+  testing_support::WriteWithSndfile(
+      scratch, format, channels, rate,
+      testing_support::TestSignal(static_cast<int>(seconds * rate), channels));
+  Bytes bytes = testing_support::ReadFileBytes(scratch);
+  std::filesystem::remove(scratch);
+  return bytes;
+}
+
+// A 16-bit stereo file as a tool writing to a pipe leaves it: the RIFF and
+// data sizes are placeholders it could not go back to fill in.
+Bytes PipeBytes() {
+  Bytes data;
+  for (const std::int16_t sample : testing_support::TestSignal(kToneRate * 3, 2)) {
+    testing_support::PutU16(data, static_cast<std::uint16_t>(sample));
+  }
+  return testing_support::RiffWriter()
+      .Chunk("fmt ", testing_support::PlainRecord({}))
+      .ChunkSized("data", 0xFFFFFFFF, data)
+      .File(0xFFFFFFFF);
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Writes a new file and renames it over `path`: a reader that has the old
+// one open goes on reading it.
+void WriteAndRename(const std::string& path, const Bytes& bytes, const std::string& suffix) {
+  const std::string fresh = path + suffix;
+  WriteBytes(fresh, bytes);
+  std::filesystem::rename(fresh, path);
+}
+
+std::string ThreadSuffix() {
+  return ".new" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+}
+
+}  // namespace
+
+ScratchFiles::ScratchFiles(const testing_support::ScratchFolder& folder) {
+  const std::string scratch = folder.File("writing.wav");
+  tone_ = folder.File("tone.wav");
+  testing_support::WriteFloatsWithSndfile(tone_, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kToneRate,
+                                          StereoTone(kFileTone, kToneSeconds));
+  files_[tone_] = testing_support::ReadFileBytes(tone_);
+  files_[folder.File("mulaw-8k-mono.wav")] =
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000, 5);
+  files_[folder.File("ima-adpcm-22k.wav")] =
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050, 5);
+  files_[folder.File("float-48k.wav")] =
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 5);
+  files_[folder.File("pcm24-96k-mono.wav")] =
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, 3);
+  files_[folder.File("short.wav")] =
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.05);
+  files_[folder.File("pipe.wav")] = PipeBytes();
+  Bytes cut = files_[tone_];
+  cut.resize(cut.size() / 7 + 3);
+  files_[folder.File("cut.wav")] = cut;
+  files_[folder.File("not-a-wave.wav")] = Bytes(cut.begin() + 1000, cut.begin() + 5000);
+
+  for (const auto& [path, bytes] : files_) {
+    WriteBytes(path, bytes);
+    names_.push_back(path);
+  }
+  names_.push_back(folder.File("missing.wav"));
+}
+
+std::vector<std::string> ScratchFiles::Names() const {
+  return names_;
+}
+
+const std::string& ScratchFiles::AnyName(std::mt19937_64& random) const {
+  return names_[std::uniform_int_distribution<std::size_t>(0, names_.size() - 1)(random)];
+}
+
+const std::string& ScratchFiles::AnyFile(std::mt19937_64& random) const {
+  auto file = files_.begin();
+  std::advance(file, std::uniform_int_distribution<std::size_t>(0, files_.size() - 1)(random));
+  return file->first;
+}
+
+void ScratchFiles::RestoreTone() const {
+  WriteAndRename(tone_, files_.at(tone_), ThreadSuffix());
+}
+
+void ScratchFiles::Truncate(std::mt19937_64& random) const {
+  const std::string& path = AnyFile(random);
+  std::error_code error;  // another thread may be renaming a new file over it
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return;
+  std::filesystem::resize_file(path, std::uniform_int_distribution<std::uintmax_t>(0, size)(random),
+                               error);
+}
+
+void ScratchFiles::Replace(std::mt19937_64& random) const {
+  const std::string& path = AnyFile(random);
+  const Bytes& other = files_.at(AnyFile(random));
+  if (std::bernoulli_distribution(0.5)(random)) {
+    WriteBytes(path, other);
+  } else {
+    WriteAndRename(path, other, ThreadSuffix());
+  }
+}
+
+void ScratchFiles::Restore(std::mt19937_64& random) const {
+  const std::string& path = AnyFile(random);
+  WriteAndRename(path, files_.at(path), ThreadSuffix());
+}
+
+}  // namespace vx::stress

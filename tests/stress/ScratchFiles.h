@@ -1,0 +1,55 @@
+#pragma once
+// The WAV files the players of a stress run play, in a scratch folder: the
+// tone of the health check (kFileTone, stereo 16-bit at 44100 Hz) and files of
+// other kinds that real tools write (µ-law, ADPCM, float, 24-bit, a header
+// with the placeholder sizes of a file written through a pipe, a short one, a
+// cut one, one of bytes that are no WAV file), each written once by the
+// project's test writers and kept in memory, so that any file can be cut
+// short, replaced by another's bytes or restored while players read it.
+//
+// Threads: any; the files' bytes are fixed at construction. Two threads that
+// write one file at once leave it with some mix of the two, which is one more
+// file a player has to cope with.
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/WaveFileWriter.h"
+
+namespace vx::stress {
+
+// Bin 6 of a 256-sample frame at 44100 Hz: reads "1033.59 Hz".
+inline constexpr double kFileTone = 1033.59375;
+
+class ScratchFiles {
+ public:
+  explicit ScratchFiles(const testing_support::ScratchFolder& folder);
+
+  const std::string& TonePath() const { return tone_; }
+  // Every file, and a name in the folder that no file has.
+  std::vector<std::string> Names() const;
+  // A name of Names().
+  const std::string& AnyName(std::mt19937_64& random) const;
+
+  // The tone whole again, in one step (a new file renamed over the old).
+  void RestoreTone() const;
+  // A file cut to a random length of what it holds.
+  void Truncate(std::mt19937_64& random) const;
+  // A file overwritten in place with another file's bytes, or replaced by a
+  // new file that holds them.
+  void Replace(std::mt19937_64& random) const;
+  // A file with its own bytes again.
+  void Restore(std::mt19937_64& random) const;
+
+ private:
+  const std::string& AnyFile(std::mt19937_64& random) const;
+
+  std::map<std::string, testing_support::Bytes> files_;  // by path; fixed
+  std::vector<std::string> names_;                       // the paths, and the missing one
+  std::string tone_;
+};
+
+}  // namespace vx::stress
