@@ -13,6 +13,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <kissfft/kissfft.hh>
 #include <map>
 #include <random>
@@ -28,8 +29,9 @@ constexpr int kMinOrder = 4;
 constexpr int kMaxOrder = 16;
 
 // The buffers one order's variants share: N input doubles and N + 2 output
-// doubles (the CCS layout, which is FFTW's r2c layout too), both from
-// fftw_malloc, whose alignment suits every variant.
+// doubles (the CCS layout, which is FFTW's r2c layout too), both starting on
+// a cache line. fftw_malloc aligns only to FFTW's own vector width (32 bytes
+// here), so two runs could hand the variants differently placed buffers.
 class SharedBuffers {
  public:
   static SharedBuffers& Of(int order) {
@@ -37,15 +39,15 @@ class SharedBuffers {
     return buffers.try_emplace(order, order).first->second;
   }
   explicit SharedBuffers(int order) : N(std::size_t{1} << order) {
-    in = fftw_alloc_real(N);
-    out = fftw_alloc_real(N + 2);
+    in = AllocateLines(N);
+    out = AllocateLines(N + 2);
     std::mt19937 engine(order);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (std::size_t i = 0; i < N; ++i) in[i] = uniform(engine);
   }
   ~SharedBuffers() {
-    fftw_free(in);
-    fftw_free(out);
+    std::free(in);
+    std::free(out);
   }
   SharedBuffers(const SharedBuffers&) = delete;
   SharedBuffers& operator=(const SharedBuffers&) = delete;
@@ -53,6 +55,13 @@ class SharedBuffers {
   const std::size_t N;
   double* in;
   double* out;
+
+ private:
+  static constexpr std::size_t kLine = 64;
+  static double* AllocateLines(std::size_t count) {
+    const std::size_t bytes = (count * sizeof(double) + kLine - 1) / kLine * kLine;
+    return static_cast<double*>(std::aligned_alloc(kLine, bytes));
+  }
 };
 
 void Scale(double* data, std::size_t n, double factor) {

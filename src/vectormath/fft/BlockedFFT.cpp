@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "vectormath/fft/FFTKernels.h"
-
 namespace vx::fft {
 
 namespace {
@@ -36,55 +34,58 @@ const double* ScaleOf(Direction direction, const FFTSpec& spec) {
   return scaled ? &spec.factor : nullptr;
 }
 
-// The radix passes over one innermost row, scaled by its last pass.
-void InnermostTransform(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
-                        std::int64_t count) {
-  ActiveFFTKernels().gatheredRadix4Passes[Index(direction)](
-      input.src, input.stride, data, static_cast<int>(count), spec.TwiddleTable,
-      ScaleOf(direction, spec));
-}
-
 // 512-point segments, each scaled by its last radix pass, then the combining stages.
-void SegmentedFFT(Direction direction, const FFTSpec& spec, RowInput input, Complex64f* data,
-                  std::int64_t A) {
-  ActiveFFTKernels().segmentedPasses[Index(direction)](
-      input.src, input.stride, data, A, static_cast<int>(kSegment), spec.TwiddleTable,
-      spec.QuarterTwiddleTable, ScaleOf(direction, spec));
+void SegmentedFFT(const FFTKernels& kernels, Direction direction, const FFTSpec& spec,
+                  RowInput input, Complex64f* data, std::int64_t A) {
+  kernels.segmentedPasses[Index(direction)](input.src, input.stride, data, A,
+                                            static_cast<int>(kSegment), spec.TwiddleTable,
+                                            spec.QuarterTwiddleTable, ScaleOf(direction, spec));
 }
 
 // One level of L = 2^l points: R rows of C, the rows first (row r then holds
 // the transform of the inputs congruent to rev(r) modulo R), then the columns.
 // Kept out of interprocedural specialisation: the recursion is at most three
 // levels deep, which the compiler cannot see when it unrolls it.
-[[gnu::noipa]] void FourStepFFT(Direction direction, const FFTSpec& spec, RowInput input,
-                                Complex64f* data, int l, int depth, Complex64f* work) {
+[[gnu::noipa]] void FourStepFFT(const FFTKernels& kernels, Direction direction, const FFTSpec& spec,
+                                RowInput input, Complex64f* data, int l, int depth,
+                                Complex64f* work) {
   const int T = FourStepSplit[l];
   const int inner = l - T;
   const std::int64_t R = std::int64_t{1} << T;
   const std::int64_t C = std::int64_t{1} << inner;
-  for (std::int64_t row = 0; row < R; ++row) {
-    Complex64f* p = data + row * C;
-    const RowInput rowInput = input.Part(row, T);
-    if (inner <= kMaxRadixOrder)
-      InnermostTransform(direction, spec, rowInput, p, C);
-    else if (FourStepSplit[inner] != 0)
-      FourStepFFT(direction, spec, rowInput, p, inner, depth + 1, work);
-    else
-      SegmentedFFT(direction, spec, rowInput, p, C);
+  if (inner <= kMaxRadixOrder) {
+    // The radix passes over the rows, each scaled by its last pass.
+    kernels.fourStepRows[Index(direction)](input.src, input.stride, data, static_cast<int>(R),
+                                           static_cast<int>(C), spec.TwiddleTable,
+                                           ScaleOf(direction, spec));
+  } else {
+    for (std::int64_t row = 0; row < R; ++row) {
+      Complex64f* p = data + row * C;
+      const RowInput rowInput = input.Part(row, T);
+      if (FourStepSplit[inner] != 0)
+        FourStepFFT(kernels, direction, spec, rowInput, p, inner, depth + 1, work);
+      else
+        SegmentedFFT(kernels, direction, spec, rowInput, p, C);
+    }
   }
-  ActiveFFTKernels().fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
-                                                       spec.ColumnTwiddleTables[depth], work);
+  kernels.fourStepColumns[Index(direction)](data, R, C, spec.StepTwiddleTables[depth],
+                                            spec.ColumnTwiddleTables[depth], work);
 }
 
 }  // namespace
 
-void BlockedFFT(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* data,
-                int m, Complex64f* work) {
+bool BlockedFFTReadsItsSource(int m) {
+  const int T = FourStepSplit[m];
+  return T == 0 || m - T <= kMaxRadixOrder;
+}
+
+void BlockedFFT(const FFTKernels& kernels, Direction direction, const FFTSpec& spec,
+                const Complex64f* src, Complex64f* data, int m, Complex64f* work) {
   const RowInput input{src, 1};
   if (FourStepSplit[m] != 0)
-    FourStepFFT(direction, spec, input, data, m, 0, work);
+    FourStepFFT(kernels, direction, spec, input, data, m, 0, work);
   else
-    SegmentedFFT(direction, spec, input, data, std::int64_t{1} << m);
+    SegmentedFFT(kernels, direction, spec, input, data, std::int64_t{1} << m);
 }
 
 }  // namespace vx::fft

@@ -66,7 +66,7 @@ typename V::Reg Scaled(typename V::Reg v, const double* scale) {
 // shuffles of the twiddles.
 template <class V>
 struct FirstStageTwiddles {
-  typename V::Reg w[24] = {};
+  typename V::Reg w[24];  // only the entries that group size G reads are set
   FirstStageTwiddles(int G, int M, const Complex64f* twiddles) {
     if (G == 8) {
       const double c = twiddles[3 * (M / 8)].re;
@@ -106,7 +106,8 @@ void Radix4Butterfly(typename V::Reg a, typename V::Reg t1, typename V::Reg t2, 
 // the 16-point radix-4 stage fused, a sweep over memory fewer when log2 M is
 // even. Every value goes through the operations of the stages run apart.
 template <int G, class S, class Load, class Store>
-void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
+[[gnu::always_inline]] inline void FirstStageButterflies(Load load, Store store,
+                                                         const typename S::Reg* w) {
   using R = typename S::Reg;
   // The 4-point stage: the radix-4 butterfly with unit twiddles.
   const auto fourPoint = [](R x0, R x1, R x2, R x3, R* y) {
@@ -153,8 +154,10 @@ void FirstStageButterflies(Load load, Store store, const typename S::Reg* w) {
 // reads in[n] + offset[k] and writes out[n] + k, scaled when `scale` is given.
 // kAdjacent: the inputs in[n] lie side by side, so one load takes them all.
 template <int G, class L, Direction D, bool kAdjacent>
-void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
-                      const std::ptrdiff_t* offset, const typename L::Reg* w, const double* scale) {
+[[gnu::always_inline]] inline void FirstStageGroups(const Complex64f* const* in,
+                                                    Complex64f* const* out,
+                                                    const std::ptrdiff_t* offset,
+                                                    const typename L::Reg* w, const double* scale) {
   using S = Directed<L, D>;
   typename S::Reg y[G];
   FirstStageButterflies<G, S>(
@@ -162,13 +165,13 @@ void FirstStageGroups(const Complex64f* const* in, Complex64f* const* out,
         if constexpr (kAdjacent)
           return S::Load(in[0] + offset[k]);
         else
-          return S::LoadPair(in[0] + offset[k], in[L::kCount - 1] + offset[k]);
+          return S::LoadEach(in, offset[k]);
       },
       [&](int k, typename S::Reg v) { y[k] = Scaled<S>(v, scale); }, w);
   // Whole registers of one group each: the next stage's loads then find
   // every value in a single earlier store.
-  if constexpr (L::kCount == 2) {
-    for (int k = 0; k < G; k += 2) S::StoreTransposed(out[0] + k, out[1] + k, y[k], y[k + 1]);
+  if constexpr (L::kCount > 1) {
+    for (int k = 0; k < G; k += L::kCount) S::StoreTransposed(out, k, y + k);
   } else {
     for (int k = 0; k < G; ++k) S::Store(out[0] + k, y[k]);
   }
@@ -181,58 +184,98 @@ inline int FirstGroupSize(int M) {
   return M >= 16 ? 16 : 4;
 }
 
-// The first stages of the M-point transforms that lie one after the other in
-// x (count values in all), fused into one pass over groups of G (see
-// FirstStageButterflies); V::kCount groups at a time, the last ones singly.
-// x in bit-reversed order of count points is the consecutive M-point
-// transforms' inputs in theirs, so one pass serves all of them. Group i reads
-// the positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G +
-// rev(i). Gathered groups go in input order: each source cache line is read
-// once, by neighbouring groups, however many transforms share it.
-template <class V, Direction D, int G>
-void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
-                   const Complex64f* twiddles, const double* scale) {
-  using Single = typename V::Single;
-  // The offsets of the group's inputs from its first one, in position order.
+// The offsets of a first-stage group's inputs from its first one, in
+// position order: in place k itself; gathered from `input`, rev(k) * count/G
+// input steps, where count is the length of the whole permutation.
+template <int G>
+void FirstStageOffsets(FirstPassInput input, int count, std::ptrdiff_t* offset) {
   // k with its 4 bits reversed; shifted down, with its log2 G bits reversed.
   constexpr int kReversed16[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   constexpr int kShift = G == 16 ? 0 : G == 8 ? 1 : 2;
-  std::ptrdiff_t offset[16];
   for (int k = 0; k < G; ++k)
     offset[k] =
         input.src == nullptr ? k : input.stride * ((kReversed16[k] >> kShift) * (count / G));
-  const int groups = count / G;
-  int reversed = 0;  // rev of the next run's index over log2(groups) bits
-  // The group that input run r feeds and, through `in`, that run's input.
-  const auto nextGroup = [&](int r, const Complex64f** in) {
-    Complex64f* out = x + G * (input.src == nullptr ? r : reversed);
-    *in = input.src == nullptr ? out : input.src + input.stride * r;
-    if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
-    return out;
-  };
-  // The last stage when no radix-4 stage follows: it scales as it stores.
+}
+
+// The first stages of `groups` groups of G values of M-point transforms (see
+// FirstStageButterflies), V::kCount groups at a time, the last ones singly.
+// next(&in) hands out the groups in turn: it returns a group's output, and
+// its inputs lie at in + offset[k]. `adjacent`: the inputs of each V::kCount
+// groups handed out one after the other lie side by side, so one load takes
+// them all.
+// `scale` is applied when no radix-4 stage follows.
+template <class V, Direction D, int G, class Next>
+[[gnu::always_inline]] inline void FirstStageRuns(Next next, int groups,
+                                                  const std::ptrdiff_t* offset, bool adjacent,
+                                                  int M, const Complex64f* twiddles,
+                                                  const double* scale) {
+  using Single = typename V::Single;
   const double* lastScale = M == G ? scale : nullptr;
   int r = 0;
-  if constexpr (V::kCount == 2) {
-    const FirstStageTwiddles<V> w(G, M, twiddles);
-    // Gathered at stride 1, the runs r and r + 1 start side by side.
-    const bool adjacent = input.src != nullptr && input.stride == 1;
-    for (; r + 2 <= groups; r += 2) {
-      const Complex64f* in[2];
-      Complex64f* const out[2] = {nextGroup(r, &in[0]), nextGroup(r + 1, &in[1])};
-      if (adjacent)
-        FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
-      else
-        FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
+  if constexpr (V::kCount > 1) {
+    if (groups >= V::kCount) {
+      const FirstStageTwiddles<V> w(G, M, twiddles);
+      for (; r + V::kCount <= groups; r += V::kCount) {
+        const Complex64f* in[V::kCount];
+        Complex64f* out[V::kCount];
+        // Written out: as a loop, the compiler kept the groups' pointers in
+        // memory, a cost the small transforms feel.
+        out[0] = next(&in[0]);
+        out[1] = next(&in[1]);
+        if constexpr (V::kCount == 4) {
+          out[2] = next(&in[2]);
+          out[3] = next(&in[3]);
+        }
+        if (adjacent)
+          FirstStageGroups<G, V, D, true>(in, out, offset, w.w, lastScale);
+        else
+          FirstStageGroups<G, V, D, false>(in, out, offset, w.w, lastScale);
+      }
     }
   }
   if (r == groups) return;
   const FirstStageTwiddles<Single> w(G, M, twiddles);
   for (; r < groups; ++r) {
     const Complex64f* in[1];
-    Complex64f* const out[1] = {nextGroup(r, &in[0])};
+    Complex64f* const out[1] = {next(&in[0])};
     FirstStageGroups<G, Single, D, false>(in, out, offset, w.w, lastScale);
   }
+}
+
+// The first stages of the M-point transforms that lie one after the other in
+// x (count values in all), fused into one pass over groups of G. x in
+// bit-reversed order of count points is the consecutive M-point transforms'
+// inputs in theirs, so one pass serves all of them. Group i reads the
+// positions Gi + k, whose inputs lie at rev(Gi + k) = rev(k) * count/G +
+// rev(i). Gathered groups go in input order: each source cache line is read
+// once, by neighbouring groups, however many transforms share it.
+template <class V, Direction D, int G>
+void FirstStagesOf(FirstPassInput input, Complex64f* x, int count, int M,
+                   const Complex64f* twiddles, const double* scale) {
+  std::ptrdiff_t offset[16];
+  FirstStageOffsets<G>(input, count, offset);
+  const int groups = count / G;
+  if (input.src == nullptr) {
+    Complex64f* group = x;
+    const auto next = [&](const Complex64f** in) {
+      *in = group;
+      group += G;
+      return group - G;
+    };
+    FirstStageRuns<V, D, G>(next, groups, offset, false, M, twiddles, scale);
+    return;
+  }
+  const Complex64f* run = input.src;
+  int reversed = 0;  // rev of the run's index over log2(groups) bits
+  const auto next = [&](const Complex64f** in) {
+    *in = run;
+    run += input.stride;
+    Complex64f* out = x + G * reversed;
+    if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
+    return out;
+  };
+  // At stride 1, neighbouring runs start side by side.
+  FirstStageRuns<V, D, G>(next, groups, offset, input.stride == 1, M, twiddles, scale);
 }
 
 template <class V, Direction D>
@@ -347,6 +390,68 @@ void TransformPasses(const Complex64f* src, Complex64f* x, int M, const Complex6
   Radix4PassesFrom<V, D>({src, 1}, x, M, twiddles, last, scale);
 }
 
+// `value` with its low `bits` bits in reverse order.
+inline int Reversed(int value, int bits) {
+  int r = 0;
+  for (int b = 0; b < bits; ++b, value >>= 1) r = (r << 1) | (value & 1);
+  return r;
+}
+
+// The first stages of four of the R rows of C values that a four-step split
+// makes of M = RC values read from `input` in natural order: the rows whose
+// inputs are those congruent to b..b + 3 modulo R (b a multiple of 4), so
+// that each source cache line serves all four. Seen as a pass over all M
+// values (FirstStagesOf), the group of input run hR + b + j is the group
+// rev(h) of row rev_T(b + j).
+template <class V, Direction D, int G>
+void RowBatchFirstStages(FirstPassInput input, Complex64f* x, int R, int C, int b,
+                         const Complex64f* twiddles, const double* scale) {
+  std::ptrdiff_t offset[16];
+  FirstStageOffsets<G>(input, R * C, offset);
+  const int T = __builtin_ctz(static_cast<unsigned>(R));
+  Complex64f* rows[4];
+  for (int j = 0; j < 4; ++j) rows[j] = x + std::int64_t{C} * Reversed(b + j, T);
+  const int groups = C / G;  // per row
+  int h = 0, j = 0;
+  int reversed = 0;  // rev(h) over log2(groups) bits
+  const auto next = [&](const Complex64f** in) {
+    *in = input.src + input.stride * (std::int64_t{h} * R + b + j);
+    Complex64f* out = rows[j] + G * reversed;
+    if (++j == 4) {
+      j = 0;
+      ++h;
+      if (groups > 1) reversed = ReversedIncrement(reversed, groups / 2);
+    }
+    return out;
+  };
+  FirstStageRuns<V, D, G>(next, 4 * groups, offset, input.stride == 1, C, twiddles, scale);
+}
+
+template <class V, Direction D>
+void FourStepRows(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x, int R, int C,
+                  const Complex64f* twiddles, const double* scale) {
+  if (src == nullptr) {
+    for (int row = 0; row < R; ++row)
+      Radix4PassesFrom<V, D>({nullptr, 1}, x + std::int64_t{row} * C, C, twiddles, nullptr, scale);
+    return;
+  }
+  const int T = __builtin_ctz(static_cast<unsigned>(R));
+  for (int b = 0; b < R; b += 4) {
+    switch (FirstGroupSize(C)) {
+      case 4:
+        RowBatchFirstStages<V, D, 4>({src, stride}, x, R, C, b, twiddles, scale);
+        break;
+      case 8:
+        RowBatchFirstStages<V, D, 8>({src, stride}, x, R, C, b, twiddles, scale);
+        break;
+      default:
+        RowBatchFirstStages<V, D, 16>({src, stride}, x, R, C, b, twiddles, scale);
+    }
+    for (int j = 0; j < 4; ++j)
+      LaterStages<V, D>(x + std::int64_t{C} * Reversed(b + j, T), C, twiddles, nullptr, scale);
+  }
+}
+
 // One radix-2 stage of length 2L over A values; W_k = w_2L^k is
 // table[k*A/2L] for k < L/2 and -i times table[(k - L/2)*A/2L] above
 // (conjugated by the inverse product).
@@ -429,98 +534,146 @@ void SegmentedPasses(const Complex64f* src, std::ptrdiff_t stride, Complex64f* x
   if (A > 2 * S) Radix2CombinePasses<V, D>(x, A, 2 * S, quarter);
 }
 
-// The radix passes of Radix4Passes over four columns at once: element p of
-// column i lies at w[4p + i], and each register holds one element of
-// V::kCount neighbouring columns. Every column goes through the same
-// operations, with the same twiddles, as Radix4Passes would give it.
-template <class Lanes, Direction D>
-void ColumnRadix4Passes(Complex64f* w, int R, const Complex64f* twiddles) {
-  using V = Directed<Lanes, D>;
+// The column transforms of a four-step level work on four columns at once in
+// `work`: element p of column i at work[4p + i], each register holding one
+// element of V::kCount neighbouring columns. Every column goes through the
+// operations of Radix4Passes, with the same twiddles.
+
+// The first stages of the columns' R-point transforms, in place.
+template <int G, class V>
+void ColumnFirstStages(Complex64f* work, int R, const typename V::Reg* w) {
+  for (Complex64f* group = work; group < work + 4 * R; group += 4 * G) {
+    for (int column = 0; column < 4; column += V::kCount) {
+      Complex64f* at = group + column;
+      FirstStageButterflies<G, V>([=](int k) { return V::Load(at + 4 * k); },
+                                  [=](int k, typename V::Reg v) { V::Store(at + 4 * k, v); }, w);
+    }
+  }
+}
+
+// The butterflies of a radix-4 stage of length L at k of every block, read
+// from the columns' rows in `in` (4 values each); store(p, column, v) then
+// takes each block's results, row by row, the columns of each row one after
+// the other. `entry` is table entry k * R/L.
+template <class V, class Store>
+void ColumnButterflies(const Complex64f* in, int R, int L, int k, const Complex64f* entry,
+                       Store store) {
   using Reg = typename V::Reg;
-  const auto at = [w](int p, int column) { return w + 4 * p + column; };
-  const int G = FirstGroupSize(R);
-  const FirstStageTwiddles<V> firstTwiddles(G, R, twiddles);
-  for (int column = 0; column < 4; column += V::kCount) {
-    for (int g = 0; g < R; g += G) {
-      const auto load = [&](int k) { return V::Load(at(g + k, column)); };
-      const auto store = [&](int k, Reg v) { V::Store(at(g + k, column), v); };
-      if (G == 8)
-        FirstStageButterflies<8, V>(load, store, firstTwiddles.w);
-      else if (G == 16)
-        FirstStageButterflies<16, V>(load, store, firstTwiddles.w);
-      else
-        FirstStageButterflies<4, V>(load, store, firstTwiddles.w);
+  const auto parts = [&](int t, Reg* re, Reg* im) {
+    *re = V::Set({entry[t].re, entry[t].re});
+    *im = V::Set({entry[t].im, entry[t].im});
+  };
+  Reg re1, im1, re2, im2, re3, im3;
+  parts(0, &re1, &im1);
+  parts(1, &re2, &im2);
+  parts(2, &re3, &im3);
+  const int Q = L / 4;
+  constexpr int kRuns = 4 / V::kCount;  // registers per row
+  for (int block = 0; block < R; block += L) {
+    const int64_t row = block + k;
+    Reg y[kRuns][4];
+    for (int run = 0; run < kRuns; ++run) {
+      const Complex64f* p = in + 4 * row + run * V::kCount;
+      Radix4Butterfly<V>(V::Load(p), V::RotateParts(V::Load(p + 4 * Q), re2, im2),
+                         V::RotateParts(V::Load(p + 8 * Q), re1, im1),
+                         V::RotateParts(V::Load(p + 12 * Q), re3, im3), y[run]);
     }
-    for (int L = 4 * G; L <= R; L *= 4) {
-      const int Q = L / 4;
-      const std::ptrdiff_t entryStride = 3 * (R / L);
-      for (int k = 0; k < Q; ++k) {
-        const Complex64f* entry = twiddles + k * entryStride;
-        const Reg tw1 = V::Set(entry[0]), tw2 = V::Set(entry[1]), tw3 = V::Set(entry[2]);
-        for (int block = 0; block < R; block += L) {
-          Complex64f* p0 = at(block + k, column);
-          Complex64f* p1 = at(block + k + Q, column);
-          Complex64f* p2 = at(block + k + 2 * Q, column);
-          Complex64f* p3 = at(block + k + 3 * Q, column);
-          const Reg a = V::Load(p0);
-          const Reg t1 = V::Rotate(V::Load(p1), tw2);
-          const Reg t2 = V::Rotate(V::Load(p2), tw1);
-          const Reg t3 = V::Rotate(V::Load(p3), tw3);
-          const Reg s = V::Add(a, t1), d = V::Sub(a, t1);
-          const Reg u = V::Add(t2, t3), v = V::Turn(V::Sub(t2, t3));
-          V::Store(p0, V::Add(s, u));
-          V::Store(p2, V::Sub(s, u));
-          V::Store(p1, V::Add(d, v));
-          V::Store(p3, V::Sub(d, v));
-        }
-      }
-    }
+    for (int q = 0; q < 4; ++q)
+      for (int run = 0; run < kRuns; ++run) store(row + q * Q, run * V::kCount, y[run][q]);
   }
 }
 
 // Columns 4g..4g+3 of R rows of C values: copied into `work` (4R values, row
 // by row) times the step twiddles, transformed together, and put back. Each
-// row's put-back is followed at once by the copy of its next four columns,
-// the neighbouring cache line: rows lie a power of two apart and crowd into
-// few cache sets, so a second pass over them would fetch every row again.
-template <class Lanes, Direction D>
-void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
-                     const Complex64f* columnTwiddles, Complex64f* work) {
+// row's put-back goes with the copy of the next group's four columns, the
+// neighbouring cache line: rows lie a power of two apart and crowd into few
+// cache sets, so a second pass over them would fetch every row again. When
+// radix-4 stages follow the first ones, the last of them puts back the rows
+// it finishes.
+template <int G, class Lanes, Direction D>
+void FourStepColumnsOf(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
+                       const Complex64f* columnTwiddles, Complex64f* work) {
   using V = Directed<Lanes, D>;
-  const auto gather = [&](int64_t g, int64_t p) {
-    const Complex64f* row = x + p * C + 4 * g;
-    const Complex64f* w = step + (g * R + p) * 4;
-    for (int i = 0; i < 4; i += V::kCount)
-      V::Store(work + 4 * p + i, V::Rotate(V::Load(row + i), V::Load(w + i)));
-  };
-  const auto putBack = [&](int64_t g, int64_t p) {
-    Complex64f* row = x + p * C + 4 * g;
-    for (int i = 0; i < 4; i += V::kCount) V::Store(row + i, V::Load(work + 4 * p + i));
-  };
+  using Reg = typename V::Reg;
+  const int rows = static_cast<int>(R);
   const int64_t groups = C / 4;
-  if (groups == 0) return;
-  for (int64_t p = 0; p < R; ++p) gather(0, p);
-  for (int64_t g = 0; g < groups; ++g) {
-    ColumnRadix4Passes<Lanes, D>(work, static_cast<int>(R), columnTwiddles);
-    if (g + 1 == groups) {
-      for (int64_t p = 0; p < R; ++p) putBack(g, p);
-    } else {
-      for (int64_t p = 0; p < R; ++p) {
-        putBack(g, p);
-        gather(g + 1, p);
+  const FirstStageTwiddles<V> firstTwiddles(G, rows, columnTwiddles);
+  // Row p of the group at `columns` into work, times the step twiddles of
+  // the group's rows at `steps`.
+  const auto gather = [&](const Complex64f* columns, const Complex64f* steps, int64_t p) {
+    for (int i = 0; i < 4; i += V::kCount)
+      V::Store(work + 4 * p + i,
+               V::Rotate(V::Load(columns + p * C + i), V::Load(steps + 4 * p + i)));
+  };
+  // When the first stages are the whole transform and a register holds all
+  // four columns of a row, each group goes from its rows through the
+  // registers and back, without the copy in work.
+  if constexpr (V::kCount == 4) {
+    if (G == rows) {
+      for (int64_t g = 0; g < groups; ++g) {
+        Complex64f* columns = x + 4 * g;
+        const Complex64f* steps = step + 4 * g * R;
+        FirstStageButterflies<G, V>(
+            [&](int k) { return V::Rotate(V::Load(columns + k * C), V::Load(steps + 4 * k)); },
+            [&](int k, Reg v) { V::Store(columns + k * C, v); }, firstTwiddles.w);
       }
+      return;
+    }
+  }
+  for (int64_t p = 0; p < R; ++p) gather(x, step, p);
+  for (int64_t g = 0; g < groups; ++g) {
+    Complex64f* columns = x + 4 * g;
+    const Complex64f* next = g + 1 < groups ? columns + 4 : nullptr;
+    const Complex64f* nextSteps = step + 4 * (g + 1) * R;
+    ColumnFirstStages<G, V>(work, rows, firstTwiddles.w);
+    if (G == rows) {
+      for (int64_t p = 0; p < R; ++p) {
+        for (int i = 0; i < 4; i += V::kCount)
+          V::Store(columns + p * C + i, V::Load(work + 4 * p + i));
+        if (next != nullptr) gather(next, nextSteps, p);
+      }
+      continue;
+    }
+    for (int L = 4 * G; L < rows; L *= 4) {
+      for (int k = 0; k < L / 4; ++k)
+        ColumnButterflies<V>(
+            work, rows, L, k, columnTwiddles + 3 * k * (rows / L),
+            [&](int64_t p, int column, Reg v) { V::Store(work + 4 * p + column, v); });
+    }
+    // The last stage: a row is put back once all its columns are stored,
+    // and the copy of the next group takes its place in work.
+    for (int k = 0; k < rows / 4; ++k) {
+      ColumnButterflies<V>(work, rows, rows, k, columnTwiddles + 3 * k,
+                           [&](int64_t p, int column, Reg v) {
+                             V::Store(columns + p * C + column, v);
+                             if (column + V::kCount == 4 && next != nullptr)
+                               gather(next, nextSteps, p);
+                           });
     }
   }
 }
 
+template <class Lanes, Direction D>
+void FourStepColumns(Complex64f* x, int64_t R, int64_t C, const Complex64f* step,
+                     const Complex64f* columnTwiddles, Complex64f* work) {
+  switch (FirstGroupSize(static_cast<int>(R))) {
+    case 4:
+      return FourStepColumnsOf<4, Lanes, D>(x, R, C, step, columnTwiddles, work);
+    case 8:
+      return FourStepColumnsOf<8, Lanes, D>(x, R, C, step, columnTwiddles, work);
+    default:
+      return FourStepColumnsOf<16, Lanes, D>(x, R, C, step, columnTwiddles, work);
+  }
+}
+
 // Runs step(j) for V::kCount values at a time over j = 1..last, the rest with
-// single values. With two lanes j = 1 goes singly, so that the runs start on
-// even indices, as the stores of the pass before them do: a load of a run
-// then finds its values in one earlier store.
+// single values. The values before the first multiple of V::kCount go
+// singly, so that the runs start where the stores of the pass before them
+// do: a load of a run then finds its values in one earlier store.
 template <class V, class Step, class SingleStep>
 void SplitLoop(int64_t last, Step step, SingleStep single) {
   int64_t j = 1;
-  if (V::kCount == 2 && last >= 1) single(j++);
+  for (; j % V::kCount != 0 && j <= last; ++j) single(j);
   for (; j + V::kCount - 1 <= last; j += V::kCount) step(j);
   for (; j <= last; ++j) single(j);
 }
@@ -533,8 +686,7 @@ template <class V, bool kCopies>
 void RealSplitStep(Complex64f* x, int64_t M, int64_t j, const Complex64f* table) {
   using R = typename V::Reg;
   Complex64f* mirror = x + M - j - (V::kCount - 1);
-  // The mirror run starts on an odd index: one load per value.
-  const R a = V::Load(x + j), bc = V::Conj(V::LoadPair(x + M - j, mirror));
+  const R a = V::Load(x + j), bc = V::Conj(V::LoadDescending(x + M - j));
   const R d = V::Sub(a, bc);
   R g;
   if constexpr (kCopies)
@@ -596,6 +748,8 @@ FFTKernels MakeKernels() {
   k.gatheredRadix4Passes[I] = GatheredRadix4Passes<V, Direction::Inverse>;
   k.transformPasses[F] = TransformPasses<V, Direction::Forward>;
   k.transformPasses[I] = TransformPasses<V, Direction::Inverse>;
+  k.fourStepRows[F] = FourStepRows<V, Direction::Forward>;
+  k.fourStepRows[I] = FourStepRows<V, Direction::Inverse>;
   k.radix2CombinePasses[F] = Radix2CombinePasses<V, Direction::Forward>;
   k.radix2CombinePasses[I] = Radix2CombinePasses<V, Direction::Inverse>;
   k.segmentedPasses[F] = SegmentedPasses<V, Direction::Forward>;

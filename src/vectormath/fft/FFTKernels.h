@@ -1,8 +1,9 @@
 #pragma once
 // The inner loops of the transforms: radix passes, radix-2 combining passes,
 // the column step of the four-step split and the real splits. Each exists as
-// an SSE2 set (the baseline) and an AVX2 set, chosen once by what the processor
-// offers; both compute the same operations in the same order, so they give
+// an SSE2 set (the baseline), an AVX2 set and an AVX-512 set; a transform runs
+// in the widest one the processor offers that suits its data (KernelsFor).
+// All compute the same operations in the same order, so they give
 // bit-identical results.
 
 #include <cstddef>
@@ -29,6 +30,13 @@ struct FFTKernels {
   void (*transformPasses[2])(const Complex64f* src, Complex64f* data, int M,
                              const Complex64f* twiddles, const Complex64f* last,
                              const double* scale);
+  // The rows of one four-step level: R (a multiple of 4) rows of C = 4..512
+  // values, row r = scale * the C-point transform of the inputs
+  // src[stride * (R * n + rev(r))] (rev over log2 R bits; src does not
+  // overlap data), unscaled when scale is nil. src nil: in place, each row
+  // already in bit-reversed order.
+  void (*fourStepRows[2])(const Complex64f* src, std::ptrdiff_t stride, Complex64f* data, int R,
+                          int C, const Complex64f* twiddles, const double* scale);
   // The radix-2 stages that combine transforms of L0 points into one of A
   // points; `table` holds w_A^j, j = 0..A/4 - 1.
   void (*radix2CombinePasses[2])(Complex64f* data, std::int64_t A, std::int64_t L0,
@@ -59,8 +67,18 @@ const FFTKernels& Sse2FFTKernels();
 const FFTKernels* Avx2FFTKernels();
 // The AVX2 set itself; call only once the processor is known to have AVX2.
 const FFTKernels& Avx2FFTKernelsUnchecked();
+// nil when the processor lacks AVX-512's foundation or doubleword/quadword
+// instructions.
+const FFTKernels* Avx512FFTKernels();
+// The AVX-512 set itself; call only once the processor is known to have them.
+const FFTKernels& Avx512FFTKernelsUnchecked();
 // The widest set the processor runs.
 const FFTKernels& ActiveFFTKernels();
+// The set for a transform into `data`: the AVX-512 set only when data starts
+// on a cache line, so that its registers meet whole lines (a pass over lines
+// split between registers costs it more than the width gains), else the
+// widest of the others.
+const FFTKernels& KernelsFor(const void* data);
 
 constexpr int Index(Direction direction) {
   return static_cast<int>(direction);
@@ -71,13 +89,6 @@ inline void Radix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
 }
 inline void InverseRadix4Passes(Complex64f* data, int M, const Complex64f* twiddles) {
   ActiveFFTKernels().radix4Passes[Index(Direction::Inverse)](data, M, twiddles);
-}
-inline void RealSplit(Complex64f* data, std::int64_t M, const Complex64f* table) {
-  ActiveFFTKernels().realSplit(data, M, table);
-}
-inline void InverseRealSplit(const Complex64f* src, Complex64f* dst, std::int64_t M,
-                             const Complex64f* table) {
-  ActiveFFTKernels().inverseRealSplit(src, dst, M, table);
 }
 
 // Forward real splits of up to this many values read their factors from the

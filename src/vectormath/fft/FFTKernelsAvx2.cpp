@@ -30,10 +30,16 @@ struct Avx2Lanes {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re),
                                 1);
   }
-  // Lanes 0 of v0 and v1 to a, lanes 1 to b.
-  static void StoreTransposed(Complex64f* a, Complex64f* b, Reg v0, Reg v1) {
-    Store(a, _mm256_permute2f128_pd(v0, v1, 0x20));
-    Store(b, _mm256_permute2f128_pd(v0, v1, 0x31));
+  static Reg LoadEach(const Complex64f* const* p, std::ptrdiff_t offset) {
+    return LoadPair(p[0] + offset, p[1] + offset);
+  }
+  // A run that starts on an odd index: one load per value, so that each
+  // finds its value in one earlier store.
+  static Reg LoadDescending(const Complex64f* p) { return LoadPair(p, p - 1); }
+  // Lane n of v[0] and v[1] to out[n] + k.
+  static void StoreTransposed(Complex64f* const* out, int k, const Reg* v) {
+    Store(out[0] + k, _mm256_permute2f128_pd(v[0], v[1], 0x20));
+    Store(out[1] + k, _mm256_permute2f128_pd(v[0], v[1], 0x31));
   }
   static Reg LoadReversed(const Complex64f* p) { return SwapHalves(Load(p)); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, SwapHalves(v)); }

@@ -23,8 +23,12 @@ struct Sse2Lanes {
   static void Store(Complex64f* p, Reg v) { _mm_storeu_pd(&p->re, v); }
   // kCount values `stride` complex values apart.
   static Reg LoadStrided(const Complex64f* p, std::ptrdiff_t) { return Load(p); }
-  // One value from each of kCount places (here only the first).
-  static Reg LoadPair(const Complex64f* a, const Complex64f*) { return Load(a); }
+  // The value at p[n] + offset into lane n.
+  static Reg LoadEach(const Complex64f* const* p, std::ptrdiff_t offset) {
+    return Load(p[0] + offset);
+  }
+  // p[-n] into lane n, one load per value.
+  static Reg LoadDescending(const Complex64f* p) { return Load(p); }
   // kCount consecutive values from p, highest address in the first lane.
   static Reg LoadReversed(const Complex64f* p) { return Load(p); }
   static void StoreReversed(Complex64f* p, Reg v) { Store(p, v); }

@@ -10,11 +10,6 @@ namespace vx::fft {
 
 namespace {
 
-// Transforms of up to 2^kMaxGatheredOrder values (one set of radix passes, or
-// 512-point segments) read their source in the first pass; the four-step ones
-// permute it first.
-constexpr int kMaxGatheredOrder = 11;
-
 bool Scales(const FFTSpec& spec, Direction direction) {
   return (direction == Direction::Forward ? spec.forwardScale : spec.inverseScale) == 1;
 }
@@ -47,23 +42,24 @@ VectorStatus WorkArea::Acquire(const FFTSpec& spec, std::uint8_t* buffer) {
 void TransformInto(Direction direction, const FFTSpec& spec, const Complex64f* src, Complex64f* dst,
                    int m, Complex64f* work) {
   const std::int64_t M = std::int64_t{1} << m;
+  const FFTKernels& kernels = KernelsFor(dst);
   const Complex64f* gathered = src;
   if (src == dst) {
     BitReverseInPlace(dst, M, spec.BitReverseTable);
     gathered = nullptr;
-  } else if (m > kMaxGatheredOrder) {
+  } else if (m > kMaxRadixOrder && !BlockedFFTReadsItsSource(m)) {
     // Rows of a large transform would gather from all over the source: one
     // permutation pass reads it in order instead.
     BitReverseCopy(src, dst, M, spec.BitReverseTable);
     gathered = nullptr;
   }
   if (m > kMaxRadixOrder) {
-    BlockedFFT(direction, spec, gathered, dst, m, work);
+    BlockedFFT(kernels, direction, spec, gathered, dst, m, work);
     return;
   }
-  ActiveFFTKernels().transformPasses[Index(direction)](
-      gathered, dst, static_cast<int>(M), spec.TwiddleTable, spec.LastStageTwiddles,
-      Scales(spec, direction) ? &spec.factor : nullptr);
+  kernels.transformPasses[Index(direction)](gathered, dst, static_cast<int>(M), spec.TwiddleTable,
+                                            spec.LastStageTwiddles,
+                                            Scales(spec, direction) ? &spec.factor : nullptr);
 }
 
 VectorStatus ComplexTransform(Direction direction, const FFTSpec& spec, const Complex64f* src,
@@ -94,7 +90,7 @@ VectorStatus ForwardRealToNyquistSecond(const FFTSpec& spec, const double* src, 
   const double a = dst[0], b = dst[1];
   dst[0] = a + b;
   dst[1] = a - b;
-  RealSplit(AsComplex(dst), M, spec.ForwardSplitTable);
+  KernelsFor(dst).realSplit(AsComplex(dst), M, spec.ForwardSplitTable);
   return kStsOk;
 }
 
@@ -116,7 +112,7 @@ VectorStatus InverseRealFromHalfSpectrum(const FFTSpec& spec, const double* src,
   const std::int64_t M = std::int64_t{1} << m;
   // Both ends are read before either is written: in place, dst[1] may hold R(N/2).
   const double r0 = src[0], rn = src[nyquistIndex];
-  InverseRealSplit(AsComplex(src), AsComplex(dst), M, spec.InverseSplitTable);
+  KernelsFor(dst).inverseRealSplit(AsComplex(src), AsComplex(dst), M, spec.InverseSplitTable);
   dst[0] = r0 + rn;
   dst[1] = r0 - rn;
   TransformInto(Direction::Inverse, spec, AsComplex(dst), AsComplex(dst), m, work.get());

@@ -17,13 +17,14 @@ bool SameBits(const std::vector<Complex64f>& a, const std::vector<Complex64f>& b
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
 }
 
-// Runs `check` for both kernel sets (the wide one where the processor has it),
+// Runs `check` for every kernel set the processor runs (the baseline always),
 // both directions and each of `orders`, with a complex transform record made
 // with `flag`.
 template <class Check>
 void ForEachKernelSet(std::initializer_list<int> orders, int flag, Check check) {
   std::vector<const FFTKernels*> sets = {&Sse2FFTKernels()};
   if (Avx2FFTKernels() != nullptr) sets.push_back(Avx2FFTKernels());
+  if (Avx512FFTKernels() != nullptr) sets.push_back(Avx512FFTKernels());
   for (const FFTKernels* kernels : sets) {
     for (Direction d : {Direction::Forward, Direction::Inverse}) {
       for (int order : orders) {
@@ -36,11 +37,9 @@ void ForEachKernelSet(std::initializer_list<int> orders, int flag, Check check) 
   }
 }
 
-// Both kernel sets run the same operations in the same order, so the wider one
+// Every kernel set runs the same operations in the same order, so a wider one
 // must give the baseline's results to the last bit.
-TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
-  const FFTKernels* wide = Avx2FFTKernels();
-  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX2";
+void ExpectTheBaselineResultsBitForBit(const FFTKernels* wide) {
   const FFTKernels& base = Sse2FFTKernels();
   for (Direction d : {Direction::Forward, Direction::Inverse}) {
     const int dir = Index(d);
@@ -90,9 +89,34 @@ TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
   }
 }
 
+TEST(FFTKernels, Avx2SetGivesTheBaselineResultsBitForBit) {
+  const FFTKernels* wide = Avx2FFTKernels();
+  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX2";
+  ExpectTheBaselineResultsBitForBit(wide);
+}
+
+TEST(FFTKernels, Avx512SetGivesTheBaselineResultsBitForBit) {
+  const FFTKernels* wide = Avx512FFTKernels();
+  if (wide == nullptr) GTEST_SKIP() << "the processor has no AVX-512";
+  ExpectTheBaselineResultsBitForBit(wide);
+}
+
+// The AVX-512 set runs only transforms into data that starts on a cache line;
+// the others take the widest set below it.
+TEST(FFTKernels, TheWidestSetRunsOnlyOnDataThatStartsOnACacheLine) {
+  alignas(64) Complex64f data[8] = {};
+  const FFTKernels* below = Avx2FFTKernels() != nullptr ? Avx2FFTKernels() : &Sse2FFTKernels();
+  EXPECT_EQ(&KernelsFor(data), &ActiveFFTKernels());
+  EXPECT_EQ(&KernelsFor(data + 2), below);
+  EXPECT_EQ(&KernelsFor(data + 1), below);
+  if (Avx512FFTKernels() != nullptr) {
+    EXPECT_EQ(&ActiveFFTKernels(), Avx512FFTKernels());
+  }
+}
+
 // The gathered passes read the input in bit-reversed order and scale as their
 // last pass stores: the bits of a bit-reversal copy, the plain passes and a
-// separate scaling pass, in both kernel sets.
+// separate scaling pass, in every kernel set.
 TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
   ForEachKernelSet(
       {4, 5, 6, 7, 8, 9}, 8, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
@@ -119,7 +143,7 @@ TEST(FFTKernels, GatheredPassesFoldThePermutationAndTheScalingInBitForBit) {
 
 // The transform passes read the last stage's twiddles from the record's copies
 // that hold each part twice over; the bits must be those of the passes that
-// read the twiddle table itself, in both sets, both directions, scaled or not.
+// read the twiddle table itself, in every set, both directions, scaled or not.
 TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
   ForEachKernelSet({4, 5, 6, 7, 8, 9}, 4,
                    [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
@@ -135,6 +159,60 @@ TEST(FFTKernels, LastStageTwiddleCopiesGiveTheBitsOfTheTwiddleTable) {
                        EXPECT_TRUE(SameBits(want, got)) << "M = " << M << (scale ? ", scaled" : "");
                      }
                    });
+}
+
+// A four-step level's columns, each multiplied by its step twiddles and then
+// transformed by the baseline's radix passes on its own: the column step must
+// give these bits in every set, for every shape of column transform the
+// four-step orders use (first stages only; a last radix-4 stage; stages between).
+TEST(FFTKernels, FourStepColumnsGiveTheBitsOfEachColumnsRadixPasses) {
+  ForEachKernelSet(
+      {12, 13, 14, 15, 17}, 8, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+        const int R = 1 << FourStepSplit[order], C = (1 << order) / R;
+        const std::vector<Complex64f> x = test::RandomComplex(std::size_t{1} << order, 120 + order);
+        std::vector<Complex64f> want = x, column(R);
+        for (int c = 0; c < C; ++c) {
+          for (int p = 0; p < R; ++p) {
+            // The product as the lanes form it: z w forward, z conj(w) inverse.
+            const Complex64f z = x[p * C + c];
+            const Complex64f w = spec->StepTwiddleTables[0][((c / 4) * R + p) * 4 + c % 4];
+            column[p] = dir == Index(Direction::Forward)
+                            ? Complex64f{z.re * w.re - z.im * w.im, z.im * w.re + z.re * w.im}
+                            : Complex64f{z.re * w.re + z.im * w.im, z.im * w.re - z.re * w.im};
+          }
+          Sse2FFTKernels().radix4Passes[dir](column.data(), R, spec->ColumnTwiddleTables[0]);
+          for (int p = 0; p < R; ++p) want[p * C + c] = column[p];
+        }
+        std::vector<Complex64f> got = x, work(4 * R);
+        kernels->fourStepColumns[dir](got.data(), R, C, spec->StepTwiddleTables[0],
+                                      spec->ColumnTwiddleTables[0], work.data());
+        EXPECT_TRUE(SameBits(want, got)) << R << " rows";
+      });
+}
+
+// The rows of a four-step level read straight from a source in natural order,
+// four rows per sweep over its cache lines, must give the bits of the source
+// permuted first and each row transformed in place, scaled or not, at stride 1
+// and beyond, in every set.
+TEST(FFTKernels, FourStepRowsReadFromTheSourceGiveTheBitsOfPermutedRows) {
+  ForEachKernelSet(
+      {12, 13, 16}, 4, [&](const FFTKernels* kernels, int dir, int order, FFTSpec* spec) {
+        const int M = 1 << order, R = 1 << FourStepSplit[order], C = M / R;
+        const std::vector<Complex64f> x = test::RandomComplex(2 * M, 140 + order);
+        const double* const scales[] = {nullptr, &spec->factor};
+        for (std::ptrdiff_t stride : {1, 2}) {
+          for (const double* scale : scales) {
+            std::vector<Complex64f> input(M), want(M), got(M);
+            for (int n = 0; n < M; ++n) input[n] = x[n * stride];
+            BitReverseCopy(input.data(), want.data(), M, spec->BitReverseTable);
+            kernels->fourStepRows[dir](nullptr, 1, want.data(), R, C, spec->TwiddleTable, scale);
+            kernels->fourStepRows[dir](x.data(), stride, got.data(), R, C, spec->TwiddleTable,
+                                       scale);
+            EXPECT_TRUE(SameBits(want, got))
+                << R << " rows, stride " << stride << (scale ? ", scaled" : "");
+          }
+        }
+      });
 }
 
 // `value` with its low `bits` bits in reverse order.
