@@ -175,17 +175,16 @@ void TALAudioOut::CloseDevice(bool resetPump) {
     DoError(kDeviceRestartError, result);
     return;  // still open: the next close tries again
   }
-  {
-    // It may be waiting for the component lock: it ends once that is given up.
-    const std::lock_guard guard(FRetiredSection);
-    FRetired.push_back(std::move(FWaveThread));
-  }
   const runtime::LockSection params = FParams->Lock(FLock.Get());
   for (const std::unique_ptr<TALWaveBuffer>& buffer : FParams->TakeAll()) {
     wave::waveOutUnprepareHeader(device, &buffer->header, kHeaderSize);
   }
+  // The close still calls the thread's callback: it is retired only after.
   wave::waveOutClose(device);
   HOut = 0;
+  // It may be waiting for the component lock: it ends once that is given up.
+  const std::lock_guard guard(FRetiredSection);
+  FRetired.push_back(std::move(FWaveThread));
 }
 
 void TALAudioOut::EndRetiredThreads() {
