@@ -28,10 +28,6 @@ void* ProcessHeapAlloc(std::size_t size) {
 
 void ProcessHeapFree(void* block) { std::free(block); }
 
-bool HeapFailureArmed() {
-  return allocationsBeforeFailure.load() >= 0;
-}
-
 ScopedHeapFailure::ScopedHeapFailure(int successes) { allocationsBeforeFailure = successes; }
 
 ScopedHeapFailure::~ScopedHeapFailure() { allocationsBeforeFailure = -1; }

@@ -11,8 +11,6 @@ namespace vx {
 // heap cannot supply it (or when a test has injected a failure).
 void* ProcessHeapAlloc(std::size_t size);
 void ProcessHeapFree(void* block);
-// Whether a ScopedHeapFailure is in force: allocations must then reach the heap.
-bool HeapFailureArmed();
 
 // Test hook: lets `successes` allocations through, fails the next one, then
 // allocates normally again. Restores normal allocation when it goes out of scope.

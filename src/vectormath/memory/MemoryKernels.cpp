@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "vectormath/binding/MathShims.h"
-#include "vectormath/memory/RecycledBlocks.h"
 
 namespace vx::vm {
 
@@ -83,16 +82,9 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kAlignment = 32;
-// Room below the aligned block for the heap's own address and the size asked
-// of the heap, plus the slack that aligning may need.
-constexpr std::size_t kOverhead = 2 * sizeof(void*) + kAlignment - 1;
-
-// AddressSanitizer must see each block freed to find a use after the free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
+// Room below the aligned block for the heap's own address, plus the slack that
+// aligning may need.
+constexpr std::size_t kOverhead = sizeof(void*) + kAlignment - 1;
 
 std::int32_t DivideTruncated(std::int32_t value, std::int32_t divisor) {
   if (divisor == 0) return value;
@@ -105,24 +97,18 @@ std::int32_t DivideTruncated(std::int32_t value, std::int32_t divisor) {
 
 void* AlignedAlloc(std::int32_t size) {
   if (size < 1) return nullptr;
-  const std::size_t heapSize = static_cast<std::size_t>(size) + kOverhead;
-  void* recycled = kRecycle && !HeapFailureArmed() ? vm::TakeRecycledBlock(heapSize) : nullptr;
-  auto* raw = static_cast<std::uint8_t*>(recycled ? recycled : ProcessHeapAlloc(heapSize));
+  auto* raw = static_cast<std::uint8_t*>(ProcessHeapAlloc(static_cast<std::size_t>(size) + kOverhead));
   if (raw == nullptr) return nullptr;
-  const auto address = reinterpret_cast<std::uintptr_t>(raw + 2 * sizeof(void*));
-  auto* block = raw + 2 * sizeof(void*) + ((kAlignment - address % kAlignment) % kAlignment);
+  const auto address = reinterpret_cast<std::uintptr_t>(raw + sizeof(void*));
+  auto* block = raw + sizeof(void*) + ((kAlignment - address % kAlignment) % kAlignment);
   std::memcpy(block - sizeof(void*), &raw, sizeof(void*));
-  std::memcpy(block - 2 * sizeof(void*), &heapSize, sizeof(heapSize));
   return block;
 }
 
 void AlignedFree(void* p) {
   if (p == nullptr) return;
   void* raw;
-  std::size_t heapSize;
   std::memcpy(&raw, static_cast<std::uint8_t*>(p) - sizeof(void*), sizeof(void*));
-  std::memcpy(&heapSize, static_cast<std::uint8_t*>(p) - 2 * sizeof(void*), sizeof(heapSize));
-  if (kRecycle) raw = vm::RecycleBlock(raw, heapSize);
   ProcessHeapFree(raw);
 }
 
