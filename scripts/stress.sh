@@ -33,7 +33,9 @@ cmake --build "$folder" -j "$(nproc)" --target vx_stress
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+# ThreadSanitizer's own records grow with every thread the run starts: past
+# 4 GB it lets them go rather than exhaust the machine's memory.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:memory_limit_mb=4096:suppressions=$PWD/tests/tsan.supp"
 run=()
 # ThreadSanitizer needs the classic address layout (see scripts/test.sh).
 if [[ $kind == tsan ]] && setarch "$(uname -m)" -R true 2>/dev/null; then
