@@ -132,6 +132,9 @@ void HealthCheck::RestoreSettings() {
 
 void HealthCheck::RestartChain() {
   Step("check.close-player", [this] {
+    // With the tone file chosen the button takes a click, as a user's would;
+    // a missing file leaves it disabled, however it reads.
+    ChooseToneFile();
     if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
     // Closed, the player opens the tone anew at Start and announces its
     // stream to the restarted mixer, whatever the operations left it with; and
@@ -170,8 +173,12 @@ std::string HealthCheck::AwaitFlow(const std::string& when) {
 
 std::string HealthCheck::PlayTone(double& seconds) {
   std::string failures;
+  // The restarted chain's results reach the label at its next refresh: the
+  // tone played before the check may be the newest for that long.
+  const bool toneGone =
+      RunEventsUntil([&] { return form_.lblFreq->Caption() != kToneCaption; }, kFlowLimit);
   const QString before = form_.lblFreq->Caption();
-  if (before == kToneCaption) failures += "  the label showed the tone with the player stopped\n";
+  if (!toneGone) failures += "  the label kept showing the tone with the player stopped\n";
   QPushButton& start = *form_.btnAudioFileStart;
   if (start.text() != QStringLiteral("Start") || !start.isEnabled() ||
       !start.isVisibleTo(&form_.Window())) {
