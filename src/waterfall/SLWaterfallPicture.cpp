@@ -69,12 +69,17 @@ bool TSLWaterfallPicture::Allocate(const TSLWaterfallGeometry& geometry) {
     return false;
   }
   FBufferSize = static_cast<std::int32_t>(bytes);
+  // Both below 2^31 bytes: the block's size fits in 32 bits.
+  FSpare = std::min<std::int64_t>(geometry.Samples(), kSpareLines) * LineStep();
+  const auto blockSize = static_cast<std::uint32_t>(bytes + FSpare);
   if (FScreenBuffer) {
-    FScreenBuffer->Resize(static_cast<std::uint32_t>(FBufferSize), false);
+    FScreenBuffer->Resize(blockSize, false);
   } else {
-    FScreenBuffer = TSLBlockBuffer::CreateSize(static_cast<std::uint32_t>(FBufferSize));
+    FScreenBuffer = TSLBlockBuffer::CreateSize(blockSize);
   }
-  FScreenBufferPtr = FScreenBuffer->Write();
+  // A reversed picture scrolls towards the block's start.
+  FWindow = geometry.Reversed() ? FSpare : 0;
+  FScreenBufferPtr = FScreenBuffer->Write() + FWindow;
   FBackgroundFrom = geometry.Samples();
   return true;
 }
@@ -158,16 +163,27 @@ void TSLWaterfallPicture::RenderLines(std::int32_t first, const TLines& lines, b
 }
 
 void TSLWaterfallPicture::Scroll(std::int32_t shift) {
-  const std::int64_t bytes = std::int64_t{shift} * (geometry_.Vertical() ? geometry_.Stride() : 4);
+  const std::int64_t bytes = std::int64_t{shift} * LineStep();
   if (!HasBuffer() || shift <= 0 || bytes >= FBufferSize) return;
-  std::uint8_t* const start = FScreenBufferPtr;
+  std::uint8_t* const block = FScreenBuffer->Write();
   const auto length = static_cast<std::int32_t>(FBufferSize - bytes);
   FBackgroundFrom = geometry_.Samples();
+  // Every line left: no place keeps a line worth moving.
+  if (shift >= geometry_.Samples()) return;
   if (geometry_.Reversed()) {
-    SLScopeDispatcher::ippsMove_8u(start, start + bytes, length);
+    if (FWindow >= bytes) {
+      FWindow -= bytes;
+    } else {
+      SLScopeDispatcher::ippsMove_8u(block + FWindow, block + FSpare + bytes, length);
+      FWindow = FSpare;
+    }
+  } else if (FWindow + bytes <= FSpare) {
+    FWindow += bytes;
   } else {
-    SLScopeDispatcher::ippsMove_8u(start + bytes, start, length);
+    SLScopeDispatcher::ippsMove_8u(block + FWindow + bytes, block, length);
+    FWindow = 0;
   }
+  FScreenBufferPtr = block + FWindow;
 }
 
 void TSLWaterfallPicture::FillEmpty(std::int32_t lineCount, std::uint32_t pixel) {

@@ -12,6 +12,12 @@
 //   j is column j.
 // Rows are padded to a multiple of 16 bytes.
 //
+// The picture is a window into a longer block: a scroll slides the window
+// over the block's spare room instead of moving every pixel, and the pixels
+// move only when the window reaches the end of that room. Seen through
+// Pixels() and Stride(), a scroll gives what moving the whole picture by the
+// shift's bytes gives.
+//
 // Not thread-safe: the user-interface thread renders under the waterfall's
 // history lock.
 
@@ -102,13 +108,21 @@ class TSLWaterfallPicture {
  private:
   // Lines coloured before they are stored together.
   static constexpr std::int64_t kRenderBlock = 16;
+  // Lines of spare room the window slides over before the pixels move.
+  static constexpr std::int64_t kSpareLines = 1024;
   // Stores `count` coloured lines (`block`, one line's pixels after another)
   // at the places of lines `first` ….
   void StoreBlock(std::int32_t first, std::size_t count, const std::uint32_t* block);
+  // Bytes from one line's place to the next.
+  std::int64_t LineStep() const { return geometry_.Vertical() ? geometry_.Stride() : 4; }
 
   IPtr<TSLBlockBuffer> FScreenBuffer;
+  // The window: FScreenBufferPtr is FWindow bytes into the block, which has
+  // FSpare bytes beyond the picture's FBufferSize.
   std::uint8_t* FScreenBufferPtr = nullptr;
   std::int32_t FBufferSize = 0;
+  std::int64_t FSpare = 0;
+  std::int64_t FWindow = 0;
   TSLWaterfallGeometry geometry_;
   std::int64_t FRenderedLines = 0;
   // The places of lines FBackgroundFrom … S − 1 hold FBackground (S while

@@ -155,6 +155,33 @@ TEST_F(Rendering, ScrollingMovesEveryLineByTheShiftTowardsTheOldestEnd) {
   }
 }
 
+// A history that keeps scrolling by one or more lines, each time rendering
+// its new last lines, shows its lines in order however often the pixels had
+// to move (the first scrolls slide over spare room, later ones move pixels).
+TEST_F(Rendering, ScrollingLongAfterTheFirstScrollsStillShowsEveryLineInOrder) {
+  for (bool vertical : {false, true}) {
+    for (bool reversed : {false, true}) {
+      lines = {Numbered(1), Numbered(2), Numbered(3), Numbered(4)};
+      Render(vertical, reversed, false, 0, 1000);
+      double newest = 4;
+      for (std::int32_t step = 0; step < 12; ++step) {
+        const std::int32_t shift = step % 3 == 2 ? 3 : 1;
+        picture.Scroll(shift);
+        for (std::int32_t n = 0; n < shift; ++n) {
+          lines.pop_front();
+          lines.push_back(Numbered(++newest));
+        }
+        picture.RenderLines(4 - shift, lines, false, 0, 1000, Thousandths, kBackground);
+        for (std::int32_t line = 0; line < 4; ++line) {
+          const auto expected = static_cast<std::uint32_t>(newest - 3 + line);
+          ASSERT_EQ(Pixels(line), std::vector<std::uint32_t>(3, expected))
+              << vertical << reversed << " step " << step << " line " << line;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Rendering, TheEmptyPlacesBeyondTheLinesAreFilled) {
   lines = {Numbered(1000)};
   for (bool vertical : {false, true}) {
