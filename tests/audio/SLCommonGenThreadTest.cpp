@@ -29,6 +29,8 @@ class TClockedGen : public TSLRandomGen {
     const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
     return clock != nullptr ? clock->Interval() : 0;
   }
+  // False while a stop still holds the lock: a start then comes back empty.
+  bool NoStopPending() { return static_cast<bool>(FLock->WriteLock()); }
 
  protected:
   void FillBuffer(TSLRealBuffer& buffer, bool& send, bool& stop) override {
@@ -114,7 +116,8 @@ TEST_F(OwnClock, AClockLeftToEndMakesNothingForTheNextStream) {
   generator->Start();
   generator->stopNow = true;
   AdvanceTo(11, 1);
-  ASSERT_TRUE(WaitUntil([&] { return !generator->Enabled(); }));
+  // Disabled comes before the stop's last steps; the start must come after them.
+  ASSERT_TRUE(WaitUntil([&] { return !generator->Enabled() && generator->NoStopPending(); }));
   generator->stopNow = false;
   const std::int32_t live = LiveClockGenCount();
   generator->Start();  // before the queued release has run
