@@ -198,7 +198,7 @@ void TSLWaterfallPicture::FillEmpty(std::int32_t lineCount, std::uint32_t pixel)
   if (empty == 0) return;
   const bool vertical = geometry_.Vertical();
   const std::int32_t firstPlace = geometry_.Reversed() ? samples - to : from;
-  const std::int64_t offset = firstPlace * (vertical ? geometry_.Stride() : 4);
+  const std::int64_t offset = firstPlace * LineStep();
   const RegionSize size = vertical ? RegionSize{geometry_.Width(), empty}
                                    : RegionSize{empty, geometry_.Height()};
   std::uint8_t value[4];

@@ -97,7 +97,8 @@ class TSLWaterfallPicture {
   void RenderLines(std::int32_t first, const TLines& lines, bool logarithmic, double min,
                    double max, const TSLPixelFunc& pixelFunc, std::uint32_t background);
   // Moves the picture by `shift` lines towards the oldest end (towards the
-  // newest end when reversed), as when `shift` lines left the history.
+  // newest end when reversed), as when `shift` lines left the history; a
+  // shift of S or more leaves no line worth keeping and moves nothing.
   void Scroll(std::int32_t shift);
   // Fills the places of lines `lineCount` … S − 1 with `pixel`; places that
   // hold it since the last fill are left as they are.
