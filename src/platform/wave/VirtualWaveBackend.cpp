@@ -277,14 +277,27 @@ MMRESULT VirtualWaveBackend::Open(WaveDirection direction, std::optional<std::ui
 
 void VirtualWaveBackend::FillCapture(const StreamState& state, WaveHeader& header,
                                      std::uint64_t firstFrame) {
-  const std::uint32_t width = state.format.containerBits / 8u;
+  const std::uint32_t channels = state.format.channels;
   const std::uint32_t frames = header.dwBufferLength / state.format.BlockAlign();
-  std::uint8_t* out = header.lpData;
-  for (std::uint32_t frame = 0; frame < frames; ++frame) {
-    for (std::uint32_t channel = 0; channel < state.format.channels; ++channel) {
-      const auto value = static_cast<std::uint32_t>(signal_(firstFrame + frame, channel));
-      for (std::uint32_t byte = 0; byte < width; ++byte) *out++ = (value >> (8 * byte)) & 0xFF;
+  // The width fixed at compile time: each sample is a few stores, not a loop.
+  const auto fill = [&]<std::uint32_t kWidth>() {
+    std::uint8_t* out = header.lpData;
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+      for (std::uint32_t channel = 0; channel < channels; ++channel) {
+        const auto value = static_cast<std::uint32_t>(signal_(firstFrame + frame, channel));
+        for (std::uint32_t byte = 0; byte < kWidth; ++byte) *out++ = (value >> (8 * byte)) & 0xFF;
+      }
     }
+  };
+  switch (state.format.containerBits) {  // 8, 16, 24 or 32: an opened format was parsed
+    case 8:
+      return fill.template operator()<1>();
+    case 16:
+      return fill.template operator()<2>();
+    case 24:
+      return fill.template operator()<3>();
+    default:
+      return fill.template operator()<4>();
   }
 }
 

@@ -220,6 +220,33 @@ TEST_F(WaveDevicesTest, CaptureFillsBuffersWithTheSignalOnceStarted) {
   EXPECT_EQ(notices.list[2].header, &buffers[1].header);
 }
 
+TEST_F(WaveDevicesTest, CaptureStoresEachSampleAtItsContainerWidthLowBytesFirst) {
+  backend->SetSignal([](std::uint64_t frame, std::uint32_t channel) {
+    return static_cast<std::int32_t>(0x44332210u + frame * 2 + channel);
+  });
+  for (const std::uint16_t bits : {8, 16, 24, 32}) {
+    record.bits = bits;
+    record.blockAlign = static_cast<std::uint16_t>(2 * bits / 8);
+    record.bytesPerSecond = record.rate * record.blockAlign;
+    const WaveHandle handle = OpenCapture();
+    Buffer buffer(2u * record.blockAlign);  // two stereo frames
+    ASSERT_EQ(waveInPrepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(backend->Complete(WaveDirection::Capture), 1u);
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t sample = 0; sample < 4; ++sample) {
+      const std::uint32_t value = 0x44332210u + sample;
+      for (std::uint32_t byte = 0; byte < bits / 8u; ++byte)
+        expected.push_back(value >> (8 * byte));
+    }
+    EXPECT_EQ(buffer.memory, expected) << bits << " bits";
+    ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInUnprepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+  }
+}
+
 TEST_F(WaveDevicesTest, ResetHandsBackEveryQueuedBufferAndStopsCapture) {
   const WaveHandle handle = OpenCapture();
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
