@@ -7,8 +7,16 @@
 // together with whatever else the tick paints, and at most once per tick
 // however many captions came. A hidden label paints nothing and takes every
 // caption at once.
+//
+// A numeric caption (digits, signs, separators, spaces and the letters of
+// "Hz") in a plain centred label is drawn straight from the font's glyphs,
+// with the pixels QLabel's own paint gives: laying each new caption out as
+// text again would be most of the paint. Any other caption or set-up is
+// painted by QLabel.
 
+#include <QFont>
 #include <QLabel>
+#include <QRawFont>
 
 namespace vx::ui {
 
@@ -22,8 +30,18 @@ class PacedLabel final : public QLabel {
   // Puts the caption on the label; a changed text is painted in this turn of the event loop.
   void ShowCaption();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
+  // Draws the shown text from the font's glyphs; false, and nothing drawn,
+  // where only QLabel's paint gives the right pixels.
+  bool DrawGlyphs();
+
   QString caption_;
+  // The raw form of glyphsFont_, made again when the label's font changes.
+  QFont glyphsFont_;
+  QRawFont glyphs_;
 };
 
 }  // namespace vx::ui
