@@ -148,6 +148,8 @@ void TfmMain::CreateControls() {
   cbMonitor =
       Place<QCheckBox>(Panel2, 17, 62, 161, 17, QStringLiteral("Monitoring (vers sortie audio)"));
   lblFreq = Place<ui::PacedLabel>(Panel2, 184, 61, 77, 13, QStringLiteral("--.- Hz"));
+  // Fixed: a new caption then asks the panel for no new layout.
+  lblFreq->setFixedSize(lblFreq->size());
   lblFreq->setAlignment(Qt::AlignCenter);
   lblFreq->setAutoFillBackground(true);
   QPalette aquaOnBlack = lblFreq->palette();

@@ -4,6 +4,7 @@
 // arithmetic around 127, gain).
 
 #include <algorithm>
+#include <functional>
 
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALSampleKernels.h"
@@ -164,8 +165,25 @@ void TALAudioBuffer::CombineWith(TALSampleOperation operation, TALAudioBuffer& o
     for (std::uint32_t channel = 0; channel < FChannels; ++channel) combine(0, channel);
     return;
   }
-  ForEachChannelPair(source->FChannelMask, source->FChannels, FChannelMask, FChannels, combine,
-                     [](std::uint32_t) {});
+  const auto pairs = [&](const std::function<void(std::uint32_t, std::uint32_t)>& pair) {
+    ForEachChannelPair(source->FChannelMask, source->FChannels, FChannelMask, FChannels, pair,
+                       [](std::uint32_t) {});
+  };
+  // Each channel with its own counterpart, as when a mixer adds an input: the
+  // frames combine as one region, not channel by channel, a call per sample.
+  std::uint32_t paired = 0;
+  bool samePlaces = true;
+  pairs([&](std::uint32_t s, std::uint32_t d) {
+    ++paired;
+    samePlaces = samePlaces && s == d;
+  });
+  if (width == 16 && samePlaces && paired == FChannels && source->FChannels == FChannels) {
+    entry16(SamplesAs<std::int16_t>(from), sourceStep, SamplesAs<std::int16_t>(target), targetStep,
+            ColumnOf(static_cast<std::int32_t>(frames), static_cast<std::int32_t>(FChannels)),
+            kNoScaling);
+    return;
+  }
+  pairs(combine);
 }
 
 void TALAudioBuffer::Add(TALAudioBuffer& other) {

@@ -381,17 +381,22 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   QLocale::setDefault(previous);
 }
 
-// Counts the paints of one widget.
+// Counts the events of one type that reach one widget: by default its paints.
 class PaintCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  explicit PaintCounter(QWidget& widget, QEvent::Type type = QEvent::Paint) : type_(type) {
+    widget.installEventFilter(this);
+  }
   int count = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() == type_) ++count;
     return false;
   }
+
+ private:
+  const QEvent::Type type_;
 };
 
 TEST_F(frmMainTest, TheLabelShowsTheNewestFrequencyAtEachRefreshTickOfTheWaterfallPaintedInIt) {
@@ -403,6 +408,8 @@ TEST_F(frmMainTest, TheLabelShowsTheNewestFrequencyAtEachRefreshTickOfTheWaterfa
   ASSERT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
   QCoreApplication::processEvents();
   paints.count = 0;
+  // The label keeps its stored size: a new caption asks its panel for no new layout.
+  PaintCounter layoutRequests(*form_->Panel2, QEvent::LayoutRequest);
   testing_spectrum::AudioFeed feed;
   feed.Pin().Connect(form_->ALSpectrum1->InputPin());
   feed.Start(MakeWaveFormat(44100, 16, 2, 3));
@@ -435,6 +442,7 @@ TEST_F(frmMainTest, TheLabelShowsTheNewestFrequencyAtEachRefreshTickOfTheWaterfa
   QCoreApplication::processEvents();
   EXPECT_EQ(form_->lblFreq->text(), "1033.59 Hz");
   EXPECT_EQ(paints.count, 2);
+  EXPECT_EQ(layoutRequests.count, 0);
   feed.Stop();
   QLocale::setDefault(previous);
 }

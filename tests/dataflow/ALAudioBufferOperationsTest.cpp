@@ -269,6 +269,23 @@ TEST(AudioBufferOperations, AMonoOperandAppliesToEveryChannelOthersPairBySpeaker
   EXPECT_EQ(SamplesOf(*wide), (Samples{1, 2, 3, 4, 6, 7}));
 }
 
+TEST(AudioBufferOperations, ChannelsAtTheSamePlacesCombineOverTheFramesBothHave) {
+  // As a mixer adds a 16-bit stereo input: each sample with its counterpart,
+  // saturated, the longer buffer's last frame left as it was.
+  const IPtr<TALAudioBuffer> mix = Audio(16, 2, {32000, -32000, 5, 6, 7, 8});
+  const IPtr<TALAudioBuffer> sharer = TALAudioBuffer::CreateUniversal(mix);
+  mix->Add(*Audio(16, 2, {1000, -1000, 1, -2}));
+  EXPECT_EQ(SamplesOf(*mix), (Samples{32767, -32768, 6, 4, 7, 8}));
+  EXPECT_EQ(SamplesOf(*sharer), (Samples{32000, -32000, 5, 6, 7, 8}));
+  mix->Multiply(*mix);
+  EXPECT_EQ(SamplesOf(*mix), (Samples{32767, 32767, 36, 16, 49, 64}));
+
+  // Masks that place fewer channels than the buffers have pair only those.
+  const IPtr<TALAudioBuffer> partial = Audio(16, 2, {10, 20, 30, 40}, {TALSpeaker::spFrontLeft});
+  partial->Add(*Audio(16, 2, {1, 2, 3, 4}, {TALSpeaker::spFrontLeft}));
+  EXPECT_EQ(SamplesOf(*partial), (Samples{11, 20, 33, 40}));
+}
+
 TEST(AudioBufferOperations, ABufferCombinesWithItself) {
   const IPtr<TALAudioBuffer> buffer = Audio(24, 2, {3, -4});
   const IPtr<TALAudioBuffer> sharer = TALAudioBuffer::CreateUniversal(buffer);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/runtime/Futex.h"
+
 namespace vx::wave {
 
 namespace {
@@ -97,7 +99,7 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
     if (result == MMSYSERR_NOERROR) {
       state_->queue.push_back(&header);
       // A stream with a buffer due is paced already: its deadline stands.
-      if (!state_->due) backend_.pace_end_.notify_all();
+      if (!state_->due) backend_.WakePacer();
     }
     return result;
   }
@@ -106,7 +108,7 @@ class VirtualWaveBackend::Stream final : public IWaveStream {
     const MMRESULT result = NeedsDevice(call);
     if (result == MMSYSERR_NOERROR) {
       state_->running = running;
-      backend_.pace_end_.notify_all();
+      backend_.WakePacer();
     }
     return result;
   }
@@ -136,7 +138,7 @@ void VirtualWaveBackend::SetRealTime(bool on) {
       ended = std::move(pacer_);
     }
   }
-  pace_end_.notify_all();
+  WakePacer();
   if (ended.joinable()) ended.join();
 }
 
@@ -178,12 +180,17 @@ void VirtualWaveBackend::Pace() {
       if (state->due && (!next || *state->due < *next)) next = state->due;
     }
     if (!pacing_) break;
-    if (next) {
-      pace_end_.wait_until(guard, *next);
-    } else {
-      pace_end_.wait(guard);
-    }
+    // Read under the lock: a wake given after it ends the sleep at once.
+    const std::uint32_t wakes = pace_wakes_.load();
+    guard.unlock();
+    runtime::futex::WaitUntil(pace_wakes_, wakes, next);
+    guard.lock();
   }
+}
+
+void VirtualWaveBackend::WakePacer() {
+  pace_wakes_.fetch_add(1);
+  runtime::futex::Wake(pace_wakes_, 1);
 }
 
 void VirtualWaveBackend::SetDevices(WaveDirection direction, std::vector<std::string> names) {

@@ -12,6 +12,7 @@
 // buffer once its sound's duration has passed, so a whole program can run on
 // it. All methods may be called from any thread.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -123,6 +124,8 @@ class VirtualWaveBackend final : public IWaveBackend {
   // The pacing thread: hands each running stream's buffers back when they are
   // due, sleeping until the next one is due or a buffer or a start comes.
   void Pace();
+  // Ends the pacer's sleep, or its next one if it is not asleep yet.
+  void WakePacer();
 
   std::mutex mutex_;
   std::condition_variable idle_;  // a completion in progress ended
@@ -142,7 +145,11 @@ class VirtualWaveBackend final : public IWaveBackend {
   std::vector<VirtualCallRecord> log_;
   bool recording_ = true;
   bool pacing_ = false;               // under mutex_
-  std::condition_variable pace_end_;  // pacing_ cleared, or a buffer queued or started
+  // Counts what ends the pacer's sleep: pacing_ cleared, or a buffer queued
+  // or started. A futex word, not a condition variable: waking from one
+  // leaves the mutex marked contended, and the pacer's next unlock would be
+  // one more system call per buffer.
+  std::atomic<std::uint32_t> pace_wakes_{0};
   std::thread pacer_;                 // joinable while pacing
 };
 
