@@ -201,6 +201,12 @@ void VirtualWaveBackend::SetDevices(WaveDirection direction, std::vector<std::st
 void VirtualWaveBackend::SetSignal(Signal signal) {
   const std::lock_guard guard(mutex_);
   signal_ = std::move(signal);
+  period_.clear();
+}
+
+void VirtualWaveBackend::SetPeriodicSignal(std::vector<std::int32_t> period) {
+  const std::lock_guard guard(mutex_);
+  period_ = period.empty() ? std::vector<std::int32_t>{0} : std::move(period);
 }
 
 void VirtualWaveBackend::SetBytesRecorded(std::optional<std::uint32_t> bytes) {
@@ -289,11 +295,21 @@ void VirtualWaveBackend::FillCapture(const StreamState& state, WaveHeader& heade
   // The width fixed at compile time: each sample is a few stores, not a loop.
   const auto fill = [&]<std::uint32_t kWidth>() {
     std::uint8_t* out = header.lpData;
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-      for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        const auto value = static_cast<std::uint32_t>(signal_(firstFrame + frame, channel));
-        for (std::uint32_t byte = 0; byte < kWidth; ++byte) *out++ = (value >> (8 * byte)) & 0xFF;
+    const auto store = [&out](std::int32_t sample) {
+      const auto value = static_cast<std::uint32_t>(sample);
+      for (std::uint32_t byte = 0; byte < kWidth; ++byte) *out++ = (value >> (8 * byte)) & 0xFF;
+    };
+    if (period_.empty()) {
+      for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        for (std::uint32_t channel = 0; channel < channels; ++channel)
+          store(signal_(firstFrame + frame, channel));
       }
+      return;
+    }
+    std::size_t phase = firstFrame % period_.size();
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+      for (std::uint32_t channel = 0; channel < channels; ++channel) store(period_[phase]);
+      if (++phase == period_.size()) phase = 0;
     }
   };
   switch (state.format.containerBits) {  // 8, 16, 24 or 32: an opened format was parsed

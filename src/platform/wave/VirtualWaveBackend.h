@@ -66,6 +66,10 @@ class VirtualWaveBackend final : public IWaveBackend {
   void SetDevices(WaveDirection direction, std::vector<std::string> names);
   // Default: frame × 2 + channel, so order and channels can be told apart.
   void SetSignal(Signal signal);
+  // A signal that repeats `period` from the stream's start, one value per
+  // frame, the same in every channel (none: silence). Filled without a call
+  // per sample: the pacer fills every capture buffer as it completes.
+  void SetPeriodicSignal(std::vector<std::int32_t> period);
   // Capture buffers report this many bytes recorded (none: the whole buffer).
   void SetBytesRecorded(std::optional<std::uint32_t> bytes);
   // The next `times` calls of `call` (on device `device` only, when given;
@@ -131,6 +135,7 @@ class VirtualWaveBackend final : public IWaveBackend {
   std::condition_variable idle_;  // a completion in progress ended
   std::map<WaveDirection, std::vector<std::string>> devices_;
   Signal signal_;
+  std::vector<std::int32_t> period_;  // set: the signal in place of signal_
   std::optional<std::uint32_t> bytes_recorded_;
   struct Failure {
     MMRESULT code;

@@ -23,16 +23,14 @@ void InstallWaveBackendFromEnvironment() {
   auto backend = std::make_shared<VirtualWaveBackend>();
   backend->SetDevices(WaveDirection::Capture, {"Virtual input"});
   backend->SetDevices(WaveDirection::Playback, {"Virtual output"});
-  // One second of the tone, worked out once: the capture pacer reads it for
-  // every frame.
+  // One second of the tone, worked out once: the capture pacer repeats it.
   constexpr std::uint64_t kPeriod = 44100;
-  auto tone = std::make_shared<std::vector<std::int32_t>>(kPeriod);
+  std::vector<std::int32_t> tone(kPeriod);
   for (std::uint64_t frame = 0; frame < kPeriod; ++frame) {
     constexpr double kStep = 2 * std::numbers::pi * 1000 / kPeriod;
-    (*tone)[frame] = static_cast<std::int32_t>(std::lround(8000 * std::sin(kStep * frame)));
+    tone[frame] = static_cast<std::int32_t>(std::lround(8000 * std::sin(kStep * frame)));
   }
-  backend->SetSignal([tone = std::shared_ptr<const std::vector<std::int32_t>>(std::move(tone))](
-                         std::uint64_t frame, std::uint32_t) { return (*tone)[frame % kPeriod]; });
+  backend->SetPeriodicSignal(std::move(tone));
   backend->SetRecording(false);
   backend->SetRealTime(true);
   InstallWaveBackend(std::move(backend));

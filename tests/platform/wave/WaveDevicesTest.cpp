@@ -220,6 +220,56 @@ TEST_F(WaveDevicesTest, CaptureFillsBuffersWithTheSignalOnceStarted) {
   EXPECT_EQ(notices.list[2].header, &buffers[1].header);
 }
 
+TEST_F(WaveDevicesTest, APeriodicSignalRepeatsAcrossBuffersInEveryChannel) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> period;
+    std::vector<std::uint8_t> first, second;  // two buffers of two stereo 16-bit frames
+  };
+  const Case cases[] = {
+      {"three values",
+       {1, -2, 0x1234},
+       {1, 0, 1, 0, 0xFE, 0xFF, 0xFE, 0xFF},
+       {0x34, 0x12, 0x34, 0x12, 1, 0, 1, 0}},
+      {"one value", {7}, {7, 0, 7, 0, 7, 0, 7, 0}, {7, 0, 7, 0, 7, 0, 7, 0}},
+      {"none: silence", {}, std::vector<std::uint8_t>(8, 0), std::vector<std::uint8_t>(8, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend->SetPeriodicSignal(c.period);
+    const WaveHandle handle = OpenCapture();
+    std::vector<Buffer> buffers;
+    buffers.reserve(2);
+    for (int i = 0; i < 2; ++i) {
+      Buffer& b = buffers.emplace_back(8);
+      ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(backend->Complete(WaveDirection::Capture, 2), 2u);
+    EXPECT_EQ(buffers[0].memory, c.first);
+    EXPECT_EQ(buffers[1].memory, c.second);
+    ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    for (Buffer& b : buffers)
+      ASSERT_EQ(waveInUnprepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+  }
+  // A signal set afterwards takes its place again.
+  backend->SetSignal([](std::uint64_t frame, std::uint32_t channel) {
+    return static_cast<std::int32_t>(frame * 2 + channel);
+  });
+  const WaveHandle handle = OpenCapture();
+  Buffer buffer(8);
+  ASSERT_EQ(waveInPrepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInAddBuffer(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  ASSERT_EQ(backend->Complete(WaveDirection::Capture), 1u);
+  EXPECT_EQ(buffer.memory, (std::vector<std::uint8_t>{0, 0, 1, 0, 2, 0, 3, 0}));
+  ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInUnprepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
 TEST_F(WaveDevicesTest, CaptureStoresEachSampleAtItsContainerWidthLowBytesFirst) {
   backend->SetSignal([](std::uint64_t frame, std::uint32_t channel) {
     return static_cast<std::int32_t>(0x44332210u + frame * 2 + channel);
