@@ -1,9 +1,9 @@
-#include "platform/wave/WaveDevices.h"
-
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "platform/wave/WaveDevices.h"
 #include "support/VirtualWave.h"
 
 namespace vx::wave {
@@ -221,22 +221,38 @@ TEST_F(WaveDevicesTest, CaptureFillsBuffersWithTheSignalOnceStarted) {
 }
 
 TEST_F(WaveDevicesTest, APeriodicSignalRepeatsAcrossBuffersInEveryChannel) {
+  using Period = std::vector<std::int32_t>;
   struct Case {
     const char* name;
-    std::vector<std::int32_t> period;
+    std::function<void(VirtualWaveBackend&)> set;
     std::vector<std::uint8_t> first, second;  // two buffers of two stereo 16-bit frames
   };
   const Case cases[] = {
       {"three values",
-       {1, -2, 0x1234},
+       [](VirtualWaveBackend& b) {
+         b.SetPeriodicSignal(Period{1, -2, 0x1234});
+       },
        {1, 0, 1, 0, 0xFE, 0xFF, 0xFE, 0xFF},
        {0x34, 0x12, 0x34, 0x12, 1, 0, 1, 0}},
-      {"one value", {7}, {7, 0, 7, 0, 7, 0, 7, 0}, {7, 0, 7, 0, 7, 0, 7, 0}},
-      {"none: silence", {}, std::vector<std::uint8_t>(8, 0), std::vector<std::uint8_t>(8, 0)},
+      {"one value",
+       [](VirtualWaveBackend& b) { b.SetPeriodicSignal(Period{7}); },
+       {7, 0, 7, 0, 7, 0, 7, 0},
+       {7, 0, 7, 0, 7, 0, 7, 0}},
+      {"none: silence", [](VirtualWaveBackend& b) { b.SetPeriodicSignal({}); },
+       std::vector<std::uint8_t>(8, 0), std::vector<std::uint8_t>(8, 0)},
+      {"a signal set afterwards takes its place again",
+       [](VirtualWaveBackend& b) {
+         b.SetPeriodicSignal(Period{7});
+         b.SetSignal([](std::uint64_t frame, std::uint32_t channel) {
+           return static_cast<std::int32_t>(frame * 2 + channel);
+         });
+       },
+       {0, 0, 1, 0, 2, 0, 3, 0},
+       {4, 0, 5, 0, 6, 0, 7, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    backend->SetPeriodicSignal(c.period);
+    c.set(*backend);
     const WaveHandle handle = OpenCapture();
     std::vector<Buffer> buffers;
     buffers.reserve(2);
@@ -254,20 +270,6 @@ TEST_F(WaveDevicesTest, APeriodicSignalRepeatsAcrossBuffersInEveryChannel) {
       ASSERT_EQ(waveInUnprepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
     ASSERT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
   }
-  // A signal set afterwards takes its place again.
-  backend->SetSignal([](std::uint64_t frame, std::uint32_t channel) {
-    return static_cast<std::int32_t>(frame * 2 + channel);
-  });
-  const WaveHandle handle = OpenCapture();
-  Buffer buffer(8);
-  ASSERT_EQ(waveInPrepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
-  ASSERT_EQ(waveInAddBuffer(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
-  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
-  ASSERT_EQ(backend->Complete(WaveDirection::Capture), 1u);
-  EXPECT_EQ(buffer.memory, (std::vector<std::uint8_t>{0, 0, 1, 0, 2, 0, 3, 0}));
-  ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
-  ASSERT_EQ(waveInUnprepareHeader(handle, &buffer.header, kHeaderSize), MMSYSERR_NOERROR);
-  ASSERT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
 TEST_F(WaveDevicesTest, CaptureStoresEachSampleAtItsContainerWidthLowBytesFirst) {
