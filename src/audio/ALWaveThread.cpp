@@ -1,7 +1,5 @@
 #include "audio/ALWaveThread.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,24 +11,21 @@ namespace vx {
 namespace {
 
 // Raises the calling thread to the highest priority below time-critical
-// where the system allows it: round-robin real-time one step below the top
-// (or as high as the process's real-time limit allows), else the lowest nice
-// value the process may take. Without the right the thread keeps the normal
-// priority, silently.
+// within the normal scheduling class, as such a priority is in a normal
+// process: the lowest nice value the process may take (-20 with the right to
+// raise priorities, else as low as RLIMIT_NICE allows). A real-time class
+// would rank the wave thread's bookkeeping above the kernel's interrupt
+// threads, and waking a real-time thread costs every buffer a cross-processor
+// reschedule. Without the right the thread keeps the normal priority,
+// silently.
 void RaiseToHighestBelowTimeCritical() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_max(SCHED_RR) - 1;
-  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+  const auto thread = static_cast<id_t>(gettid());
+  if (setpriority(PRIO_PROCESS, thread, -20) == 0) return;
   rlimit limit{};
-  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
-      limit.rlim_cur < static_cast<rlim_t>(param.sched_priority)) {
-    param.sched_priority = static_cast<int>(limit.rlim_cur);
-    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
-  }
   if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur <= 20) return;
-  // RLIMIT_NICE n allows a nice value of 20 − n at best.
+  // RLIMIT_NICE n allows a nice value of 20 - n at best.
   const int nice = std::max<int>(-20, 20 - static_cast<int>(limit.rlim_cur));
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+  setpriority(PRIO_PROCESS, thread, nice);
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ class TALWaveThread final : public runtime::TBasicThread {
   static constexpr std::int32_t kMaxPendingWakeUps = 2000;
 
   // Named "<owner>.TALWaveThread"; priority tpHighest, applied by the thread
-  // itself where the system allows it (round-robin real-time one step below
-  // the top), otherwise normal.
+  // itself where the system allows it (the lowest nice value the process may
+  // take, in the normal scheduling class), otherwise normal.
   // Create it with Make: it starts waiting at once.
   TALWaveThread(const runtime::TComponent& owner, TALWaveProcessMessage onProcess);
   // Frees the notices still pending, unhandled.

@@ -1,15 +1,14 @@
-#include "audio/ALWaveThread.h"
-
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "audio/ALWaveThread.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SyncObjects.h"
 #include "support/VirtualWave.h"
@@ -77,42 +76,37 @@ TEST_F(ALWaveThreadTest, IsNamedAfterItsOwnerAndRunsAtTheHighestPriority) {
   EXPECT_EQ(thread->Priority(), runtime::TThreadPriority::tpHighest);
 }
 
-// The real-time priority a thread of this process may take, or none (SCHED_OTHER).
-int PermittedPolicy() {
-  int policy = SCHED_OTHER;
+// The lowest nice value a thread of this process may take.
+int PermittedNice() {
+  int nice = 0;
   std::thread probe([&] {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_RR) - 1;
-    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) policy = SCHED_RR;
+    const auto self = static_cast<id_t>(gettid());
+    nice = getpriority(PRIO_PROCESS, self);
+    for (int candidate = -20; candidate < 0; ++candidate) {
+      if (setpriority(PRIO_PROCESS, self, candidate) == 0) {
+        nice = candidate;
+        return;
+      }
+    }
   });
   probe.join();
-  return policy;
+  return nice;
 }
 
-TEST(ALWaveThreadPriority, TheThreadRunsOneStepBelowTheTopWhereAllowedAndNormallyOtherwise) {
+TEST(ALWaveThreadPriority, TheThreadTakesTheLowestNiceValueAllowedInTheNormalClass) {
   const runtime::ComponentPtr<runtime::TComponent> owner{new runtime::TComponent(nullptr)};
   std::atomic<int> policy{-1};
-  std::atomic<int> priority{-1};
+  std::atomic<int> nice{100};
   const IPtr<IALWaveThread> thread =
       Make<TALWaveThread>(*owner, [&](std::uint32_t, wave::WaveHandle, wave::WaveHeader*) {
-        sched_param param{};
-        int current = 0;
-        pthread_getschedparam(pthread_self(), &current, &param);
-        priority = param.sched_priority;
-        policy = current;
+        nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        policy = sched_getscheduler(0);
       });
   thread->PushRecord(1, 1, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return policy != -1; }));
-  if (PermittedPolicy() == SCHED_RR) {
-    EXPECT_EQ(policy, SCHED_RR);
-    EXPECT_EQ(priority, sched_get_priority_max(SCHED_RR) - 1);
-  } else if (policy == SCHED_RR) {  // as high as the process's real-time limit allows
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &limit), 0);
-    EXPECT_EQ(priority, static_cast<int>(limit.rlim_cur));
-  } else {
-    EXPECT_EQ(policy, SCHED_OTHER);  // refused: normal, and no error
-  }
+  // Never a real-time class; where raising is refused, normal, and no error.
+  EXPECT_EQ(policy, SCHED_OTHER);
+  EXPECT_EQ(nice, PermittedNice());
 }
 
 TEST_F(ALWaveThreadTest, HandlesNoticesOneAtATimeInArrivalOrder) {
