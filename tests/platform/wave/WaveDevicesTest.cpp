@@ -63,6 +63,17 @@ class WaveDevicesTest : public ::testing::Test {
               MMSYSERR_NOERROR);
     return handle;
   }
+  // Prepares and queues `count` capture buffers of `bytes` each; `buffers`
+  // starts empty and keeps them in place.
+  void QueueCaptureBuffers(WaveHandle handle, int count, std::uint32_t bytes,
+                           std::vector<Buffer>& buffers) {
+    buffers.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      Buffer& b = buffers.emplace_back(bytes);
+      ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
+    }
+  }
   WaveHandle OpenPlayback() {
     WaveHandle handle = 0;
     EXPECT_EQ(waveOutOpen(&handle, WAVE_MAPPER, RecordBytes(record), Notices::Callback,
@@ -200,12 +211,8 @@ TEST_F(WaveDevicesTest, ARefusedQueuingLeavesTheHeaderFree) {
 TEST_F(WaveDevicesTest, CaptureFillsBuffersWithTheSignalOnceStarted) {
   const WaveHandle handle = OpenCapture();
   std::vector<Buffer> buffers;
-  buffers.reserve(2);
-  for (int i = 0; i < 2; ++i) {
-    Buffer& b = buffers.emplace_back(8);  // two stereo 16-bit frames
-    ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-  }
+  // Two stereo 16-bit frames each.
+  ASSERT_NO_FATAL_FAILURE(QueueCaptureBuffers(handle, 2, 8, buffers));
   EXPECT_EQ(backend->Complete(WaveDirection::Capture), 0u);  // not started
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   backend->SetBytesRecorded(6);
@@ -255,12 +262,7 @@ TEST_F(WaveDevicesTest, APeriodicSignalRepeatsAcrossBuffersInEveryChannel) {
     c.set(*backend);
     const WaveHandle handle = OpenCapture();
     std::vector<Buffer> buffers;
-    buffers.reserve(2);
-    for (int i = 0; i < 2; ++i) {
-      Buffer& b = buffers.emplace_back(8);
-      ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-      ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-    }
+    ASSERT_NO_FATAL_FAILURE(QueueCaptureBuffers(handle, 2, 8, buffers));
     ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
     ASSERT_EQ(backend->Complete(WaveDirection::Capture, 2), 2u);
     EXPECT_EQ(buffers[0].memory, c.first);
@@ -303,12 +305,7 @@ TEST_F(WaveDevicesTest, ResetHandsBackEveryQueuedBufferAndStopsCapture) {
   const WaveHandle handle = OpenCapture();
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   std::vector<Buffer> buffers;
-  buffers.reserve(3);
-  for (int i = 0; i < 3; ++i) {
-    Buffer& b = buffers.emplace_back(16);
-    ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-  }
+  ASSERT_NO_FATAL_FAILURE(QueueCaptureBuffers(handle, 3, 16, buffers));
   ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
   ASSERT_EQ(notices.list.size(), 4u);
   for (int i = 0; i < 3; ++i) {
@@ -323,12 +320,7 @@ TEST_F(WaveDevicesTest, ResetHandsBackEveryQueuedBufferAndStopsCapture) {
 TEST_F(WaveDevicesTest, ALostDeviceHandsEveryBufferBackOnceAndCanStillBeClosed) {
   const WaveHandle handle = OpenCapture();
   std::vector<Buffer> buffers;
-  buffers.reserve(3);
-  for (int i = 0; i < 3; ++i) {
-    Buffer& b = buffers.emplace_back(16);
-    ASSERT_EQ(waveInPrepareHeader(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveInAddBuffer(handle, &b.header, kHeaderSize), MMSYSERR_NOERROR);
-  }
+  ASSERT_NO_FATAL_FAILURE(QueueCaptureBuffers(handle, 3, 16, buffers));
   ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
   backend->LoseDevice(WaveDirection::Capture);
   ASSERT_EQ(notices.list.size(), 4u);
