@@ -1,6 +1,8 @@
 #include "audio/ALMultiInput.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "audio/NearestStretch.h"
@@ -86,16 +88,35 @@ void TALOWQueuedAudioSinkPin::SetEnabled(bool value) {
   }
 }
 
-void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format) {
+void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, bool paused,
+                                        bool joining) {
+  using E = Stream::Event;
   FLastDelivery = timer::Milliseconds();
-  FEnding = false;
   FMasterPumpCounter = 0;
-  {
-    const std::lock_guard guard(FFormatSection);
-    FWaveFormat = format;
-  }
-  FRunning = true;
-  FStreaming = true;
+  // Asked before the queue's section: the size is under the output lock,
+  // which a pass holds while it takes from the queue.
+  const std::uint32_t bufferSize = joining ? FOwner.GetBufferSize() : 0;
+  FBufferQueue->Locked([&] {
+    bool sameFormat = false;
+    {
+      const std::lock_guard guard(FFormatSection);
+      sameFormat = std::memcmp(&FWaveFormat, &format, sizeof format) == 0;
+      FWaveFormat = format;
+    }
+    // A joining input is judged by its own rate from its first pass on.
+    if (joining) CalculateSampleCount(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
+    // What an earlier stream left: the last samples of one that ended or
+    // started again play first when the new stream is in the same format;
+    // the rest is dropped: a stopped stream's, or samples in another format,
+    // which would play at the new stream's rate.
+    const Stream::Value before = State();
+    if (!sameFormat || !(Stream::IsStreaming(before) || Stream::IsEnding(before))) {
+      FBufferQueue->Clear();
+    }
+    FState.Apply(joining ? (paused ? E::JoinPaused : E::Join)
+                         : (paused ? E::StartPaused : E::Start));
+  });
+  WakePush();
 }
 
 TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
@@ -103,53 +124,53 @@ TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
   return FWaveFormat;
 }
 
-void TALOWQueuedAudioSinkPin::Stop() {
-  FEnding = false;
-  FDelayed = false;
-  FIgnored = true;
-  FStreaming = false;
-  FEnoughSamples = false;
-  FDataAdded = false;
-  FBufferQueue->Clear();
+void TALOWQueuedAudioSinkPin::ApplyEmptying(Stream::Event event) {
+  FBufferQueue->Locked([&] {
+    FBufferQueue->Clear();
+    FState.Apply(event);
+  });
   WakePush();
 }
 
+void TALOWQueuedAudioSinkPin::Stop() {
+  ApplyEmptying(Stream::Event::Stop);
+}
+
+void TALOWQueuedAudioSinkPin::StopFull() {
+  ApplyEmptying(Stream::Event::StopFull);
+}
+
+void TALOWQueuedAudioSinkPin::EndStream() {
+  FBufferQueue->Locked([&] {
+    FState.Apply(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream);
+  });
+  WakePush();
+}
+
+void TALOWQueuedAudioSinkPin::Pause() {
+  FState.Apply(Stream::Event::Pause);
+}
+
+void TALOWQueuedAudioSinkPin::Resume() {
+  FLastDelivery = timer::Milliseconds();
+  FState.Apply(Stream::Event::Resume);
+}
+
 bool TALOWQueuedAudioSinkPin::WillBeTaken() const {
-  return FOwner.IsRunning() && FRunning && FStreaming && !FIgnored && !FLinkEnding;
+  return FOwner.IsRunning() && Stream::WillBeTaken(State());
 }
 
 void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
-  FLinkEnding = false;
+  FState.Apply(Stream::Event::Link);
   TALOWAudioSinkPin::IntConnect(source);
 }
 
 void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
   // Unlinking waits for the deliveries through the link, one of which may be
   // a push waiting for room that no pass will make any more.
-  FLinkEnding = true;
+  FState.Apply(Stream::Event::Unlink);
   WakePush();
   TALOWAudioSinkPin::Unlinking(source);
-}
-
-void TALOWQueuedAudioSinkPin::StopFull() {
-  Stop();
-  FRunning = false;
-}
-
-void TALOWQueuedAudioSinkPin::EndStream() {
-  if (CollectedSamples() == 0) {
-    Stop();
-    return;
-  }
-  FStreaming = false;
-  FDelayed = false;  // what it holds plays, also when it joined late
-  FEnding = true;
-  WakePush();
-}
-
-void TALOWQueuedAudioSinkPin::SetIgnored(bool value) {
-  if (!value) FLastDelivery = timer::Milliseconds();
-  FIgnored = value;
 }
 
 bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
@@ -165,7 +186,7 @@ void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
           buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
     return;
   }
-  FDataAdded = true;
+  FState.Apply(Stream::Event::BufferQueued);
   if (tryProcess) tryProcess();
 }
 
@@ -176,25 +197,35 @@ void TALOWQueuedAudioSinkPin::CalculateSampleCount(std::uint32_t bufferSize, flo
       RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
 }
 
-bool TALOWQueuedAudioSinkPin::IsReady() {
-  if (FDelayed) {
-    if (FRunning && (!FStreaming || CollectedSamples() >= FNeededSamples)) FDelayed = false;
-    return true;
+bool TALOWQueuedAudioSinkPin::IsReady(Stream::Value state) {
+  switch (state.GetPhase()) {
+    case Stream::Phase::Idle:
+      return true;  // out of the mix: nothing to wait for
+    case Stream::Phase::Delayed:
+      // What still arrives through a link that is ending does not make it join.
+      if (!state.Has(Stream::Unlinking) && CollectedSamples() >= FNeededSamples) {
+        FState.ApplyIf(state, Stream::Event::Enough);
+      }
+      return true;
+    case Stream::Phase::Streaming:
+      return CollectedSamples() >= FNeededSamples || FPrefillCount > 0;
+    case Stream::Phase::Ending:
+    case Stream::Phase::Stopped:
+    case Stream::Phase::kCount:
+      break;
   }
-  if (!FRunning) return false;
-  if (!FStreaming) return true;
-  return CollectedSamples() >= FNeededSamples || FPrefillCount > 0;
+  return true;  // no stream is expected: nothing to wait for
 }
 
 bool TALOWQueuedAudioSinkPin::IsStartReady() {
-  if (FRunning || !IsConnected() || !FEnabled) return true;
-  FIgnored = false;
+  if (IsRunning() || !IsConnected() || !FEnabled) return true;
+  Resume();
   Notify(Make<TOWQueryStreamOperation>());
-  return FIgnored;
+  return IsIgnored();
 }
 
 void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, double outputRate) {
-  if (!FRunning) return;
+  if (!IsRunning()) return;
   const double step = outputRate == 0 ? 1 : WaveFormat().nSamplesPerSec / outputRate;
   double counter = FMasterPumpCounter + step;
   while (counter >= 1) {
@@ -213,11 +244,14 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
     FPrefillCount -= static_cast<std::int32_t>(needed);
     return false;
   }
-  FEnoughSamples = true;
   const TALWaveFormatExtensible format = WaveFormat();
-  if (FEnding && CollectedSamples() < needed) return LoadLast(target, format);
+  const Stream::Value state = State();
+  if (!Stream::IsEnding(state)) return LoadNeeded(target, format);
+  if (CollectedSamples() < needed) return LoadLast(target, format, state);
   const bool loaded = LoadNeeded(target, format);
-  if (FEnding && CollectedSamples() == 0) Stop();
+  FBufferQueue->Locked([&] {
+    if (CollectedSamples() == 0) FState.ApplyIf(state, Stream::Event::PlayedOut);
+  });
   return loaded;
 }
 
@@ -238,14 +272,21 @@ bool TALOWQueuedAudioSinkPin::LoadNeeded(TALAudioBuffer& target,
 }
 
 bool TALOWQueuedAudioSinkPin::LoadLast(TALAudioBuffer& target,
-                                       const TALWaveFormatExtensible& format) {
-  const std::uint32_t left = CollectedSamples();
+                                       const TALWaveFormatExtensible& format, Stream::Value state) {
   const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
-  const IPtr<TALAudioBuffer> rest = TALAudioBuffer::CreateSizeEx(
-      format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, left, speakers);
-  const bool taken = left > 0 && FBufferQueue->Pop(*rest);
-  Stop();
-  if (!taken) return false;
+  IPtr<TALAudioBuffer> rest;
+  std::uint32_t left = 0;
+  // Inside the queue's section the queue holds the ended stream's samples as
+  // long as the state is still the one read: a new start empties it first.
+  FBufferQueue->Locked([&] {
+    if (State() != state) return;
+    left = CollectedSamples();
+    rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                        format.nChannels, left, speakers);
+    if (left == 0 || !FBufferQueue->Pop(*rest)) left = 0;
+    FState.ApplyIf(state, Stream::Event::PlayedOut);
+  });
+  if (left == 0) return false;
   TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
                                              format.nChannels, FNeededSamples, speakers);
   input.Zero();
@@ -310,12 +351,10 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
   } else if (const auto* start = operation->As<TOWStartWaveOperation>()) {
     // An input that starts or restarts while the output runs must not hold the
     // others back before its first buffer's worth has arrived.
-    if (FRunning) pin.SetDelayed(true);
-    pin.SetIgnored(start->Paused);
-    pin.StartRate(start->WaveFormat);
+    pin.StartRate(start->WaveFormat, start->Paused, FRunning);
     CalculateRate();
   } else if (operation->IsType<TOWActivateStreamOperation>()) {
-    pin.SetIgnored(false);
+    pin.Resume();
   } else if (operation->IsType<TOWStartPumpOperation>()) {
     if (!FRunning) {
       FPumpStarted = true;
@@ -328,7 +367,7 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
     HoldOutput();
     pin.EndStream();
   } else if (operation->IsType<TOWStopOperation>()) {
-    pin.SetIgnored(true);
+    pin.Pause();
     HoldOutput();
     if (StopFullOnStop()) {
       pin.StopFull();
@@ -337,17 +376,17 @@ TOWNotifyResult TALBasicMultiInput::SinkDispatch(TALOWQueuedAudioSinkPin& pin,
     }
     StopWhenAllStopped();
   } else if (operation->IsType<TOWFileEndNoStopOperation>()) {
-    pin.SetIgnored(true);
+    pin.Pause();
     HoldOutput();
     StopWhenAllStopped();
   } else if (operation->IsType<TOWIgnoreStreamOperation>()) {
-    pin.SetIgnored(true);
+    pin.Pause();
     return SendOutputOperation(operation);
   } else if (operation->IsType<TOWSLResumeOperation>()) {
-    pin.SetIgnored(false);
+    pin.Resume();
     if (!FRunning) CalculateRate();
   } else if (operation->IsType<TOWSLPauseOperation>()) {
-    pin.SetIgnored(true);
+    pin.Pause();
   } else if (auto* request = operation->As<TOWPumpRequestOperation>()) {
     PumpRequest(*request);
     if (ProcessOnPumpRequest()) return SendOutputOperation(operation);
@@ -469,20 +508,21 @@ bool TALBasicMultiInput::PrepareRunningFormat() {
 void TALBasicMultiInput::UpdateSampleCounts() {
   if (!FRateCalculated) return;
   const auto rate = static_cast<float>(FCalculatedRate.load());
+  // An input that is not linked or not running counts as delayed by its own
+  // state: without a stream, or out of the mix since its link began to end.
   for (int i = 0; i < FAllInputPins.Count(); ++i) {
     TALOWQueuedAudioSinkPin& pin = InputPin(i);
-    if (pin.IsConnected() && pin.IsRunning()) {
-      pin.CalculateSampleCount(GetBufferSize(), rate);
-    } else {
-      pin.SetDelayed(true);
-    }
+    if (pin.IsConnected() && pin.IsRunning()) pin.CalculateSampleCount(GetBufferSize(), rate);
   }
 }
 
 void TALBasicMultiInput::ProcessInputs() {
+  using Stream = TALInputStream;
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return;
-  std::vector<TALOWQueuedAudioSinkPin*> holdingBack;
+  // The inputs short of samples that hold the pass back, each with the state
+  // the pass decided on.
+  std::vector<std::pair<TALOWQueuedAudioSinkPin*, Stream::Value>> holdingBack;
   for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
     int running = 0;
     int shortCount = 0;
@@ -490,17 +530,17 @@ void TALBasicMultiInput::ProcessInputs() {
     holdingBack.clear();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
-      if (!pin.IsConnected() || pin.IsIgnored()) continue;
-      if (pin.IsRunning()) {
-        if (!pin.IsDelayed()) ++running;
-        if (pin.IsReady()) {
-          anyFull = anyFull || pin.IsBufferQueueFull();
-        } else {
-          ++shortCount;
-          if (!pin.AllowUnderfeed()) holdingBack.push_back(&pin);
-        }
-      } else if (!pin.IsDelayed() && !pin.Enabled()) {
-        return;
+      if (!pin.IsConnected()) continue;
+      const Stream::Value state = pin.State();
+      // An input without a stream counts as delayed: it neither holds the
+      // pass back nor stops it.
+      if (Stream::IsIgnored(state) || !Stream::IsRunning(state)) continue;
+      if (!Stream::IsDelayed(state)) ++running;
+      if (pin.IsReady(state)) {
+        anyFull = anyFull || pin.IsBufferQueueFull();
+      } else {
+        ++shortCount;
+        if (!pin.AllowUnderfeed()) holdingBack.emplace_back(&pin, state);
       }
     }
     if (!holdingBack.empty()) {
@@ -512,9 +552,9 @@ void TALBasicMultiInput::ProcessInputs() {
       // stall the rest for good.
       const std::int64_t now = timer::Milliseconds();
       bool leftOut = false;
-      for (TALOWQueuedAudioSinkPin* pin : holdingBack) {
+      for (const auto& [pin, state] : holdingBack) {
         if (!pin->HasStoppedDelivering(now)) continue;
-        pin->SetDelayed(true);
+        pin->LeaveOut(state);
         leftOut = true;
       }
       if (!leftOut) return;

@@ -24,9 +24,16 @@
 // from downstream, the running format), each queue's section. A section of
 // the component lock FLock takes both, input first.
 //
-// Threads: input operations run on the sources' threads; passes run on the
-// thread that triggers them (an input's, the filter thread when
-// Threading.Enabled, the master-pump thread, or a subclass's clock).
+// Threads: input operations run on the sources' threads, without the
+// engine's lock; passes run on the thread that triggers them (an input's, the
+// filter thread when Threading.Enabled, the master-pump thread, or a
+// subclass's clock). Each input's stream state is one word that both change
+// by events (ALInputStreamState.h): the source's operations start, end,
+// pause and stop it, the passes let it join, leave it out or play it out. A
+// pass decides on one reading of the word, and its change applies only if
+// the word is still that reading. A push waits for room only while the
+// engine runs, the input's state says the passes take from it and its
+// delivery is not cancelled (TALOWQueuedAudioSinkPin::AddBuffer).
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +41,7 @@
 #include <mutex>
 
 #include "audio/ALAudioFormat.h"
+#include "audio/ALInputStreamState.h"
 #include "audio/ALReusedAudioBuffer.h"
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALOWAudioPins.h"
@@ -73,6 +81,13 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   bool Pop(TALAudioBuffer& target);
   // Wakes a waiting push to ask its `canWait` again.
   void WakePush() { FPullEvent->Signal(); }
+  // Runs `change` inside the queue's section: what it does to the queue and
+  // to its owner's state is one step for every other user of the queue.
+  template <class Change>
+  void Locked(Change&& change) {
+    const runtime::CriticalSectionGuard guard(*FSection);
+    change();
+  }
 
  private:
   std::uint32_t FMaxSamples = kDefaultMaxSamples;  // under FSection
@@ -83,10 +98,17 @@ using IALSamplesQueue = IPtr<TALSamplesQueue>;
 
 class TALBasicMultiInput;
 
-// One input of the engine: its queue and the state of its stream. The flags
-// are set on the input's thread and read by the passes, hence atomic.
+// One input of the engine: its queue and the state of its stream. The state
+// is one word (ALInputStreamState.h) that the source's thread and the passes
+// change by events; the names the engine's readers know (IsRunning,
+// IsDelayed, …) are views of it. Transitions that also change the queue (a
+// start or a stop empties it, a pass plays an ended stream out) run inside
+// the queue's section, so that what is queued always belongs to the stream
+// the state names.
 class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  public:
+  using Stream = TALInputStream;
+
   // A capture device or a file player whose thread is held up by a busy
   // machine delivers late, in bursts of up to a full queue; one that has
   // sent nothing for several times that, and for a second at least, has
@@ -108,8 +130,11 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool AllowUnderfeed() const { return FAllowUnderfeed; }
   void SetAllowUnderfeed(bool value) { FAllowUnderfeed = value; }
 
-  // The input starts with `format`: running and streaming.
-  void StartRate(const TALWaveFormatExtensible& format);
+  // A new stream in `format`, paused or not; `joining`: the engine runs, so
+  // the input is delayed until it holds an output buffer's worth. What an
+  // earlier stream left in the queue plays first only when that stream ended
+  // (or is restarted) in the same format; otherwise it is dropped.
+  void StartRate(const TALWaveFormatExtensible& format, bool paused, bool joining);
   // Out of the stream: ignored, not streaming, no data, queue cleared; a push
   // waiting for room gives up.
   void Stop();
@@ -119,6 +144,9 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // no more buffers come, but what is queued still plays, the last buffer
   // filled up with silence; the pin stops once its queue is empty.
   void EndStream();
+  void Pause();
+  // Taking part again counts as a delivery (see HasStoppedDelivering).
+  void Resume();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
   // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
@@ -131,8 +159,14 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // prefill in output samples.
   void CalculateSampleCount(std::uint32_t bufferSize, float rate);
 
-  // Counts as ready for a pass (see the engine's passes).
-  bool IsReady();
+  // The state as it is now; the passes decide on one such reading.
+  Stream::Value State() const { return FState.Load(); }
+  // Counts as ready for a pass, in `state` (see the engine's passes); a
+  // delayed input that holds an output buffer's worth joins the mix.
+  bool IsReady(Stream::Value state);
+  // A pass leaves the input out until it holds an output buffer's worth,
+  // unless its state changed since the pass read `state`.
+  void LeaveOut(Stream::Value state) { FState.ApplyIf(state, Stream::Event::Silent); }
   // Nothing arrived for far longer than a source that is only late takes
   // (kSilenceLimitQueues times what the queue holds, at least
   // kMinSilenceLimit ms) since the last buffer, start or resume, by the
@@ -146,23 +180,20 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool IsBufferQueueFull() const {
     return CollectedSamples() >= FBufferQueue->Limit(FNeededSamples);
   }
-  bool IsActive() const { return FIgnored || (IsConnected() && FStreaming); }
+  bool IsActive() const { return IsIgnored() || (IsConnected() && IsStreaming()); }
   // Passes a master pump upstream once per output buffer's worth of input:
   // input rate ÷ output rate times on average.
   void MasterPump(const IOWNotifyOperation& operation, double outputRate);
   // Fills `target` (one output buffer in the running format) from the queue;
   // false when it contributes nothing this pass.
   bool StretchLoadBuffer(TALAudioBuffer& target);
-  bool IsEnding() const { return FEnding; }
 
-  bool IsRunning() const { return FRunning; }
-  bool IsStreaming() const { return FStreaming; }
-  bool IsIgnored() const { return FIgnored; }
-  // Taking part again counts as a delivery (see HasStoppedDelivering).
-  void SetIgnored(bool value);
-  bool IsDelayed() const { return FDelayed; }
-  void SetDelayed(bool value) { FDelayed = value; }
-  bool DataAdded() const { return FDataAdded; }
+  bool IsRunning() const { return Stream::IsRunning(State()); }
+  bool IsStreaming() const { return Stream::IsStreaming(State()); }
+  bool IsIgnored() const { return Stream::IsIgnored(State()); }
+  bool IsDelayed() const { return Stream::IsDelayed(State()); }
+  bool IsEnding() const { return Stream::IsEnding(State()); }
+  bool DataAdded() const { return Stream::HasDataAdded(State()); }
   std::uint32_t NeededSamples() const { return FNeededSamples; }
   std::int32_t PrefillCount() const { return FPrefillCount; }
   TALWaveFormatExtensible WaveFormat() const;
@@ -175,11 +206,13 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  private:
   // The passes will take from the queue: a push may wait for room.
   bool WillBeTaken() const;
+  // `event`, and the queue emptied with it.
+  void ApplyEmptying(Stream::Event event);
   // Fills `target` with the needed samples, stretched by nearest index.
   bool LoadNeeded(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
-  // The end of an ending stream, fewer than the needed samples: followed by
-  // silence; then the pin stops. False when nothing was left.
-  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
+  // The end of the ended stream `state`, fewer than the needed samples:
+  // followed by silence; then the pin stops. False when nothing was left.
+  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format, Stream::Value state);
   // Stretches the `input` samples over `target`, channels by position (a
   // mono input into every channel).
   static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
@@ -187,24 +220,17 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   TALBasicMultiInput& FOwner;
   std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
   const IALSamplesQueue FBufferQueue;
+  Stream::State FState{Stream::Phase::Idle};
   std::atomic<bool> FEnabled{true};
-  std::atomic<bool> FRunning{false};    // a start has arrived
-  std::atomic<bool> FStreaming{false};  // buffers are expected
-  mutable std::mutex FFormatSection;    // guards FWaveFormat
+  mutable std::mutex FFormatSection;  // guards FWaveFormat
   TALWaveFormatExtensible FWaveFormat{};
-  std::atomic<bool> FIgnored{false};           // paused, stopped or not streaming: out of the test
-  std::atomic<bool> FDataAdded{false};         // a buffer arrived since the last stop
-  std::atomic<bool> FDelayed{false};           // joined late: out until it has a buffer's worth
-  std::atomic<bool> FEnoughSamples{false};     // the prefill is over
-  std::atomic<std::int32_t> FPrefillCount{0};  // output samples of prefill still to wait
+  std::atomic<std::int32_t> FPrefillCount{0};      // output samples of prefill still to wait
   std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
   std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
-  std::atomic<bool> FLinkEnding{false};  // the link is being removed
-  std::atomic<bool> FEnding{false};      // the stream ended: the queue plays out
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
-  TALReusedAudioBuffer FStretchSource;   // the input samples of a stretch; in the passes only
+  TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
 };
 
 class TALBasicMultiInput : public TLPInputOutputLockComponent {

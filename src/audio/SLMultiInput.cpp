@@ -9,44 +9,24 @@ namespace vx {
 
 void TSLOWQueuedPinImpl::StartRate(double rate) {
   FRate = rate;
-  FRunning = true;
-  FStopping = false;
-  FDelayed = false;
-  FIgnored = false;
-}
-
-void TSLOWQueuedPinImpl::Stop() {
-  FDelayed = true;
-  FIgnored = true;
-  FStreaming = false;
-  FStopping = false;
+  FState.Apply(Stream::Event::Start);
 }
 
 void TSLOWQueuedPinImpl::ClearStopping() {
-  FStopping = false;
-  FDelayed = false;
-  FIgnored = false;
+  FState.Apply(Stream::Event::ClearStopping);
   ClearBuffers();
 }
 
-void TSLOWQueuedPinImpl::StopFull() {
-  Stop();
-  FRunning = false;
-}
-
-void TSLOWQueuedPinImpl::PrepareStop() {
-  if (FRunning) FStopping = true;
-}
-
 bool TSLOWQueuedPinImpl::IsStartReady() {
-  if (FRunning || !FPin.IsConnected() || !FEnabled) return true;
-  FIgnored = false;
+  if (IsRunning() || !FPin.IsConnected() || !FEnabled) return true;
+  SetIsIgnored(false);
   FPin.Notify(Make<TOWQueryStreamOperation>());
-  return FIgnored;
+  return IsIgnored();
 }
 
 bool TSLOWQueuedPinImpl::IsActive() const {
-  return FIgnored || (FPin.IsConnected() && FStreaming);
+  // Nothing marks a real input as streaming: an ignored one alone counts.
+  return IsIgnored();
 }
 
 std::uint32_t TSLOWQueuedPinImpl::CalculateSampleCount(std::int32_t bufferSize, float outputRate) {

@@ -4,13 +4,15 @@
 // can take exactly the input samples that make one output buffer and stretch
 // them to the output size (the real-to-audio converter has one per channel).
 //
-// The state flags are set and read under the owner's lock; they are atomic
-// only so that a reader outside it never tears. The queue has its own section
+// The stream state is one word (SLInputStreamState.h) changed by events: the
+// source's thread starts and ends the stream without the owner's lock, the
+// owner stops it under its lock. The queue has its own section
 // (SLVariantStorages.h).
 
 #include <atomic>
 #include <cstdint>
 
+#include "audio/SLInputStreamState.h"
 #include "dataflow/SLOWSinkPins.h"
 #include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLVariantStorages.h"
@@ -24,29 +26,36 @@ class TSLOWQueuedPinImpl : public TInterfacedObject {
  public:
   explicit TSLOWQueuedPinImpl(TSLOWQueuedRealSinkPin& pin) : FPin(pin) {}
 
+  using Stream = TSLInputStream;
+
   // The input starts at `rate`: running, not stopping, delayed or ignored.
   void StartRate(double rate);
   void AddBuffer(const IPtr<TSLRealBuffer>& buffer) { FBufferQueue.Push(buffer); }
   void ClearBuffers() { FBufferQueue.Clear(); }
-  // The input is out of the stream (ignored, delayed, not streaming, no stop
-  // pending); the queue keeps its buffers.
-  void Stop();
+  // The input is out of the stream (ignored, delayed, no stop pending); the
+  // queue keeps its buffers.
+  void Stop() { FState.Apply(Stream::Event::Stop); }
   // Clears the pending stop and the ignore and delay flags, then the queue.
   void ClearStopping();
   // Stop, and the input no longer runs.
-  void StopFull();
+  void StopFull() { FState.Apply(Stream::Event::StopFull); }
   // A stop arrived: when running, it waits to be flushed by the owner.
-  void PrepareStop();
+  void PrepareStop() { FState.Apply(Stream::Event::EndOfStream); }
 
-  bool IsRunning() const { return FRunning; }
-  bool IsStopping() const { return FStopping; }
-  bool IsIgnored() const { return FIgnored; }
-  bool IsDelayed() const { return FDelayed; }
+  bool IsRunning() const { return FState.Load().GetPhase() != Stream::Phase::Idle; }
+  bool IsStopping() const { return FState.Load().GetPhase() == Stream::Phase::Ending; }
+  bool IsIgnored() const { return FState.Load().Has(Stream::Held); }
+  bool IsDelayed() const { return FState.Load().Has(Stream::Delayed); }
   bool IsEnabled() const { return FEnabled; }
   double GetRate() const { return FRate; }
-  void SetIsIgnored(bool value) { FIgnored = value; }
-  void SetIsDelayed(bool value) { FDelayed = value; }
-  // The owner's mark that this input received its data for the current request.
+  void SetIsIgnored(bool value) {
+    FState.Apply(value ? Stream::Event::Pause : Stream::Event::Resume);
+  }
+  void SetIsDelayed(bool value) {
+    FState.Apply(value ? Stream::Event::Delay : Stream::Event::Undelay);
+  }
+  // The owner's mark that this input received its data for the current
+  // request: the owner's bookkeeping, not the stream's state.
   bool IsServed() const { return FServed; }
   void SetServed(bool value) { FServed = value; }
 
@@ -80,14 +89,10 @@ class TSLOWQueuedPinImpl : public TInterfacedObject {
   TSLOWQueuedRealSinkPin& FPin;
   std::atomic<std::uint32_t> FNeddedSamples{0};
   TSLBufferQueue<TSLRealBuffer> FBufferQueue;
-  std::atomic<bool> FRunning{false};
-  std::atomic<bool> FDelayed{false};
-  std::atomic<bool> FIgnored{false};
-  std::atomic<bool> FStreaming{false};  // cleared by Stop; nothing here sets it
-  std::atomic<bool> FEnabled{false};    // nothing here sets it
-  std::atomic<bool> FStopping{false};
+  Stream::State FState{Stream::Phase::Idle};
+  const bool FEnabled = false;  // nothing here enables a real input: IsStartReady answers at once
   std::atomic<bool> FServed{false};
-  std::atomic<double> FRate{0};
+  std::atomic<double> FRate{0};  // written before the start that publishes it
 };
 
 using IOWSLQueuedPin = IPtr<TSLOWQueuedPinImpl>;

@@ -124,6 +124,58 @@ TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
   }
 }
 
+// An input started again before what it held has played out: the last
+// samples of an ended stream play before the new stream when both are in one
+// format; at another rate they would play at the wrong speed and are
+// dropped, as a stop drops what is queued.
+TEST_F(AudioMixer, ANewStreamPlaysWhatTheStreamBeforeLeftOnlyInItsOwnFormat) {
+  const std::vector<std::int32_t> tens(4, 10);
+  struct Case {
+    const char* name;
+    bool ended;
+    std::uint32_t rate;
+    std::vector<std::int32_t> second;
+  } cases[] = {
+      {"ended, another rate", true, 88200, tens},
+      {"stopped, another rate", false, 88200, tens},
+      {"stopped, the same rate", false, 44100, tens},
+      {"ended, the same rate", true, 44100, {6, 6, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioSink out;
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerOfFourSamples(out);
+    AudioSource input;
+    input.Pin().Connect(one->AddChannel().InputPin());
+    input.Start(44100);
+    input.Submit(6, 6);  // one output buffer, two samples left
+    c.ended ? input.Pin().EndStop() : input.Pin().Stop();
+    input.Start(c.rate);
+    input.Submit(8, 10);
+    input.Submit(8, 10);
+    const auto buffers = out.Buffers();
+    ASSERT_GE(buffers.size(), 3u);
+    EXPECT_EQ(ChannelOf(*buffers[0], 0), std::vector<std::int32_t>(4, 6));
+    EXPECT_EQ(ChannelOf(*buffers[1], 0), c.second);
+    for (std::size_t i = 2; i < buffers.size(); ++i)
+      EXPECT_EQ(ChannelOf(*buffers[i], 0), tens) << i;
+  }
+}
+
+// A disabled input whose source has not started is out of the mix: it holds
+// nothing back, however it came to the running mixer.
+TEST_F(AudioMixer, AnInputWithoutAStreamDoesNotHoldThePassesBack) {
+  first.Start(44100);
+  Channel(first);
+  first.Submit(4, 1);
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  Channel(second).SetEnabled(false);  // linked to a source that has not started
+  const std::size_t before = sink.Buffers().size();
+  first.Submit(4, 2);
+  ASSERT_EQ(sink.Buffers().size(), before + 1);
+  EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(2));
+}
+
 // An input that stops and starts again while the mixer runs takes part only
 // once it holds a buffer's worth: until then the others make the output.
 TEST_F(AudioMixer, AnInputStartedAgainIsLeftOutUntilItHasABuffersWorth) {
