@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  # GCC's link-time optimisation runs its jobs in parallel through make, which
+  # cmake only recommends.
+  make
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libkissfft-dev

@@ -294,10 +294,17 @@ void TSLCommonBufferGen::SetOnStart(TSLStartNotify value) {
   if (const runtime::LockSection section = FLock->WriteLock()) FOnStart = std::move(value);
 }
 
+void TSLCommonBufferGen::TryStart() {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  if (!FIsRunning) FStreamBufferSize = FBufferSize;
+  TSLCommonGen::TryStart();
+}
+
 void TSLCommonBufferGen::StartGeneration() {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
-  if (FOnStart) FOnStart(*this, static_cast<double>(FBufferSize));
+  if (FOnStart) FOnStart(*this, static_cast<double>(FStreamBufferSize));
   TSLCommonGen::StartGeneration();
 }
 
@@ -335,7 +342,7 @@ TOWNotifyResult TSLCommonRealGen::NotifyOutput(const IOWNotifyOperation& operati
 void TSLCommonRealGen::GenerateData() {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section || FInStopping || !FEnabled) return;
-  const IPtr<TSLRealBuffer> buffer = TSLRealBuffer::CreateSize(FBufferSize);
+  const IPtr<TSLRealBuffer> buffer = TSLRealBuffer::CreateSize(FStreamBufferSize);
   bool send = true;
   bool stop = false;
   FillBuffer(*buffer, send, stop);

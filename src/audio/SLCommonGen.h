@@ -146,17 +146,24 @@ class TSLCommonBufferGen : public TSLCommonGen {
   using TSLCommonGen::TSLCommonGen;
 
   std::int32_t BufferSize() const;
-  // Values below 1 are stored as 1.
+  // Values below 1 are stored as 1; a running stream keeps the size it
+  // started with, and the next start takes the new one.
   void SetBufferSize(std::int32_t value);
   // Raised at every start with the buffer size (not the rate) as its rate argument.
   void SetOnStart(TSLStartNotify value);
   void Publish(runtime::PropertyTable& table) override;
 
  protected:
+  // Takes BufferSize as the size of the stream it starts.
+  void TryStart() override;
   void StartGeneration() override;
-  std::int32_t GetSamplesPerPump() override { return BufferSize(); }
+  std::int32_t GetSamplesPerPump() override { return FStreamBufferSize; }
 
   std::int32_t FBufferSize = 1024;
+  // The size of the running stream's buffers: its clock's interval, its
+  // buffers per tick and its pump's rate were worked out for it, so buffers of
+  // another size would take the stream off real time.
+  std::int32_t FStreamBufferSize = 1024;
   TSLStartNotify FOnStart;
 };
 
@@ -184,7 +191,7 @@ class TSLCommonRealGen : public TSLCommonBaseRealGen {
  protected:
   TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) override;
   TOWDispatchSourcePin& OutputSourcePin() const override { return *FOutputPin; }
-  // One buffer of BufferSize values, filled and sent, unless stopping or disabled.
+  // One buffer of the stream's size, filled and sent, unless stopping or disabled.
   void GenerateData() override;
 
  private:

@@ -374,7 +374,8 @@ TEST_F(frmMainTest, TheLabelShowsTheDominantFrequencyOfTheFirstChannelInTheUsers
   std::thread sender([&] { feed.Submit(TwoTones(10, 40)); });
   sender.join();
   EXPECT_EQ(form_->lblFreq->Caption(), "--.- Hz");
-  QCoreApplication::processEvents();
+  // The executor runs the queue on the loop, at once or at its pace.
+  EXPECT_TRUE(ProcessUntil([&] { return form_->lblFreq->Caption() != "--.- Hz"; }));
   // Bin 10 of 128 up to 22050 Hz; channel 1's 6890.63 Hz, raised after it, is not shown.
   EXPECT_EQ(form_->lblFreq->Caption(), "1722,66 Hz");
   feed.Stop();
@@ -597,10 +598,13 @@ TEST_F(frmMainMonitorTest, TheOutputDeviceOpensPausedStartsOnThe14thWriteAndStop
   calls.resize(std::min(calls.size(), expected.size()));
   EXPECT_EQ(calls, expected);
   EXPECT_FALSE(devices_->IsHeld(WaveDirection::Playback));
-  // Playing: each buffer the device has played lets the next ones in.
+  // Playing: each buffer the device has played lets the next ones in. The
+  // buffers mixed wait for the device while it holds two or more; the wave
+  // thread writes them once it has handled the next buffer played.
   const std::size_t written = devices_->Count(VirtualCall::Write);
   ASSERT_TRUE(Mix(10));
-  EXPECT_GT(devices_->Count(VirtualCall::Write), written);
+  devices_->Complete(WaveDirection::Playback);
+  EXPECT_TRUE(ProcessUntil([&] { return devices_->Count(VirtualCall::Write) > written; }));
 
   form_->cbMonitor->click();
   EXPECT_FALSE(form_->ALAudioOut1->Enabled());

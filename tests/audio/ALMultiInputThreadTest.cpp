@@ -72,20 +72,29 @@ TEST(MultiInputWithAPlayer, AFilePlayedBesideAFullNoiseQueueReachesTheSpectrumWh
   player->Start();
 
   const TALOWQueuedAudioSinkPin& noiseInput = noiseChannel.InputPin();
-  for (int ms = 0; ms < 6000; ++ms) {
+  // A millisecond of the timer, with the noise's queue kept full.
+  const auto step = [&] {
     timer.Advance(1);
     while (noiseInput.CollectedSamples() <= 10000) noise.Submit(2322, 0);
     executor.Drain();
+  };
+  for (int ms = 0; ms < 6000; ++ms) {
+    step();
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
+  // The clock threads may be behind the timer: it goes on until a pass has
+  // taken the file's last samples, after the end of the file, and its input
+  // has stopped.
+  const TALOWQueuedAudioSinkPin& fileInput = mixer->Channels()[0].InputPin();
+  ASSERT_TRUE(testing_support::WaitUntil([&] {
+    if (fileInput.IsIgnored()) return true;
+    step();
+    return false;
+  }));
   ASSERT_FALSE(player->Enabled());  // the end of the file stopped it
-  // The mixer's last pass may still be under way on its clock thread.
-  const auto sinkFrames = [&] {
-    std::int64_t samples = 0;
-    for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) samples += buffer->GetSize();
-    return samples / 256;
-  };
-  EXPECT_TRUE(testing_support::WaitUntil([&] { return spectrumFrames == sinkFrames(); }));
+  // The stop waits for the mixer's pass under way and ends its clock: nothing
+  // more arrives while the buffers are counted.
+  mixer->Stop();
 
   std::vector<std::int32_t> output;
   for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {

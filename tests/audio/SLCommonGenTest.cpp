@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StreamTesting.h"
@@ -144,6 +145,44 @@ TEST_F(CommonGen, StartRaisesOnStartWithTheBufferSize) {
   EXPECT_EQ(rates, std::vector<double>{256});
   EXPECT_EQ(sink.Received<TOWPumpRequestOperation>()[0]->DesiredRate, 100000.0 / 256);
 }
+
+// A slave's buffers and the rate its pump request asks for keep the buffer
+// size the stream started with; the next start takes the size set meanwhile.
+class CommonGenSizeChange
+    : public CommonGen,
+      public testing::WithParamInterface<std::pair<std::int32_t, std::int32_t>> {};
+
+TEST_P(CommonGenSizeChange, ABufferSizeSetWhileRunningTakesEffectAtTheNextStart) {
+  const auto [from, to] = GetParam();
+  const auto buffer = [](std::int32_t size) { return "buffer " + std::to_string(size); };
+  sink.ClaimPumpRequests();
+  std::vector<double> starts;
+  generator->SetOnStart([&](runtime::TComponent&, double size) { starts.push_back(size); });
+  generator->SetBufferSize(from);
+  generator->SetEnabled(true);
+  generator->SetBufferSize(to);
+  sink.recorder.Clear();
+  sink.MasterPump();
+  sink.Pin().Notify(Make<TOWStartSampleRateOperation>(100000));  // elects the pump anew
+  EXPECT_EQ(sink.Names(), (Names{buffer(from), "TOWPumpRequestOperation"}));
+  EXPECT_EQ(sink.Received<TOWPumpRequestOperation>()[0]->DesiredRate, 100000.0 / from);
+
+  generator->SetEnabled(false);
+  sink.recorder.Clear();
+  generator->SetEnabled(true);
+  const auto requests = sink.Received<TOWPumpRequestOperation>();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const TOWPumpRequestOperation* request : requests) {
+    EXPECT_EQ(request->DesiredRate, 100000.0 / to);
+  }
+  sink.recorder.Clear();
+  sink.MasterPump();
+  EXPECT_EQ(sink.Names(), Names{buffer(to)});
+  EXPECT_EQ(starts, (std::vector<double>{static_cast<double>(from), static_cast<double>(to)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CommonGenSizeChange,
+                         testing::Values(std::pair{1024, 256}, std::pair{256, 1024}));
 
 TEST_F(CommonGen, SettersKeepTheirValuesInRange) {
   generator->SetSampleRate(0);

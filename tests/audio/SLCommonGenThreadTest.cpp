@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "EngineTesting.h"
 #include "StreamTesting.h"
@@ -138,6 +141,69 @@ TEST_F(OwnClock, FreeingARunningGeneratorEndsItsClock) {
   generator.reset();
   EXPECT_EQ(LiveClockGenCount(), live - 1);
 }
+
+// A buffer size set while the generator runs waits for the next start, so
+// every second of the timer makes the rate's samples: before the change, after
+// it (in buffers of the size the stream started with) and after a restart (in
+// buffers of the new size). At 128000 Hz, 1024 samples are one buffer per tick
+// of 8 ms, 256 one per 2 ms and 64 two per 1 ms; a clock's first millisecond
+// makes none, so each second after it holds whole ticks.
+class OwnClockSizeChange
+    : public OwnClock,
+      public testing::WithParamInterface<std::pair<std::int32_t, std::int32_t>> {
+ protected:
+  static constexpr std::size_t kRate = 128000;
+
+  OwnClockSizeChange() { generator->SetSampleRate(kRate); }
+
+  // Starts the stream and lets its clock's first millisecond pass.
+  void Start() {
+    generator->Start();
+    timer.Advance(1);
+  }
+  // Lets a second pass; answers the sizes of the buffers it made, once they
+  // hold the rate's samples.
+  std::vector<std::int32_t> BuffersOfASecond() {
+    const std::size_t first = sink.Received<TOWSuppliedBufferOperation>().size();
+    const auto sizes = [&] {
+      std::vector<std::int32_t> made;
+      const auto supplied = sink.Received<TOWSuppliedBufferOperation>();
+      for (std::size_t i = first; i < supplied.size(); ++i) made.push_back(supplied[i]->Samples);
+      return made;
+    };
+    const auto samples = [&] {
+      const std::vector<std::int32_t> made = sizes();
+      return static_cast<std::size_t>(std::accumulate(made.begin(), made.end(), 0));
+    };
+    timer.Advance(1000);
+    EXPECT_TRUE(WaitUntil([&] { return samples() >= kRate; }));
+    EXPECT_EQ(samples(), kRate);
+    return sizes();
+  }
+  // A second's buffers of `size` samples.
+  static std::vector<std::int32_t> Buffers(std::int32_t size) {
+    return std::vector<std::int32_t>(kRate / static_cast<std::size_t>(size), size);
+  }
+};
+
+TEST_P(OwnClockSizeChange, ANewBufferSizeTakesEffectAtTheNextStartAndTheRateHolds) {
+  const auto [from, to] = GetParam();
+  generator->SetBufferSize(from);
+  Start();
+  EXPECT_EQ(BuffersOfASecond(), Buffers(from));
+
+  generator->SetBufferSize(to);
+  EXPECT_EQ(generator->BufferSize(), to);
+  EXPECT_EQ(BuffersOfASecond(), Buffers(from));
+
+  generator->Stop();
+  Start();
+  EXPECT_EQ(BuffersOfASecond(), Buffers(to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OwnClockSizeChange,
+                         testing::Values(std::pair{1024, 256}, std::pair{256, 1024},
+                                         std::pair{64, 1024}, std::pair{1024, 64}));
 
 // The noise path into a mixer whose other input runs but sends nothing: the
 // mixer makes no pass, the noise's queue fills, and the converter's next
