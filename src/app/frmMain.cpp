@@ -28,6 +28,7 @@
 #include "audio/ALWavePlayer.h"
 #include "audio/SLRandomGen.h"
 #include "platform/pins/OWStoredLinks.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/ui/ExceptionReport.h"
@@ -266,7 +267,9 @@ void TfmMain::SelectAudioInDevice(const std::string& name) {
     ALAudioIn1->Stop();
     ALAudioIn1->Device().SetDeviceName(name);
     ALAudioIn1->Start();
-  } catch (...) {  // a device that cannot be used leaves capture stopped, without a message
+  } catch (...) {
+    // A device that cannot be used leaves capture stopped, without a message box.
+    DiagnoseGiveUp("Choosing the capture device \"" + name + "\"");
   }
 }
 
@@ -327,7 +330,7 @@ void TfmMain::btnAudioFileStartClick() {
     };
     try {
       ALWavePlayer1->Start();
-    } catch (...) {
+    } catch (...) {  // not given up: rethrown to the default report
       showPlaying();
       throw;
     }

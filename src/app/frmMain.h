@@ -103,7 +103,8 @@ class TfmMain final : public runtime::TComponent {
   void FormCreate();
   // The capture devices in system order, after "Default", which is selected.
   void FillAudioInDevices();
-  // Reopens capture on the device `name`; a failure leaves capture stopped and is not reported.
+  // Reopens capture on the device `name`; a failure leaves capture stopped and
+  // shows no message, only a line on the diagnostic channel.
   void SelectAudioInDevice(const std::string& name);
   void cbAudioInDevicesChange();
   void rbWhiteNoiseClick();

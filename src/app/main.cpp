@@ -1,4 +1,5 @@
-// Program entry: without a display it says so and ends; otherwise, inside the
+// Program entry: without a display it says so and ends; otherwise, with the
+// diagnostic channel routed into its Qt logging category and inside the
 // program's start-up, the Qt application with the executor of work queued for
 // its thread, the main window, and the event loop until the window closes;
 // then everything goes in the reverse order.
@@ -13,6 +14,7 @@
 #include "audio/ALAudioDevice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceListDialog.h"
+#include "platform/ui/DiagnosticCategory.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     std::fputs(vx::app::kNeedsDisplayMessage, stderr);
     return 1;
   }
+  vx::ui::RouteDiagnosticsToCategory();
   return vx::app::RunStartedUp(vx::app::SoundDevices::System, [&] {
     vx::SetDeviceSelectDialog(vx::ui::ShowDeviceListDialog);
     vx::ui::Application application(argc, argv);

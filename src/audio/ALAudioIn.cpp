@@ -4,6 +4,7 @@
 
 #include "dataflow/OWStartWaveOperation.h"
 #include "platform/pins/OWDeliveryCancel.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
 #include "platform/wave/WaveDevices.h"
@@ -91,7 +92,9 @@ void TALAudioIn::BeforeDestruction() {
   try {
     Stop();
     if (HIn != 0) CloseDevice();  // opened by a start from downstream while disabled
-  } catch (...) {                 // reported through OnError already; the component goes anyway
+  } catch (...) {
+    // OnError saw it but left it unhandled; the component goes anyway.
+    DiagnoseGiveUp("Closing the device of " + NameOrClassName() + " as it goes");
   }
   runtime::DropMainThreadEntries(static_cast<runtime::TComponent*>(this));
   FWaveThread = nullptr;  // ends it: nothing is open to notify it any more

@@ -4,6 +4,7 @@
 
 #include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
 #include "platform/wave/WaveDevices.h"
@@ -110,7 +111,9 @@ void TALAudioOut::BeforeDestruction() {
     FInputPin->Disconnect();
     try {
       CloseDevice(true);
-    } catch (...) {  // reported through OnError already; the component goes anyway
+    } catch (...) {
+      // OnError saw it but left it unhandled; the component goes anyway.
+      DiagnoseGiveUp("Closing the device of " + NameOrClassName() + " as it goes");
     }
   }
   runtime::DropMainThreadEntries(static_cast<runtime::TComponent*>(this));

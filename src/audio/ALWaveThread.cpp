@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/rtl/Diagnostics.h"
+
 namespace vx {
 
 namespace {
@@ -86,7 +88,9 @@ void TALWaveThread::RunStep() {
   }
   try {
     FOnProcess(notice.uMsg, notice.hwo, notice.header);
-  } catch (...) {  // reported by the handler's component already
+  } catch (...) {
+    // The handler's component raised it past its OnError; the next notice still comes.
+    DiagnoseGiveUp("A device notice's handling on the thread " + Name());
   }
 }
 

@@ -58,8 +58,9 @@ class TALWaveThread final : public runtime::TBasicThread {
 
  protected:
   // Waits for one wake-up and handles at most one notice, outside the section.
-  // A handler's exception (already reported through the component's OnError)
-  // does not end the thread: the device's later notices are still handled.
+  // A handler's exception (one its component's OnError left unhandled) is
+  // written to the diagnostic channel and does not end the thread: the
+  // device's later notices are still handled.
   void RunStep() override;
 
  private:

@@ -1,5 +1,6 @@
 #include "dataflow/SLFilterThread.h"
 
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/MainThread.h"
 
@@ -59,6 +60,7 @@ void TSLFilterThread::RunStep() {
       FOwnerNotify(operation);
     } catch (...) {
       // The operation's failure is its own: the worker goes on with the next.
+      DiagnoseGiveUp("An operation on the thread " + Name());
     }
     operation = nullptr;
     if (static_cast<std::uint32_t>(FOperationQueue->ItemsCount()) <= FThreading.Queue().Size()) {

@@ -59,7 +59,8 @@ class TSLFilterThread : public runtime::TBasicThread, public virtual ISLFilterTh
 
  protected:
   // Waits for work, then processes the queue until it is empty; an exception
-  // of the owner's procedure drops its operation and the worker goes on.
+  // of the owner's procedure drops its operation (written to the diagnostic
+  // channel) and the worker goes on.
   void RunStep() override;
 
  private:

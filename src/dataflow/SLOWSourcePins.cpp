@@ -3,6 +3,7 @@
 #include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLStreamOperations.h"
 #include "platform/pins/OWSinkPin.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vx {
@@ -72,6 +73,7 @@ TOWNotifyResult TSLOWSourcePin::SubmitBuffer(const IPtr<ISLData>& buffer) {
   try {
     return Notify(Make<TOWSuppliedBufferOperation>(buffer));
   } catch (...) {
+    DiagnoseGiveUp("A buffer's delivery from a source pin of " + OwnerName());
     return {};  // no caller reads the result of a failed delivery
   }
 }

@@ -29,7 +29,8 @@ class TSLOWSourcePin : public TOWDispatchSourcePin {
                  TOWBasicPinNotificationEvent operationEvent, TOWPinEvent onConnect = {});
 
   // Sends the buffer as a TOWSuppliedBufferOperation; any exception raised
-  // during the delivery (the nesting limit) is dropped here.
+  // during the delivery (the nesting limit) is written to the diagnostic
+  // channel and dropped here.
   TOWNotifyResult SubmitBuffer(const IPtr<ISLData>& buffer);
   virtual TOWNotifyResult Stop();
   // The stream stops because its input ended.

@@ -9,6 +9,7 @@
 #include "dataflow/SLStreamOperations.h"
 #include "dataflow/SLStreamTypes.h"
 #include "platform/chart/LPCanvas.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/PropertyText.h"
 #include "platform/runtime/Setters.h"
 #include "waterfall/SLWaterfallDataView.h"
@@ -126,6 +127,7 @@ void TSLBasicWaterfall::PaintToCanvasRgn(chart::TVLBasicBitmap& bitmap, chart::T
     if (ShowFocus() && HasFocus()) canvas.DrawFocusRect({0, 0, PlotWidth(), PlotHeight()});
   } catch (...) {
     // A failing paint leaves what the back buffer holds.
+    DiagnoseGiveUp("The paint of " + NameOrClassName());
   }
   canvas.ResetClipRect();
 }
@@ -136,6 +138,7 @@ void TSLBasicWaterfall::PaintOverlay(const QRegion& updateRegion, bool printing)
     UpdateCursors();
   } catch (...) {
     // The picture stays without its overlays.
+    DiagnoseGiveUp("The overlays' paint of " + NameOrClassName());
   }
 }
 

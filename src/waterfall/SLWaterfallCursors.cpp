@@ -1,6 +1,7 @@
 #include "waterfall/SLWaterfallCursors.h"
 
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Diagnostics.h"
 #include "waterfall/SLWaterfall.h"
 #include "waterfall/SLWaterfallDataView.h"
 
@@ -80,6 +81,7 @@ void TSLWaterfallCursor::UpdateOutputs() {
     try {
       buffer = (cursor.*build)();
     } catch (...) {
+      DiagnoseGiveUp("A waterfall cursor's output of " + pin.OwnerName());
       buffer = nullptr;  // the empty buffer goes out instead
     }
     if (!buffer) buffer = TSLRealBuffer::CreateSize(0);

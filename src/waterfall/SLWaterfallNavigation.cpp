@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/chart/LPCanvas.h"
+#include "platform/rtl/Diagnostics.h"
 #include "waterfall/SLWaterfall.h"
 #include "waterfall/SLWaterfallDataView.h"
 #include "waterfall/SLWaterfallDisplayLevelView.h"
@@ -198,6 +199,7 @@ void TSLBasicWaterfall::DrawMarkerGroups(chart::TLPCanvas& canvas, bool) {
     }
   } catch (...) {
     // The remaining groups stay undrawn.
+    DiagnoseGiveUp("The marker groups' paint of " + NameOrClassName());
   }
   painter.restore();
 }

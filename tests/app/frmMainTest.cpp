@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "platform/ui/RangeSlider.h"
 #include "spectrum/ALSpectrum.h"
 #include "spectrum/AudioFeed.h"
+#include "support/RecordedDiagnostics.h"
 #include "support/UiTestApplication.h"
 #include "support/WaveFileWriter.h"
 #include "waterfall/SLLevelDisplay.h"
@@ -504,6 +506,7 @@ TEST_F(frmMainTest, TheDeviceListHoldsDefaultAndTheCaptureDevicesAndAChoiceReope
 }
 
 TEST_F(frmMainTest, ADeviceThatFailsToOpenIsSwallowedAndAnotherChoiceCapturesAgain) {
+  testing_support::RecordedDiagnostics diagnostics;
   devices_->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED, 1, 1);
   QComboBox& list = *form_->cbAudioInDevices;
   PressKey(list, Qt::Key_End);
@@ -511,7 +514,10 @@ TEST_F(frmMainTest, ADeviceThatFailsToOpenIsSwallowedAndAnotherChoiceCapturesAga
   EXPECT_EQ(LastCaptureOpen(*devices_), "1 0x30006 failed");
   EXPECT_FALSE(form_->ALAudioIn1->Enabled());
   EXPECT_EQ(devices_->OpenStreams(WaveDirection::Capture), 0u);
-  // No message: TearDown finds no report.
+  // No message: TearDown finds no report. Only a diagnostic line says why.
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"Choosing the capture device \"Virtual input B\" gave up: "
+                                     "ESLException: Can't open audio device. - 4 - 4"});
 
   PressKey(list, Qt::Key_Home);
   EXPECT_EQ(LastCaptureOpen(*devices_), "-1 0x30002");

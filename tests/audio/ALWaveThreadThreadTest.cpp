@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/ALWaveThread.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/RecordedDiagnostics.h"
 #include "support/VirtualWave.h"
 
 namespace vx {
@@ -171,7 +173,10 @@ TEST_F(ALWaveThreadTest, ClearRecordsDropsPendingNotices) {
   EXPECT_EQ(handler.Messages(), (std::vector<std::uint32_t>{1, 3}));
 }
 
-TEST_F(ALWaveThreadTest, AHandlersExceptionDoesNotEndTheThread) {
+// It is written once to the diagnostic channel before the next notice is handled.
+TEST_F(ALWaveThreadTest, AHandlersExceptionIsWrittenOnceAndDoesNotEndTheThread) {
+  owner->SetName("ALAudioOut1");
+  testing_support::RecordedDiagnostics diagnostics;
   std::atomic<int> calls{0};
   const IPtr<IALWaveThread> thread =
       Make<TALWaveThread>(*owner, [&](std::uint32_t, wave::WaveHandle, wave::WaveHeader*) {
@@ -180,6 +185,9 @@ TEST_F(ALWaveThreadTest, AHandlersExceptionDoesNotEndTheThread) {
   thread->PushRecord(1, 7, nullptr);
   thread->PushRecord(2, 7, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return calls == 2; }));
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"A device notice's handling on the thread "
+                                     "ALAudioOut1.TALWaveThread gave up: device error"});
 }
 
 TEST_F(ALWaveThreadTest, TheCallbackQueuesIntoItsInstanceAndIgnoresNone) {

@@ -13,6 +13,7 @@
 #include "platform/chart/SLDisplayView.h"
 #include "platform/chart/SLDisplayWidget.h"
 #include "platform/chart/TextMeasures.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/Setters.h"
 
 namespace vx::chart {
@@ -298,6 +299,7 @@ void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
       painted = true;
     } catch (...) {
       // A failing paint still shows what the back buffer holds.
+      DiagnoseGiveUp("The paint of " + NameOrClassName());
     }
   }
   if (painted) {
@@ -305,6 +307,7 @@ void TSLDataDisplay::PaintWindow(QPainter& dc, const QRegion& updateRegion) {
       PaintOverlay(updateRegion, false);
     } catch (...) {
       // The picture stays without its overlays.
+      DiagnoseGiveUp("The overlays' paint of " + NameOrClassName());
     }
   }
   CopyBackBuffer(dc, updateRegion);

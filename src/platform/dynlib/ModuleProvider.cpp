@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/dynlib/FloatingPointGuard.h"
+#include "platform/rtl/Diagnostics.h"
 
 namespace vx::dynlib {
 
@@ -27,6 +29,7 @@ ModuleHandle LoadModuleGuarded(ModuleProvider& provider, const char* fileName) {
     return provider.Load(fileName);
   } catch (...) {
     // A library whose initialisation fails is simply absent.
+    DiagnoseGiveUp("Loading the library " + std::string(fileName));
     return nullptr;
   }
 }

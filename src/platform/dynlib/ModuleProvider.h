@@ -27,7 +27,8 @@ class SystemModules final : public ModuleProvider {
 };
 
 // Loads through the provider with the floating-point controls of the calling
-// thread kept; a load that throws counts as a missing library.
+// thread kept; a load that throws counts as a missing library (and is written
+// to the diagnostic channel).
 ModuleHandle LoadModuleGuarded(ModuleProvider& provider, const char* fileName);
 
 // Sets a variable of the process environment; a failure is ignored.

@@ -84,6 +84,10 @@ void TOWBasicPin::LeaveFunctionDependencies() {
   FFunctionSources.clear();
 }
 
+std::string TOWBasicPin::OwnerName() const {
+  return FOwner != nullptr ? FOwner->NameOrClassName() : ClassName();
+}
+
 std::string TOWBasicPin::DisplayNameOfPin(std::string_view propertyName) const {
   return std::string(propertyName);
 }

@@ -50,6 +50,9 @@ struct TOWStreamTypeEntry {
 class TOWBasicPin : public runtime::TPersistent, public TInertInterfacedObject {
  public:
   runtime::TComponent* Owner() const { return FOwner; }
+  // How a diagnostic line names the pin: by its owner (NameOrClassName), or
+  // by its class without one.
+  std::string OwnerName() const;
 
   // Edits the type list; only while the pin is not linked. A type already
   // listed gets `submit` and keeps its place when `override` is set, and stays

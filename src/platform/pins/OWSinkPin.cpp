@@ -1,6 +1,7 @@
 #include "platform/pins/OWSinkPin.h"
 
 #include "platform/pins/OWSourcePin.h"
+#include "platform/rtl/Diagnostics.h"
 
 namespace vx {
 
@@ -24,7 +25,9 @@ TOWNotifyResult TOWDispatchSinkPin::Notify(const IOWNotifyOperation& operation) 
   try {
     return link->SubmitUpstream(operation);
   } catch (...) {
-    return {};  // the source's failure does not reach the sink's owner
+    // The source's failure does not reach the sink's owner.
+    DiagnoseGiveUp("An operation sent upstream by a sink pin of " + OwnerName());
+    return {};
   }
 }
 

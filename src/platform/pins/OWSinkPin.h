@@ -22,8 +22,8 @@ class TOWDispatchSinkPin : public TOWBasicPin {
   // Upstream: only when a read section of the owner's lock can be had (not
   // while a stop is pending), hands the operation to the linked source with
   // nsLastIteration, giving up the owner's lock for the time of the call.
-  // Returns the source's result; an exception raised there is dropped. Nothing
-  // happens when the pin is not linked.
+  // Returns the source's result; an exception raised there is written to the
+  // diagnostic channel and dropped. Nothing happens when the pin is not linked.
   TOWNotifyResult Notify(const IOWNotifyOperation& operation);
 
   void Connect(TOWDispatchSourcePin& source);

@@ -6,6 +6,7 @@
 #include "platform/pins/OWFormatConverter.h"
 #include "platform/pins/OWOperations.h"
 #include "platform/pins/OWSinkPin.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vx {
@@ -111,6 +112,7 @@ TOWNotifyResult TOWDispatchSourcePin::DeliverTo(std::span<const IPtr<TOWLink>> l
       result = result + links[i]->SubmitDownstream(operation, state);
     } catch (...) {
       // One sink's failure is its own: the others are still served.
+      DiagnoseGiveUp("A delivery to a sink pin of " + links[i]->Target().OwnerName());
     }
   }
   return result;
@@ -178,7 +180,7 @@ void TOWDispatchSourcePin::Establish(const IPtr<TOWLink>& link, bool positioned,
   link->Target().Attach(link);
   try {
     ReplayAndPublish(link, positioned, after);
-  } catch (...) {
+  } catch (...) {  // not given up: the link is taken back and the failure goes on to the caller
     link->Remove();
     link->Target().Detach(*link);
     throw;

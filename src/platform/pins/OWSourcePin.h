@@ -7,10 +7,10 @@
 // delivery the caller gives up every level it holds of the owner's lock and of
 // the owner's input lock, and takes them back afterwards (the input lock
 // first), so no sender holds its own component's lock while receivers run. An
-// exception raised while one sink is served is dropped and the next sink is
-// served. A delivery that starts while more than kMaxDeliveries are in progress
-// on the pin throws EOWException (a pin that feeds back into itself), as does
-// making a link while more than kMaxDeliveriesWhileLinking are in progress.
+// exception raised while one sink is served is written to the diagnostic
+// channel and dropped, and the next sink is served. A delivery that starts while more than
+// kMaxDeliveries are in progress on the pin throws EOWException (a pin that feeds back into
+// itself), as does making a link while more than kMaxDeliveriesWhileLinking are in progress.
 //
 // The pin remembers what a sink linked later must be given first (the last
 // start sent, forgotten with the next stop; derived pins add their own) and

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/Component.h"
 
 namespace vx::runtime {
@@ -14,8 +15,7 @@ constexpr std::array<std::string_view, 7> kPriorityNames = {
     "tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest", "tpTimeCritical"};
 
 std::string ComponentThreadName(const TComponent& owner, std::string_view suffix) {
-  const std::string base = owner.Name().empty() ? owner.ClassName() : owner.Name();
-  return base + "." + std::string(suffix);
+  return owner.NameOrClassName() + "." + std::string(suffix);
 }
 
 }  // namespace
@@ -61,6 +61,7 @@ void TBasicThread::ExecuteLoop() {
   try {
     while (!Terminated()) RunStep();
   } catch (...) {
+    DiagnoseGiveUp("The thread " + name_);
     std::lock_guard guard(fatal_mutex_);
     fatal_ = std::current_exception();
   }

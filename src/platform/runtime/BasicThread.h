@@ -6,7 +6,7 @@
 // it: the last release from another thread terminates it and waits for it to
 // finish; the last release on the thread itself terminates it and frees the
 // object when its loop has ended. An exception that escapes RunStep ends the
-// loop and is kept (FatalException).
+// loop, is written to the diagnostic channel and is kept (FatalException).
 
 #include <atomic>
 #include <exception>

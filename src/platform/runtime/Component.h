@@ -39,6 +39,9 @@ class TComponent : public TPersistent {
   void SetOwner(TComponent* owner);
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
+  // The name, or the class name when there is none: how threads and
+  // diagnostic lines name the component.
+  std::string NameOrClassName() const { return name_.empty() ? ClassName() : name_; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const;
   // Case-insensitive; null when no owned component has that name.
@@ -83,7 +86,7 @@ T* NewComponent(TComponent* owner, Args&&... args) {
   T* component = new T(owner, std::forward<Args>(args)...);
   try {
     component->AfterConstruction();
-  } catch (...) {
+  } catch (...) {  // not given up: the half-made component goes and the caller gets the failure
     component->Free();
     throw;
   }

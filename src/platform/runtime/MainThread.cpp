@@ -188,7 +188,7 @@ void RunMainThreadQueue() {
     }
     try {
       proc();
-    } catch (...) {
+    } catch (...) {  // not given up: rethrown to the executor, which reports it
       // The entries behind a failing one still get their turn.
       std::unique_lock guard(q.mutex);
       if (!q.entries.Empty() && !q.wakeUpPending && q.executor != nullptr) {

@@ -1,5 +1,7 @@
 #include "platform/runtime/ProcessingThread.h"
 
+#include "platform/rtl/Diagnostics.h"
+
 namespace vx::runtime {
 
 bool TProcessingThread::Queue(Work work) {
@@ -52,6 +54,9 @@ void TProcessingThread::RunStep() {
   try {
     work.proc();
   } catch (...) {
+    // A caller that waits gets the failure through the completion; without
+    // one nobody would see it.
+    if (!work.completion) DiagnoseGiveUp("Work queued on the thread " + Name());
     error = std::current_exception();
   }
   Complete(work.completion, std::move(error));

@@ -5,7 +5,7 @@
 // run, passing on its exception. Called on the thread itself, both run the
 // procedure inline. Procedures still queued when the thread is terminated are
 // dropped (a blocked caller then returns); an exception of a procedure queued
-// with Process is dropped and the thread goes on.
+// with Process is written to the diagnostic channel and the thread goes on.
 
 #include <condition_variable>
 #include <deque>

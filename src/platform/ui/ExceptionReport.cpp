@@ -55,7 +55,7 @@ std::string ExceptionMessage(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     return e.what();
-  } catch (...) {
+  } catch (...) {  // not a failure here: an exception of another kind has no text to show
     return "Unknown exception";
   }
 }

@@ -36,12 +36,24 @@ void PacedLabel::paintEvent(QPaintEvent* event) {
   if (!DrawGlyphs()) QLabel::paintEvent(event);
 }
 
+bool PacedLabel::GlyphPathClaims() const {
+  constexpr Qt::TextInteractionFlags kSelectable =
+      Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+  const QFont& f = font();
+  const bool plainFont = f.kerning() && f.styleStrategy() == QFont::PreferDefault &&
+                         f.hintingPreference() == QFont::PreferDefaultHinting && !f.underline() &&
+                         !f.strikeOut() && !f.overline() && f.letterSpacing() == 0 &&
+                         f.wordSpacing() == 0 && f.capitalization() == QFont::MixedCase;
+  return plainFont && IsNumericCaption(text()) &&
+         (textFormat() == Qt::PlainText || textFormat() == Qt::AutoText) &&
+         alignment() == Qt::AlignCenter && frameWidth() == 0 && margin() == 0 && indent() <= 0 &&
+         !wordWrap() && (textInteractionFlags() & kSelectable) == 0 && isEnabled() &&
+         !testAttribute(Qt::WA_StyleSheet);
+}
+
 bool PacedLabel::DrawGlyphs() {
+  if (!GlyphPathClaims()) return false;
   const QString shown = text();
-  if (!IsNumericCaption(shown) || textFormat() == Qt::RichText || alignment() != Qt::AlignCenter ||
-      frameWidth() != 0 || margin() != 0 || indent() > 0 || wordWrap() || !isEnabled()) {
-    return false;
-  }
   if (!glyphs_.isValid() || glyphsFont_ != font()) {
     glyphsFont_ = font();
     glyphs_ = QRawFont::fromFont(glyphsFont_);
@@ -56,8 +68,11 @@ bool PacedLabel::DrawGlyphs() {
   // Centred as a laid-out line is: by its width, and by the font's height on its baseline.
   const QRectF area = contentsRect();
   const QFontMetricsF metrics(glyphsFont_);
-  QPointF pen(area.x() + (area.width() - width) / 2,
-              area.y() + (area.height() - metrics.height()) / 2 + metrics.ascent());
+  const QRectF line(area.x() + (area.width() - width) / 2,
+                    area.y() + (area.height() - metrics.height()) / 2, width, metrics.height());
+  // A line wider than the area is clipped to it, and its glyphs placed otherwise.
+  if (width > area.width()) return false;
+  QPointF pen(line.x(), line.y() + metrics.ascent());
   QList<QPointF> positions;
   positions.reserve(advances.size());
   for (const QPointF& advance : advances) {
@@ -68,9 +83,12 @@ bool PacedLabel::DrawGlyphs() {
   run.setRawFont(glyphs_);
   run.setGlyphIndexes(indexes);
   run.setPositions(positions);
+  QPainter painter(this);
+  // Glyphs scaled to the device (twice the pixels, a scaled rendering) are
+  // placed otherwise than a laid-out line's.
+  if (painter.deviceTransform().type() > QTransform::TxTranslate) return false;
   QStyleOption option;
   option.initFrom(this);
-  QPainter painter(this);
   painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
   painter.drawGlyphRun(QPointF(0, 0), run);
   return true;

@@ -6,15 +6,19 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/Diagnostics.h"
 #include "platform/wave/WaveDevices.h"
 
 namespace vx::wave {
@@ -56,9 +60,70 @@ snd_pcm_format_t SampleFormatOf(const PcmFormat& format) {
   }
 }
 
-// ALSA reports through this instead of writing to stderr: the callers see
-// the result codes.
-void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+// ALSA's messages on this thread since ForgetAlsaMessages, "; " between
+// them, as many as fit; empty: none. ALSA also announces what it recovers
+// from (an overrun), which is no failure: the messages are only shown with a
+// failure's line.
+thread_local char alsaMessages[512];
+
+void ForgetAlsaMessages() {
+  alsaMessages[0] = '\0';
+}
+
+// ALSA's error handler: keeps the message instead of writing to stderr.
+void KeepAlsaMessage(const char*, int, const char*, int, const char* format, ...) {
+  std::size_t used = std::strlen(alsaMessages);
+  if (used > 0) {
+    std::strncat(alsaMessages, "; ", sizeof alsaMessages - used - 1);
+    used = std::strlen(alsaMessages);
+  }
+  if (used + 1 >= sizeof alsaMessages) return;  // full
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(alsaMessages + used, sizeof alsaMessages - used, format, args);
+  va_end(args);
+}
+
+std::string DirectionName(WaveDirection direction) {
+  return direction == WaveDirection::Capture ? "capture" : "playback";
+}
+
+// What the backend shares with its streams, which may outlive it a little:
+// the last failure, and the test seams.
+class SharedState {
+ public:
+  std::atomic<int> failNextTransfer{0};
+  std::atomic<bool> failNextRecovery{false};
+
+  AlsaError LastError() {
+    const std::lock_guard guard(mutex_);
+    return last_error_;
+  }
+
+  // Keeps `failure` as the last one and writes its line. With no lock of a
+  // stream held: the channel's sink is not ours to wait for.
+  void Fail(AlsaError failure) {
+    std::string line = "ALSA " + DirectionName(failure.direction);
+    line += failure.device.empty() ? " devices" : " device \"" + failure.device + "\"";
+    line += ": " + failure.call + " failed: " + failure.text + " (" + std::to_string(failure.code) +
+            ")";
+    if (!failure.messages.empty()) line += "; ALSA: " + failure.messages;
+    {
+      const std::lock_guard guard(mutex_);
+      last_error_ = std::move(failure);
+    }
+    WriteDiagnostic(line);
+  }
+
+ private:
+  std::mutex mutex_;  // guards last_error_
+  AlsaError last_error_;
+};
+
+// The failure of `call`, which answered `code`, with ALSA's messages about it.
+AlsaError Failure(WaveDirection direction, const std::string& device, const char* call, int code) {
+  return {direction, device, call, code, snd_strerror(code), alsaMessages};
+}
 
 struct AlsaDevice {
   std::string shown;  // the name users choose it by
@@ -79,10 +144,15 @@ std::string OneLine(std::string text) {
 }
 
 // The PCMs ALSA lists for `direction`, the default and null devices left out.
-std::vector<AlsaDevice> ListDevices(WaveDirection direction) {
+std::vector<AlsaDevice> ListDevices(WaveDirection direction, SharedState& shared) {
   std::vector<AlsaDevice> devices;
   void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return devices;
+  ForgetAlsaMessages();
+  if (const int error = snd_device_name_hint(-1, "pcm", &hints); error < 0) {
+    shared.Fail(Failure(direction, "", "snd_device_name_hint", error));
+    return devices;
+  }
+  if (hints == nullptr) return devices;
   const char* wanted = direction == WaveDirection::Capture ? "Input" : "Output";
   for (void** hint = hints; *hint != nullptr; ++hint) {
     char* name = snd_device_name_get_hint(*hint, "NAME");
@@ -115,17 +185,19 @@ std::string OpenName(const std::string& alsa) {
 //
 // Locks, outermost first: pcm_mutex_ (every call on the PCM; a transfer holds
 // it for at most one wait of kWaitMilliseconds), mutex_ (the queue and the
-// flags). The thread hands a finished buffer back with neither held.
+// flags). The thread hands a finished buffer back, and writes the line of the
+// failure that lost the device, with neither held.
 class AlsaStream final : public IWaveStream {
  public:
-  AlsaStream(snd_pcm_t* pcm, WaveDirection direction, const PcmFormat& format,
-             IWaveBufferDone& done, std::atomic<int>& failNext, std::atomic<bool>& failRecovery)
+  AlsaStream(snd_pcm_t* pcm, std::string name, WaveDirection direction, const PcmFormat& format,
+             IWaveBufferDone& done, std::shared_ptr<SharedState> shared)
       : pcm_(pcm),
+        name_(std::move(name)),
+        direction_(direction),
         capture_(direction == WaveDirection::Capture),
         block_align_(format.BlockAlign()),
         done_(done),
-        fail_next_(failNext),
-        fail_recovery_(failRecovery),
+        shared_(std::move(shared)),
         running_(!capture_),
         thread_([this] { Run(); }) {
     pthread_setname_np(thread_.native_handle(), capture_ ? "alsa.capture" : "alsa.playback");
@@ -178,12 +250,13 @@ class AlsaStream final : public IWaveStream {
       if (capture_) running_ = false;
       // The buffer in transfer or being handed back is left alone from here on.
       idle_.wait(guard, [&] { return !busy_; });
-      lost = lost_;
+      lost = failure_.has_value();
     }
     if (!lost) {
+      // The next transfer prepares the device again (Transfer), where a
+      // failure to do so is the device's loss.
       const std::lock_guard pcm(pcm_mutex_);
       snd_pcm_drop(pcm_);
-      snd_pcm_prepare(pcm_);
     }
     for (WaveHeader* header : handed) done_.BufferDone(*header, 0);
     return MMSYSERR_NOERROR;
@@ -194,13 +267,13 @@ class AlsaStream final : public IWaveStream {
  private:
   bool Lost() {
     const std::lock_guard guard(mutex_);
-    return lost_;
+    return failure_.has_value();
   }
 
   MMRESULT Queue(WaveHeader& header) {
     {
       const std::lock_guard guard(mutex_);
-      if (lost_) return MMSYSERR_NODRIVER;
+      if (failure_) return MMSYSERR_NODRIVER;
       queue_.push_back(&header);
     }
     changed_.notify_all();
@@ -210,7 +283,7 @@ class AlsaStream final : public IWaveStream {
   MMRESULT SetRunning(bool running) {
     {
       const std::lock_guard guard(mutex_);
-      if (lost_) return MMSYSERR_NODRIVER;
+      if (failure_) return MMSYSERR_NODRIVER;
       running_ = running;
     }
     changed_.notify_all();
@@ -220,16 +293,17 @@ class AlsaStream final : public IWaveStream {
   void Run() {
     std::unique_lock guard(mutex_);
     while (true) {
-      changed_.wait(guard, [&] { return quit_ || (running_ && !lost_ && !queue_.empty()); });
+      changed_.wait(guard, [&] { return quit_ || (running_ && !failure_ && !queue_.empty()); });
       if (quit_) return;
       WaveHeader* header = queue_.front();
       const std::uint32_t offset = offset_;
       busy_ = true;
       guard.unlock();
-      const snd_pcm_sframes_t frames = Transfer(*header, offset);
+      AlsaError failure;
+      const snd_pcm_sframes_t frames = Transfer(*header, offset, failure);
       guard.lock();
       if (frames < 0) {
-        HandBackLost(guard);
+        HandBackLost(guard, std::move(failure));
       } else if (!queue_.empty() && queue_.front() == header) {  // else: reset meanwhile
         offset_ += static_cast<std::uint32_t>(frames) * block_align_;
         if (header->dwBufferLength - offset_ < block_align_) {
@@ -246,74 +320,101 @@ class AlsaStream final : public IWaveStream {
     }
   }
 
-  // Under mutex_ (given up meanwhile): the device is gone; every queued
-  // buffer goes back once, and the thread waits for the close.
-  void HandBackLost(std::unique_lock<std::mutex>& guard) {
-    lost_ = true;
+  // Under mutex_ (given up meanwhile): the device is gone through `failure`,
+  // whose line is written; every queued buffer goes back once, and the
+  // thread waits for the close.
+  void HandBackLost(std::unique_lock<std::mutex>& guard, AlsaError failure) {
+    failure_ = failure;
     std::deque<WaveHeader*> handed;
     handed.swap(queue_);
     offset_ = 0;
     guard.unlock();
+    shared_->Fail(std::move(failure));
     for (WaveHeader* header : handed) done_.BufferDone(*header, 0);
     guard.lock();
   }
 
   // Moves what the device can take or give now (waiting a little for it)
   // between the PCM and `header` from byte `offset`; answers the frames
-  // moved, or −1 when the device is lost.
-  snd_pcm_sframes_t Transfer(WaveHeader& header, std::uint32_t offset) {
+  // moved, or −1 when the device is lost, with `failure` set.
+  snd_pcm_sframes_t Transfer(WaveHeader& header, std::uint32_t offset, AlsaError& failure) {
     const std::lock_guard pcm(pcm_mutex_);
-    const snd_pcm_state_t state = snd_pcm_state(pcm_);
-    if (state == SND_PCM_STATE_DISCONNECTED) return -1;
-    if (state == SND_PCM_STATE_SETUP) snd_pcm_prepare(pcm_);  // after a pause that dropped
-    if (capture_ && state != SND_PCM_STATE_RUNNING) snd_pcm_start(pcm_);
-    if (const int injected = fail_next_.exchange(0); injected < 0) return Recover(injected);
+    ForgetAlsaMessages();
+    snd_pcm_state_t state = snd_pcm_state(pcm_);
+    if (state == SND_PCM_STATE_DISCONNECTED) return Recover("snd_pcm_state", -ENODEV, failure);
+    if (state == SND_PCM_STATE_SETUP) {  // after a reset, or a pause that dropped
+      if (const int error = snd_pcm_prepare(pcm_); error < 0) {
+        return Recover("snd_pcm_prepare", error, failure);
+      }
+      state = SND_PCM_STATE_PREPARED;
+    }
+    // A capture device in an overrun is started by the recovery its read meets.
+    if (capture_ && state == SND_PCM_STATE_PREPARED) {
+      if (const int error = snd_pcm_start(pcm_); error < 0) {
+        return Recover("snd_pcm_start", error, failure);
+      }
+    }
+    const char* const transfer = capture_ ? "snd_pcm_readi" : "snd_pcm_writei";
+    if (const int injected = shared_->failNextTransfer.exchange(0); injected < 0) {
+      return Recover(transfer, injected, failure);
+    }
     const int ready = snd_pcm_wait(pcm_, kWaitMilliseconds);
-    if (ready < 0) return Recover(ready);
+    if (ready < 0) return Recover("snd_pcm_wait", ready, failure);
     if (ready == 0) return 0;
     std::uint8_t* data = header.lpData + offset;
     const snd_pcm_uframes_t wanted = (header.dwBufferLength - offset) / block_align_;
     const snd_pcm_sframes_t moved =
         capture_ ? snd_pcm_readi(pcm_, data, wanted) : snd_pcm_writei(pcm_, data, wanted);
     if (moved == -EAGAIN) return 0;
-    if (moved < 0) return Recover(static_cast<int>(moved));
+    if (moved < 0) return Recover(transfer, static_cast<int>(moved), failure);
     return moved;
   }
 
-  // After an overrun, underrun or suspend the device is made ready again;
-  // anything else, or a recovery that fails, means the device is gone.
-  snd_pcm_sframes_t Recover(int error) {
-    if (error == -ENODEV || error == -EIO) return -1;
-    if (fail_recovery_.exchange(false)) return -1;
-    return snd_pcm_recover(pcm_, error, 1) < 0 ? -1 : 0;
+  // `call` answered `error`. After an overrun, underrun or suspend the device
+  // is made ready again (answers 0); anything else, or a recovery that fails,
+  // means the device is gone (answers −1 with `failure` set).
+  snd_pcm_sframes_t Recover(const char* call, int error, AlsaError& failure) {
+    if (error != -EPIPE && error != -ESTRPIPE && error != -EINTR) {
+      failure = Failure(direction_, name_, call, error);
+      return -1;
+    }
+    // Not silent: ALSA's account of a failing recovery is kept (alsaMessages).
+    const int recovered =
+        shared_->failNextRecovery.exchange(false) ? -ENODEV : snd_pcm_recover(pcm_, error, 0);
+    if (recovered < 0) {
+      failure = Failure(direction_, name_, "snd_pcm_recover", recovered);
+      return -1;
+    }
+    return 0;
   }
 
   snd_pcm_t* const pcm_;
+  const std::string name_;  // the ALSA name it was opened by
+  const WaveDirection direction_;
   const bool capture_;
   const std::uint32_t block_align_;
   IWaveBufferDone& done_;
-  std::atomic<int>& fail_next_;  // the backend's test seams
-  std::atomic<bool>& fail_recovery_;
+  const std::shared_ptr<SharedState> shared_;
 
   std::mutex pcm_mutex_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // queue, running or quit changed
-  std::condition_variable idle_;     // busy_ cleared
-  std::deque<WaveHeader*> queue_;    // oldest first; the front is in transfer
-  std::uint32_t offset_ = 0;         // bytes of the front buffer moved so far
-  bool running_;                     // capture: started; playback: not paused
-  bool busy_ = false;                // the thread works on the front buffer outside mutex_
-  bool lost_ = false;                // the device is gone
+  std::condition_variable changed_;   // queue, running or quit changed
+  std::condition_variable idle_;      // busy_ cleared
+  std::deque<WaveHeader*> queue_;     // oldest first; the front is in transfer
+  std::uint32_t offset_ = 0;          // bytes of the front buffer moved so far
+  bool running_;                      // capture: started; playback: not paused
+  bool busy_ = false;                 // the thread works on the front buffer outside mutex_
+  std::optional<AlsaError> failure_;  // set once the device is gone: what lost it
   bool quit_ = false;
   std::thread thread_;  // last: it starts once everything else exists
 };
 
 class AlsaBackend final : public AlsaWaveBackend {
  public:
-  AlsaBackend() { snd_lib_error_set_handler(SilentAlsaError); }
+  AlsaBackend() { snd_lib_error_set_handler(KeepAlsaMessage); }
 
   std::uint32_t DeviceCount(WaveDirection direction) override {
-    std::vector<AlsaDevice> devices = ListDevices(direction);
+    std::vector<AlsaDevice> devices = ListDevices(direction, *shared_);
     const std::lock_guard guard(mutex_);
     lists_[direction] = std::move(devices);
     return static_cast<std::uint32_t>(lists_[direction].size());
@@ -342,11 +443,16 @@ class AlsaBackend final : public AlsaWaveBackend {
     snd_pcm_t* pcm = nullptr;
     const snd_pcm_stream_t kind =
         direction == WaveDirection::Capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
+    ForgetAlsaMessages();
     int error = snd_pcm_open(&pcm, name.c_str(), kind, SND_PCM_NONBLOCK);
-    if (error < 0) return FromAlsaError(error);
+    if (error < 0) {
+      shared_->Fail(Failure(direction, name, "snd_pcm_open", error));
+      return FromAlsaError(error);
+    }
     error = snd_pcm_set_params(pcm, SampleFormatOf(format), SND_PCM_ACCESS_RW_INTERLEAVED,
                                format.channels, format.sampleRate, 1, kLatencyMicroseconds);
     if (error < 0) {
+      shared_->Fail(Failure(direction, name, "snd_pcm_set_params", error));
       snd_pcm_close(pcm);
       return error == -EINVAL ? WAVERR_BADFORMAT : FromAlsaError(error);
     }
@@ -357,17 +463,20 @@ class AlsaBackend final : public AlsaWaveBackend {
           static_cast<unsigned>(std::uint64_t{bufferFrames} * 1000000 / format.sampleRate);
     }
     try {
-      stream = std::make_unique<AlsaStream>(pcm, direction, format, done, fail_next_, fail_recovery_);
-    } catch (...) {  // the thread could not be made
+      stream = std::make_unique<AlsaStream>(pcm, name, direction, format, done, shared_);
+    } catch (...) {
+      DiagnoseGiveUp("Starting the thread of ALSA " + DirectionName(direction) + " device \"" +
+                     name + "\"");
       snd_pcm_close(pcm);
       return MMSYSERR_NOMEM;
     }
     return MMSYSERR_NOERROR;
   }
 
+  AlsaError LastError() override { return shared_->LastError(); }
   unsigned LastBufferTime() override { return last_buffer_time_; }
-  void FailNextTransfer(int error) override { fail_next_ = error; }
-  void FailNextRecovery() override { fail_recovery_ = true; }
+  void FailNextTransfer(int error) override { shared_->failNextTransfer = error; }
+  void FailNextRecovery() override { shared_->failNextRecovery = true; }
 
  private:
   // Device `device` of the last list of `direction` (listed now when none was).
@@ -388,8 +497,7 @@ class AlsaBackend final : public AlsaWaveBackend {
   std::mutex mutex_;                                        // guards lists_
   std::map<WaveDirection, std::vector<AlsaDevice>> lists_;  // the last enumeration
   std::atomic<unsigned> last_buffer_time_{0};
-  std::atomic<int> fail_next_{0};
-  std::atomic<bool> fail_recovery_{false};
+  const std::shared_ptr<SharedState> shared_ = std::make_shared<SharedState>();
 };
 
 }  // namespace

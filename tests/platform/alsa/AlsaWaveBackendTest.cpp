@@ -2,6 +2,8 @@
 // test runs with ALSA_CONFIG_PATH set to asound.conf.in as configured into the
 // build (see tests/CMakeLists.txt): `default` is the null plugin, and the
 // file plugin plays a known raw file into capture and records what is played.
+// The diagnostic channel is recorded for every test: a test that provokes a
+// failure takes the lines it expects, and no other line may come.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -23,12 +26,16 @@
 #include "platform/runtime/MainThread.h"
 #include "platform/wave/AlsaWaveBackend.h"
 #include "platform/wave/WaveDevices.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx::wave {
 namespace {
 
 const std::string kDir = VX_ALSA_TEST_DIR;
 using Names = std::vector<std::string>;
+// The line of a device on a card that does not exist, which fails to open.
+const std::string kMissingCardLine =
+    "ALSA playback device \"vxmissing\": snd_pcm_open failed: No such file or directory (-2)";
 constexpr std::uint32_t kFlags = CALLBACK_FUNCTION | WAVE_ALLOWSYNC;
 constexpr std::uint32_t kBufferBytes = 4096;  // 1024 stereo 16-bit frames
 constexpr int kBuffers = 8;
@@ -127,6 +134,7 @@ class AlsaWaveBackendTest : public ::testing::Test {
     dup2(saved_stderr_, STDERR_FILENO);
     close(saved_stderr_);
     EXPECT_EQ(ReadFile(stderr_path_).size(), 0u) << "ALSA wrote to stderr";
+    EXPECT_EQ(diagnostics.Take(), Names{}) << "a diagnostic line without a failure";
   }
 
   // The number of the device named `name` in a fresh list of `capture`'s direction.
@@ -155,6 +163,7 @@ class AlsaWaveBackendTest : public ::testing::Test {
   const std::shared_ptr<AlsaWaveBackend> backend = CreateAlsaWaveBackend();
   const PlainRecord record;
   HandedBack handedBack;
+  testing_support::RecordedDiagnostics diagnostics;
 
  private:
   const std::string stderr_path_ = kDir + "/stderr.txt";
@@ -170,12 +179,12 @@ TEST_F(AlsaWaveBackendTest, ListsDevicesByTheirDescriptionsOnOneLineEachNameUniq
       ASSERT_EQ(capture ? waveInGetDevCaps(i, caps) : waveOutGetDevCaps(i, caps), MMSYSERR_NOERROR);
       names.push_back(caps.szPname);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Test card, Test capture", "Test card, Test playback",
-                                        "Missing card", "Twin (vxtwinA)", "Twin (vxtwinB)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Test card, Test capture",
+                                               "Test card, Test playback", "Missing card",
+                                               "Broken card", "Twin (vxtwinA)", "Twin (vxtwinB)"}));
   }
   WaveCaps caps;
-  EXPECT_EQ(waveInGetDevCaps(5, caps), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(waveInGetDevCaps(6, caps), MMSYSERR_BADDEVICEID);
 }
 
 TEST_F(AlsaWaveBackendTest, CaptureReadsTheInputByteForByte) {
@@ -242,6 +251,7 @@ TEST_F(AlsaWaveBackendTest, AnOverrunIsRecoveredAndCaptureGoesOn) {
   EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
   for (WaveHeader& header : buffers.headers) waveInUnprepareHeader(handle, &header, sizeof header);
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(diagnostics.Take(), Names{}) << "a recovered overrun is no failure";
 }
 
 // Buffers of a few frames, some with a partial frame at their end, queued a
@@ -328,6 +338,8 @@ TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsT
     audioIn->SetEnabled(false);
     EXPECT_FALSE(audioIn->Enabled());
   }
+  EXPECT_EQ(diagnostics.Take(),
+            Names{"ALSA capture device \"vxcapture\": snd_pcm_readi failed: No such device (-19)"});
   errors.clear();
   const runtime::ComponentPtr<TALAudioOut> audioOut{runtime::NewComponent<TALAudioOut>(nullptr)};
   audioOut->SetOnError(onError);
@@ -336,15 +348,42 @@ TEST_F(AlsaWaveBackendTest, TheComponentsReportALostDeviceOnceAndAMissingCardAsT
   source.Pin().Connect(audioOut->InputPin());
   source.Start(44100);
   EXPECT_EQ(errors, std::vector<std::string>{"Can't open audio device. 2"});
+  EXPECT_EQ(diagnostics.Take(), Names{kMissingCardLine});
 }
 
-TEST_F(AlsaWaveBackendTest, ADeviceOnAMissingCardGivesTheOpenError) {
-  const std::uint32_t missing = DeviceNamed(false, "Missing card");
-  WaveHandle handle = 5;
-  EXPECT_NE(waveOutOpen(&handle, missing, RecordBytes(record), HandedBack::Callback,
-                        handedBack.Instance(), kFlags),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(handle, 0u);
+// A device that cannot be opened gives the open error. The failure is kept
+// as the backend's last error, with ALSA's text and its own messages, and
+// written as one line naming the device and the call.
+TEST_F(AlsaWaveBackendTest, AFailedOpenIsKeptAndWrittenAsOneLine) {
+  struct Case {
+    const char* shown;
+    const char* alsa;
+    int code;
+    const char* messages;
+  };
+  const Case cases[] = {{"Missing card", "vxmissing", -ENOENT, ""},
+                        {"Broken card", "vxbroken", -ENOENT, "Unknown PCM vxnowhere"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::uint32_t device = DeviceNamed(false, c.shown);
+    WaveHandle handle = 5;
+    EXPECT_NE(waveOutOpen(&handle, device, RecordBytes(record), HandedBack::Callback,
+                          handedBack.Instance(), kFlags),
+              MMSYSERR_NOERROR);
+    EXPECT_EQ(handle, 0u);
+    const AlsaError failure = backend->LastError();
+    EXPECT_EQ(failure.direction, WaveDirection::Playback);
+    EXPECT_EQ(failure.device, c.alsa);
+    EXPECT_EQ(failure.call, "snd_pcm_open");
+    EXPECT_EQ(failure.code, c.code);
+    EXPECT_EQ(failure.text, std::strerror(-c.code));
+    EXPECT_EQ(failure.messages, c.messages);
+    std::string line = std::string("ALSA playback device \"") + c.alsa +
+                       "\": snd_pcm_open failed: " + std::strerror(-c.code) + " (" +
+                       std::to_string(c.code) + ")";
+    if (*c.messages != '\0') line += std::string("; ALSA: ") + c.messages;
+    EXPECT_EQ(diagnostics.Take(), Names{line});
+  }
 }
 
 TEST_F(AlsaWaveBackendTest, TheRingBufferHoldsTwentyToFortyMilliseconds) {
@@ -375,12 +414,14 @@ TEST_F(AlsaWaveBackendTest, ALostDeviceHandsEveryBufferBackOnceAndAnswersNoDrive
   }
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
   EXPECT_EQ(handedBack.Count(), std::size_t{kBuffers});  // each once
+  EXPECT_EQ(diagnostics.Take(),
+            Names{"ALSA capture device \"vxcapture\": snd_pcm_readi failed: No such device (-19)"});
+  EXPECT_EQ(backend->LastError().call, "snd_pcm_readi");
 }
 
-
 // An overrun or underrun that the backend recovers is no loss: the
-// components go on without a report. Only a recovery that fails is one,
-// reported once as the lost device.
+// components go on without a report, and no line is written. Only a recovery
+// that fails is one, reported once as the lost device and written as one line.
 TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
   for (const bool recoveryFails : {false, true}) {
     SCOPED_TRACE(recoveryFails ? "the recovery fails" : "the recovery succeeds");
@@ -388,6 +429,11 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
     std::vector<std::string> errors;
     const TSLErrorEvent onError = RecordingErrors(errors);
     const Names lost = recoveryFails ? Names{"Can't restart audio device. 6"} : Names{};
+    const auto lines = [&](const char* device) {
+      return recoveryFails ? Names{std::string("ALSA ") + device +
+                                   ": snd_pcm_recover failed: No such device (-19)"}
+                           : Names{};
+    };
     WriteFile(kDir + "/input.raw", Pattern(64 * kBufferBytes, 17));
     {
       testing_audio::AudioSink sink;
@@ -408,6 +454,7 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
       EXPECT_EQ(errors, lost) << "capture";
       audioIn->SetEnabled(false);
     }
+    EXPECT_EQ(diagnostics.Take(), lines("capture device \"vxcapture\"")) << "capture";
     errors.clear();
     {
       const runtime::ComponentPtr<TALAudioOut> audioOut{
@@ -434,6 +481,7 @@ TEST_F(AlsaWaveBackendTest, OnlyAFailedRecoveryIsReportedAsALostDevice) {
       }));
       EXPECT_EQ(errors, lost) << "output";
     }
+    EXPECT_EQ(diagnostics.Take(), lines("playback device \"vxplayback\"")) << "output";
   }
 }
 

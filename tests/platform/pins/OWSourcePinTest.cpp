@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "PinTestKit.h"
 #include "platform/pins/OWOperations.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/HeldStop.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx::pin_tests {
 namespace {
@@ -103,7 +106,10 @@ TEST_F(OWSourcePin, ALinkUsesTheSourcesSubmitFunctionElseTheTypesDispatcher) {
   OWRegisterStreamDispatcher(kDispatched, {});
 }
 
+// The failure is written once to the diagnostic channel, naming the sink's owner.
 TEST_F(OWSourcePin, ASinkThatThrowsDoesNotKeepTheNextFromReceiving) {
+  consumer->SetName("ALSpectrum1");
+  testing_support::RecordedDiagnostics diagnostics;
   const auto failing = LinkedSink([](const ReceivedOperation&) -> TOWNotifyResult {
     throw std::runtime_error("sink failure");
   });
@@ -112,6 +118,9 @@ TEST_F(OWSourcePin, ASinkThatThrowsDoesNotKeepTheNextFromReceiving) {
   const auto received = downstream.Received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].pin, next.get());
+  EXPECT_EQ(
+      diagnostics.Take(),
+      std::vector<std::string>{"A delivery to a sink pin of ALSpectrum1 gave up: sink failure"});
 }
 
 TEST_F(OWSourcePin, GivesUpTheOwnersLocksForTheDeliveryAndTakesThemBack) {
@@ -326,7 +335,9 @@ TEST_F(OWSourcePin, ASinkSendsUpstreamToItsSourcesHandlerInsideItsWriteSection) 
   EXPECT_EQ(upstream.Received().size(), 1u);
 }
 
-TEST_F(OWSourcePin, AnUpstreamFailureIsDropped) {
+TEST_F(OWSourcePin, AnUpstreamFailureIsDroppedAndWrittenOnce) {
+  consumer->SetName("ALAudioOut1");
+  testing_support::RecordedDiagnostics diagnostics;
   const PinPtr<TOWDispatchSourcePin> pin =
       NewSource(*producer, {&kChannel},
                 [](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&)
@@ -336,6 +347,9 @@ TEST_F(OWSourcePin, AnUpstreamFailureIsDropped) {
   TOWNotifyResult result{TOWNotifyResultItem::nrDataChanged};
   EXPECT_NO_THROW(result = sink->Notify(Make<TOWFlushStreamOperation>()));
   EXPECT_TRUE(result.Empty());
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{
+                "An operation sent upstream by a sink pin of ALAudioOut1 gave up: source failure"});
 }
 
 TEST_F(OWSourcePin, TheAnswerToAQueryArrivesBeforeTheQueryReturns) {

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/BasicThread.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx::runtime {
 namespace {
@@ -67,7 +70,8 @@ TEST(BasicThread, ALastReleaseOnItsOwnThreadFreesItAfterItsLoop) {
   EXPECT_TRUE(CountingThread::destroyedOnOwnThread);
 }
 
-TEST(BasicThread, AnEscapingExceptionEndsTheLoopAndIsKept) {
+TEST(BasicThread, AnEscapingExceptionEndsTheLoopIsWrittenOnceAndIsKept) {
+  testing_support::RecordedDiagnostics diagnostics;
   class Failing final : public TBasicThread {
    public:
     using TBasicThread::TBasicThread;
@@ -83,6 +87,8 @@ TEST(BasicThread, AnEscapingExceptionEndsTheLoopAndIsKept) {
   ASSERT_TRUE(thread->failed->WaitFor(kPatience));
   thread->WaitFor();
   EXPECT_TRUE(thread->FatalException());
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"The thread failing gave up: step failed"});
 }
 
 TEST(BasicThread, AComponentThreadIsNamedAfterItsOwner) {

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/ProcessingThread.h"
 #include "platform/runtime/SyncObjects.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx::runtime {
 namespace {
@@ -34,13 +35,18 @@ TEST(ProcessingThread, ProceduresQueuedFromItsOwnThreadRunInline) {
   EXPECT_EQ(order, "1234");
 }
 
+// The exception of work nobody waits for is written to the diagnostic channel,
+// once; the one a blocked caller gets is not.
 TEST(ProcessingThread, ABlockingCallPassesOnTheExceptionAndTheThreadGoesOn) {
+  testing_support::RecordedDiagnostics diagnostics;
   const IPtr<TProcessingThread> thread = Make<TProcessingThread>("failing");
   EXPECT_THROW(thread->ProcessBlocking([] { throw std::runtime_error("no"); }), std::runtime_error);
   thread->Process([] { throw std::runtime_error("dropped"); });
   bool ran = false;
   thread->ProcessBlocking([&] { ran = true; });
   EXPECT_TRUE(ran);
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"Work queued on the thread failing gave up: dropped"});
 }
 
 TEST(ProcessingThread, QueuedWorkIsDroppedAtTerminationAndBlockedCallersReturn) {
