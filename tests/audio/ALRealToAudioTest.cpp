@@ -317,6 +317,48 @@ TEST_F(RealToAudio, LargeInputBuffersMakeEveryOutputBufferTheyHold) {
   EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(7));
 }
 
+// Input buffers several output buffers long: each delivery makes at once
+// every output buffer that all queues can fill, and leaves in each queue less
+// than it needs for one more; the buffers hold the inputs' values in order.
+TEST_F(RealToAudio, EachDeliveryMakesAsManyOutputBuffersAsItsQueuesFill) {
+  converter->AudioFormat().SetBufferSize(256);
+  RealSource fast;  // 256 samples per output buffer
+  RealSource slow;  // 128
+  FeedEach(fast, slow);
+  fast.Start(8000);
+  slow.Start(4000);
+  struct Step {
+    RealSource* source;
+    std::uint32_t samples;
+    std::size_t buffers;  // output buffers after the delivery
+    std::uint32_t fastLeft, slowLeft;
+  };
+  const Step steps[] = {
+      {&fast, 9 * 256 + 100, 0, 9 * 256 + 100, 0},  // the slow input has nothing yet
+      {&slow, 10 * 128 + 5, 9, 100, 128 + 5},       // nine at once
+      {&fast, 5 * 256, 10, 4 * 256 + 100, 5},
+      {&slow, 4 * 128, 14, 100, 5},
+  };
+  double value = 0;
+  for (const Step& step : steps) {
+    std::vector<double> values(step.samples);
+    for (double& v : values) v = value++;
+    step.source->Submit(values);
+    SCOPED_TRACE(sink.Buffers().size());
+    ASSERT_EQ(sink.Buffers().size(), step.buffers);
+    EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), step.fastLeft);
+    EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), step.slowLeft);
+  }
+  // The fast input's samples run on across the buffers without a gap.
+  std::vector<std::int32_t> fastChannel;
+  for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {
+    const std::vector<std::int32_t> channel = ChannelOf(*buffer, 0);
+    fastChannel.insert(fastChannel.end(), channel.begin(), channel.end());
+  }
+  ASSERT_EQ(fastChannel.size(), 14u * 256);
+  for (std::int32_t i = 0; i < 9 * 256 + 100; ++i) ASSERT_EQ(fastChannel[i], i) << i;
+}
+
 // With every queue empty at the stop there is no last buffer, but the output
 // still stops, so that a restart announces the format again.
 TEST_F(RealToAudio, AStopWithNothingQueuedStillEndsTheOutputStream) {
