@@ -264,6 +264,20 @@ TEST_F(AudioIn, StartAndStopFromDownstreamReopenAndStop) {
   EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 1u);  // Stop needs Enabled
 }
 
+// A start from downstream opens the device of a disabled component, which
+// no Stop closes (Stop needs Enabled): the component closes it when it goes,
+// before its wave thread, the device's callback instance, ends.
+TEST_F(AudioIn, ADeviceOpenedFromDownstreamWhileDisabledIsClosedWhenTheComponentGoes) {
+  TALWaveFormatExtensible format = audioIn->AudioFormat().GetWaveFormat();
+  sink.Pin().Notify(Make<TOWStartWaveOperation>(&format, false));
+  ASSERT_EQ(wave->OpenStreams(WaveDirection::Capture), 1u);
+  EXPECT_FALSE(audioIn->Enabled());
+  wave->ClearLog();
+  audioIn.reset();
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Reset", "Close"}));
+  EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 0u);
+}
+
 TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfaceThread) {
   audioIn->SetEnabled(true);
   wave->LoseDevice(WaveDirection::Capture);
