@@ -77,12 +77,14 @@ TEST_F(AudioInThread, ADeviceLostWhileFillingIsReportedOnceAndCanBeStopped) {
 
 // A receiver still busy with a buffer when capture stops: it works on until
 // the stop cancels the delivery and the device is closed, and takes the
-// buffer then, as a receiver that finishes its work does. What it took is
-// kept by name, in order.
+// buffer then, as a receiver that finishes its work does; with
+// `asksUpstream` it also passes a master pump upstream then, as a mixer
+// input does in its passes. What it took is kept by name, in order.
 class BusyReceiver {
  public:
-  explicit BusyReceiver(wave::VirtualWaveBackend& wave)
+  BusyReceiver(wave::VirtualWaveBackend& wave, bool asksUpstream)
       : wave_(wave),
+        asksUpstream_(asksUpstream),
         owner_(runtime::NewComponent<runtime::TLockComponent>(nullptr)),
         pin_(NewPin<TALOWAudioSinkPin>(owner_.get(), owner_->LockPtr(),
                                        [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
@@ -126,6 +128,8 @@ class BusyReceiver {
       changed_.wait(guard, [] { return OWDeliveryCancelled(); });
     }
     ASSERT_TRUE(WaitUntil([this] { return wave_.OpenStreams(WaveDirection::Capture) == 0; }));
+    // The stopping source's lock is not to be had now: the pump gives up.
+    if (asksUpstream_) pin_->Notify(Make<TOWMasterPumpOperation>(owner_.get()));
   }
   void Take(const std::string& name) {
     const std::lock_guard guard(mutex_);
@@ -133,6 +137,7 @@ class BusyReceiver {
   }
 
   wave::VirtualWaveBackend& wave_;
+  const bool asksUpstream_;
   runtime::ComponentPtr<runtime::TLockComponent> owner_;
   PinPtr<TALOWAudioSinkPin> pin_;
   std::mutex mutex_;
@@ -142,27 +147,31 @@ class BusyReceiver {
 };
 
 // Stop waits for the buffer on its way: once it has returned nothing more
-// arrives, and the end of the stream follows the last buffer.
+// arrives, and the end of the stream follows the last buffer. What the
+// receiver asks of capture meanwhile gives up instead of waiting for the stop.
 TEST(AudioInStopDuringDelivery, NothingArrivesAfterTheStopAndTheEndFollowsTheLastBuffer) {
-  const testing_support::Watchdog watchdog("a stop during a delivery", std::chrono::seconds(20));
-  runtime::ManualMainThreadExecutor executor;
-  testing_support::ScopedVirtualWave wave;
-  BusyReceiver receiver(*wave);
-  Reports reports;
-  runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
-  audioIn->OutputPin().Connect(receiver.Pin());
-  audioIn->SetOnError(reports.ErrorHandler());
-  audioIn->SetEnabled(true);
-  wave->Complete(WaveDirection::Capture, 1);
-  receiver.AwaitBusy();
-  audioIn->Stop();
-  const Names atTheStop = receiver.Taken();
-  ASSERT_TRUE(WaitUntil([&] { return !receiver.Busy(); }));
-  EXPECT_EQ(receiver.Taken(), atTheStop);
-  EXPECT_EQ(atTheStop, (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation", "buffer",
-                              "TOWEndStopOperation"}));
-  EXPECT_FALSE(audioIn->Enabled());
-  EXPECT_TRUE(reports.Errors().empty());
+  for (const bool asksUpstream : {false, true}) {
+    SCOPED_TRACE(asksUpstream ? "the receiver asks upstream" : "the receiver only works");
+    const testing_support::Watchdog watchdog("a stop during a delivery", std::chrono::seconds(20));
+    runtime::ManualMainThreadExecutor executor;
+    testing_support::ScopedVirtualWave wave;
+    BusyReceiver receiver(*wave, asksUpstream);
+    Reports reports;
+    runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+    audioIn->OutputPin().Connect(receiver.Pin());
+    audioIn->SetOnError(reports.ErrorHandler());
+    audioIn->SetEnabled(true);
+    wave->Complete(WaveDirection::Capture, 1);
+    receiver.AwaitBusy();
+    audioIn->Stop();
+    const Names atTheStop = receiver.Taken();
+    ASSERT_TRUE(WaitUntil([&] { return !receiver.Busy(); }));
+    EXPECT_EQ(receiver.Taken(), atTheStop);
+    EXPECT_EQ(atTheStop, (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation", "buffer",
+                                "TOWEndStopOperation"}));
+    EXPECT_FALSE(audioIn->Enabled());
+    EXPECT_TRUE(reports.Errors().empty());
+  }
 }
 
 // A stop sent upstream by a receiver while it takes a buffer runs on the
