@@ -294,6 +294,19 @@ TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfac
   EXPECT_FALSE(audioIn->Enabled());
 }
 
+// The loss is reported once per opening: a device lost again after the user
+// started capture anew is reported again.
+TEST_F(AudioIn, ADeviceLostAgainAfterARestartIsReportedAgain) {
+  for (int opening = 1; opening <= 2; ++opening) {
+    audioIn->SetEnabled(true);
+    wave->LoseDevice(WaveDirection::Capture);
+    ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() >= opening; }));
+    executor.Drain();
+    EXPECT_EQ(reports.Errors(), Times(opening, "Can't restart audio device. 6"));
+    audioIn->SetEnabled(false);
+  }
+}
+
 // A buffer the device refuses for any other reason than being gone (a handle
 // closed by a stop meanwhile) is given up without a report of a lost device.
 TEST_F(AudioIn, ABufferRefusedByADeviceThatIsNotGoneIsNoLoss) {
