@@ -394,6 +394,23 @@ TEST(AviStream, AChunkRunningPastTheFormEndsWithTheFormWhereTheFileGoesOn) {
   EXPECT_EQ(ReadAll(*stream), data);
 }
 
+// A form that holds a kind of chunk twice is read by the first of each:
+// its format and its data, whatever follows.
+TEST(AviStream, TheFirstFormatAndTheFirstDataChunkCount) {
+  ScratchFolder folder;
+  const Bytes first = RandomBytes(4 * 10, 10);
+  const Bytes file = RiffWriter()
+                         .Chunk("fmt ", PlainRecord(kStereo16))
+                         .Chunk("data", first)
+                         .Chunk("fmt ", PlainRecord({.channels = 1, .bits = 8}))
+                         .Chunk("data", RandomBytes(4 * 20, 11))
+                         .File();
+  const IPtr<IAviStream> stream = OpenStream(folder, file);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Info().dwSampleSize, 4u);
+  EXPECT_EQ(ReadAll(*stream), first);
+}
+
 TEST(AviStream, TimeMapping) {
   const TStreamInfo stereo16{TStreamKind::kAudio, 4, 4 * 44100, 0, 441000, 4};
   EXPECT_EQ(SampleToTime(stereo16, 44100), 1000);
