@@ -264,6 +264,20 @@ TEST_F(AudioIn, StartAndStopFromDownstreamReopenAndStop) {
   EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 1u);  // Stop needs Enabled
 }
 
+// A start from downstream opens the device of a disabled component, which
+// no Stop closes (Stop needs Enabled): the component closes it when it goes,
+// before its wave thread, the device's callback instance, ends.
+TEST_F(AudioIn, ADeviceOpenedFromDownstreamWhileDisabledIsClosedWhenTheComponentGoes) {
+  TALWaveFormatExtensible format = audioIn->AudioFormat().GetWaveFormat();
+  sink.Pin().Notify(Make<TOWStartWaveOperation>(&format, false));
+  ASSERT_EQ(wave->OpenStreams(WaveDirection::Capture), 1u);
+  EXPECT_FALSE(audioIn->Enabled());
+  wave->ClearLog();
+  audioIn.reset();
+  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Reset", "Close"}));
+  EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 0u);
+}
+
 TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfaceThread) {
   audioIn->SetEnabled(true);
   wave->LoseDevice(WaveDirection::Capture);
@@ -278,6 +292,19 @@ TEST_F(AudioIn, ALostDeviceHandsItsBuffersBackAndIsReportedOnceOnTheUserInterfac
   audioIn->Stop();
   EXPECT_EQ(Calls(*wave), (Names{"Reset", "Reset", "Close"}));
   EXPECT_FALSE(audioIn->Enabled());
+}
+
+// The loss is reported once per opening: a device lost again after the user
+// started capture anew is reported again.
+TEST_F(AudioIn, ADeviceLostAgainAfterARestartIsReportedAgain) {
+  for (int opening = 1; opening <= 2; ++opening) {
+    audioIn->SetEnabled(true);
+    wave->LoseDevice(WaveDirection::Capture);
+    ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() >= opening; }));
+    executor.Drain();
+    EXPECT_EQ(reports.Errors(), Times(opening, "Can't restart audio device. 6"));
+    audioIn->SetEnabled(false);
+  }
 }
 
 // A buffer the device refuses for any other reason than being gone (a handle

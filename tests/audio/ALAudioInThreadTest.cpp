@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "DeviceTesting.h"
 #include "EngineTesting.h"
 #include "audio/ALAudioIn.h"
+#include "platform/pins/OWDeliveryCancel.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/Watchdog.h"
 
@@ -68,6 +73,140 @@ TEST_F(AudioInThread, ADeviceLostWhileFillingIsReportedOnceAndCanBeStopped) {
   EXPECT_FALSE(audioIn->Enabled());
   EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 0u);
   EXPECT_EQ(reports.Errors().size(), 1u);
+}
+
+// A receiver still busy with a buffer when capture stops: it works on until
+// the stop cancels the delivery and the device is closed, and takes the
+// buffer then, as a receiver that finishes its work does; with
+// `asksUpstream` it also passes a master pump upstream then, as a mixer
+// input does in its passes. What it took is kept by name, in order.
+class BusyReceiver {
+ public:
+  BusyReceiver(wave::VirtualWaveBackend& wave, bool asksUpstream)
+      : wave_(wave),
+        asksUpstream_(asksUpstream),
+        owner_(runtime::NewComponent<runtime::TLockComponent>(nullptr)),
+        pin_(NewPin<TALOWAudioSinkPin>(owner_.get(), owner_->LockPtr(),
+                                       [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                                              const IOWNotifyOperation& operation) {
+                                         if (operation->IsType<TOWSuppliedBufferOperation>()) {
+                                           WorkUntilCancelled();
+                                           Take("buffer");
+                                           const std::lock_guard guard(mutex_);
+                                           busy_ = false;
+                                         } else {
+                                           Take(ClassNameOf(*operation));
+                                         }
+                                         return TOWNotifyResult();
+                                       })) {}
+
+  TALOWAudioSinkPin& Pin() { return *pin_; }
+  Names Taken() {
+    const std::lock_guard guard(mutex_);
+    return taken_;
+  }
+  // Waits until a buffer's delivery has begun here.
+  void AwaitBusy() {
+    std::unique_lock guard(mutex_);
+    changed_.wait(guard, [this] { return busy_; });
+  }
+  bool Busy() {
+    const std::lock_guard guard(mutex_);
+    return busy_;
+  }
+
+ private:
+  void WorkUntilCancelled() {
+    {
+      const TOWWaitingReceiver waiting([this] {
+        const std::lock_guard guard(mutex_);
+        changed_.notify_all();
+      });
+      std::unique_lock guard(mutex_);
+      busy_ = true;
+      changed_.notify_all();
+      changed_.wait(guard, [] { return OWDeliveryCancelled(); });
+    }
+    ASSERT_TRUE(WaitUntil([this] { return wave_.OpenStreams(WaveDirection::Capture) == 0; }));
+    // The stopping source's lock is not to be had now: the pump gives up.
+    if (asksUpstream_) pin_->Notify(Make<TOWMasterPumpOperation>(owner_.get()));
+  }
+  void Take(const std::string& name) {
+    const std::lock_guard guard(mutex_);
+    taken_.push_back(name);
+  }
+
+  wave::VirtualWaveBackend& wave_;
+  const bool asksUpstream_;
+  runtime::ComponentPtr<runtime::TLockComponent> owner_;
+  PinPtr<TALOWAudioSinkPin> pin_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool busy_ = false;
+  Names taken_;
+};
+
+// Stop waits for the buffer on its way: once it has returned nothing more
+// arrives, and the end of the stream follows the last buffer. What the
+// receiver asks of capture meanwhile gives up instead of waiting for the stop.
+TEST(AudioInStopDuringDelivery, NothingArrivesAfterTheStopAndTheEndFollowsTheLastBuffer) {
+  for (const bool asksUpstream : {false, true}) {
+    SCOPED_TRACE(asksUpstream ? "the receiver asks upstream" : "the receiver only works");
+    const testing_support::Watchdog watchdog("a stop during a delivery", std::chrono::seconds(20));
+    runtime::ManualMainThreadExecutor executor;
+    testing_support::ScopedVirtualWave wave;
+    BusyReceiver receiver(*wave, asksUpstream);
+    Reports reports;
+    runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+    audioIn->OutputPin().Connect(receiver.Pin());
+    audioIn->SetOnError(reports.ErrorHandler());
+    audioIn->SetEnabled(true);
+    wave->Complete(WaveDirection::Capture, 1);
+    receiver.AwaitBusy();
+    audioIn->Stop();
+    const Names atTheStop = receiver.Taken();
+    ASSERT_TRUE(WaitUntil([&] { return !receiver.Busy(); }));
+    EXPECT_EQ(receiver.Taken(), atTheStop);
+    EXPECT_EQ(atTheStop, (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation", "buffer",
+                                "TOWEndStopOperation"}));
+    EXPECT_FALSE(audioIn->Enabled());
+    EXPECT_TRUE(reports.Errors().empty());
+  }
+}
+
+// A stop sent upstream by a receiver while it takes a buffer runs on the
+// wave thread, inside that buffer's delivery: it does not wait for the
+// delivery it runs in, and the end of the stream reaches the receiver there.
+TEST(AudioInStopDuringDelivery, AStopFromDownstreamInsideADeliveryEndsTheStream) {
+  const testing_support::Watchdog watchdog("a stop inside a delivery", std::chrono::seconds(20));
+  runtime::ManualMainThreadExecutor executor;
+  testing_support::ScopedVirtualWave wave;
+  Reports reports;
+  testing_support::PinRecorder recorder;
+  const runtime::ComponentPtr<runtime::TLockComponent> owner{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TALOWAudioSinkPin> pin;
+  pin = NewPin<TALOWAudioSinkPin>(
+      owner.get(), owner->LockPtr(),
+      recorder.Handler([&](const testing_support::ReceivedOperation& received) {
+        if (received.operation->IsType<TOWSuppliedBufferOperation>()) {
+          pin->Notify(Make<TOWStopOperation>());
+        }
+        return TOWNotifyResult();
+      }));
+  runtime::ComponentPtr<TALAudioIn> audioIn{runtime::NewComponent<TALAudioIn>(nullptr)};
+  audioIn->OutputPin().Connect(*pin);
+  audioIn->SetOnError(reports.ErrorHandler());
+  audioIn->SetEnabled(true);
+  wave->Complete(WaveDirection::Capture, 1);
+  // The stop goes on downstream after the end of the stream.
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Names().size() == 5; }));
+  EXPECT_EQ(recorder.Names(),
+            (Names{"TOWPumpRequestOperation", "TOWStartWaveOperation", "TOWSuppliedBufferOperation",
+                   "TOWEndStopOperation", "TOWStopOperation"}));
+  EXPECT_FALSE(audioIn->Enabled());
+  EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), 0u);
+  EXPECT_TRUE(reports.Errors().empty());
 }
 
 // A mixer that makes no pass (its clock is never advanced): capture's queue

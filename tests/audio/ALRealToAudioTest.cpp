@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <string>
@@ -9,6 +11,7 @@
 #include "audio/ALRealToAudio.h"
 #include "dataflow/SLOWSourcePins.h"
 #include "platform/rtl/Conversions.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -315,6 +318,85 @@ TEST_F(RealToAudio, LargeInputBuffersMakeEveryOutputBufferTheyHold) {
   EXPECT_EQ(sink.Buffers().size(), 100u * 1500 / 1024);
   EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), 100u * 1500 % 1024);
   EXPECT_TRUE(sink.Buffers().back()->IsEqualToValue(7));
+}
+
+// Input buffers several output buffers long: each delivery makes at once
+// every output buffer that all queues can fill, and leaves in each queue less
+// than it needs for one more; the buffers hold the inputs' values in order.
+TEST_F(RealToAudio, EachDeliveryMakesAsManyOutputBuffersAsItsQueuesFill) {
+  converter->AudioFormat().SetBufferSize(256);
+  RealSource fast;  // 256 samples per output buffer
+  RealSource slow;  // 128
+  FeedEach(fast, slow);
+  fast.Start(8000);
+  slow.Start(4000);
+  struct Step {
+    RealSource* source;
+    std::uint32_t samples;
+    std::size_t buffers;  // output buffers after the delivery
+    std::uint32_t fastLeft, slowLeft;
+  };
+  const Step steps[] = {
+      {&fast, 9 * 256 + 100, 0, 9 * 256 + 100, 0},  // the slow input has nothing yet
+      {&slow, 10 * 128 + 5, 9, 100, 128 + 5},       // nine at once
+      {&fast, 5 * 256, 10, 4 * 256 + 100, 5},
+      {&slow, 4 * 128, 14, 100, 5},
+  };
+  double value = 0;
+  for (const Step& step : steps) {
+    std::vector<double> values(step.samples);
+    for (double& v : values) v = value++;
+    step.source->Submit(values);
+    SCOPED_TRACE(sink.Buffers().size());
+    ASSERT_EQ(sink.Buffers().size(), step.buffers);
+    EXPECT_EQ(converter->InputPin(0).Queue().GetCollectedSamples(), step.fastLeft);
+    EXPECT_EQ(converter->InputPin(1).Queue().GetCollectedSamples(), step.slowLeft);
+  }
+  // The fast input's samples run on across the buffers without a gap.
+  std::vector<std::int32_t> fastChannel;
+  for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {
+    const std::vector<std::int32_t> channel = ChannelOf(*buffer, 0);
+    fastChannel.insert(fastChannel.end(), channel.begin(), channel.end());
+  }
+  ASSERT_EQ(fastChannel.size(), 14u * 256);
+  for (std::int32_t i = 0; i < 9 * 256 + 100; ++i) ASSERT_EQ(fastChannel[i], i) << i;
+}
+
+// Inputs restarted far below the rate the running output announced need no
+// samples for an output buffer: each delivery makes one buffer of silence
+// and no more, instead of sending without end. The sink only counts, so that
+// a fault shows as a hang, which the watchdog fails, not as growing memory.
+TEST(RealToAudioSlowRestart, InputsThatNeedNoSamplesMakeOneBufferPerDelivery) {
+  const testing_support::Watchdog watchdog("deliveries of inputs that need nothing",
+                                           std::chrono::seconds(20));
+  const runtime::ComponentPtr<runtime::TLockComponent> owner{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  std::atomic<int> buffers{0};
+  const PinPtr<TALOWAudioSinkPin> counter = NewPin<TALOWAudioSinkPin>(
+      owner.get(), owner->LockPtr(),
+      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& operation) {
+        if (operation->IsType<TOWSuppliedBufferOperation>()) ++buffers;
+        return TOWNotifyResult();
+      });
+  runtime::ComponentPtr<TALRealToAudio> converter{runtime::NewComponent<TALRealToAudio>(nullptr)};
+  converter->OutputPin().Connect(*counter);
+  converter->AudioFormat().SetBufferSize(8);
+  RealSource first;
+  RealSource second;
+  first.Pin().Connect(converter->InputPin(0));
+  second.Pin().Connect(converter->InputPin(1));
+  first.Start(8000);
+  second.Start(8000);
+  // Each input stops and starts again at 400 Hz while the other runs: the
+  // output runs on at 8000 Hz, where 8 samples need Round(0.4) = 0 of each.
+  first.Stop();
+  first.Start(400);
+  second.Stop();
+  second.Start(400);
+  for (int delivery = 1; delivery <= 3; ++delivery) {
+    first.Submit(4, 1);
+    EXPECT_EQ(buffers, delivery);
+  }
 }
 
 // With every queue empty at the stop there is no last buffer, but the output

@@ -160,6 +160,26 @@ class AlsaWaveBackendTest : public ::testing::Test {
     }
   }
 
+  // Opens the default device, records one buffer there and closes it again:
+  // a device that does its work meanwhile, which a test of what another
+  // device leaves undone waits for.
+  void RecordABufferOnTheDefaultDevice() {
+    HandedBack other;
+    WaveHandle handle = 0;
+    ASSERT_EQ(waveInOpen(&handle, WAVE_MAPPER, RecordBytes(record), HandedBack::Callback,
+                         other.Instance(), kFlags),
+              MMSYSERR_NOERROR);
+    Buffers buffers;
+    WaveHeader& header = buffers.headers[0];
+    ASSERT_EQ(waveInPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(other.Wait(1).size(), 1u);
+    EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    waveInUnprepareHeader(handle, &header, sizeof header);
+    EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+  }
+
   const std::shared_ptr<AlsaWaveBackend> backend = CreateAlsaWaveBackend();
   const PlainRecord record;
   HandedBack handedBack;
@@ -210,6 +230,97 @@ TEST_F(AlsaWaveBackendTest, CaptureReadsTheInputByteForByte) {
   EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
 }
 
+// Each sample width is moved as ALSA stores it, byte for byte: a sample
+// format of another width would misplace every frame and run past the buffer.
+TEST_F(AlsaWaveBackendTest, CaptureAndPlaybackMoveEverySampleWidthByteForByte) {
+  for (const std::uint16_t bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    PlainRecord format;
+    format.blockAlign = static_cast<std::uint16_t>(2 * bits / 8);
+    format.bytesPerSecond = 44100u * format.blockAlign;
+    format.bits = bits;
+    const std::uint32_t bytes = 1024u * format.blockAlign;
+    const std::vector<std::uint8_t> input = Pattern(2 * bytes, bits);
+    WriteFile(kDir + "/input.raw", input);
+    HandedBack captured;
+    WaveHandle handle = 0;
+    ASSERT_EQ(waveInOpen(&handle, DeviceNamed(true, "Test card, Test capture"), RecordBytes(format),
+                         HandedBack::Callback, captured.Instance(), kFlags),
+              MMSYSERR_NOERROR);
+    std::vector<std::vector<std::uint8_t>> memory(2, std::vector<std::uint8_t>(bytes));
+    std::vector<WaveHeader> headers(2);
+    for (int i = 0; i < 2; ++i) {
+      headers[i].lpData = memory[i].data();
+      headers[i].dwBufferLength = bytes;
+      ASSERT_EQ(waveInPrepareHeader(handle, &headers[i], sizeof(WaveHeader)), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveInAddBuffer(handle, &headers[i], sizeof(WaveHeader)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+    ASSERT_EQ(captured.Wait(2).size(), 2u);
+    EXPECT_EQ(headers[1].dwBytesRecorded, bytes);
+    std::vector<std::uint8_t> both = memory[0];
+    both.insert(both.end(), memory[1].begin(), memory[1].end());
+    EXPECT_TRUE(both == input);
+    EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+    for (WaveHeader& header : headers) waveInUnprepareHeader(handle, &header, sizeof header);
+    EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+
+    HandedBack played;
+    ASSERT_EQ(waveOutOpen(&handle, DeviceNamed(false, "Test card, Test playback"),
+                          RecordBytes(format), HandedBack::Callback, played.Instance(), kFlags),
+              MMSYSERR_NOERROR);
+    for (WaveHeader& header : headers) {
+      ASSERT_EQ(waveOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveOutWrite(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(played.Wait(2).size(), 2u);
+    for (WaveHeader& header : headers) waveOutUnprepareHeader(handle, &header, sizeof header);
+    ASSERT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+    EXPECT_TRUE(ReadFile(kDir + "/played.raw") == input);
+  }
+}
+
+// After a reset the device records nothing until it is started again: a
+// buffer queued meanwhile (as capture queues a fresh one while it stops) is
+// left alone, also while input is waiting, and comes back unrecorded from
+// the next reset; a new start records into it.
+TEST_F(AlsaWaveBackendTest, ACaptureBufferAddedAfterAResetIsRecordedOnlyAfterTheNextStart) {
+  constexpr std::uint8_t kUntouched = 0xEE;
+  WriteFile(kDir + "/input.raw", Pattern(4 * kBuffers * kBufferBytes, 19));
+  WaveHandle handle = 0;
+  Buffers buffers;
+  ASSERT_NO_FATAL_FAILURE(OpenCaptureWithBuffers(handle, buffers));
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  ASSERT_EQ(handedBack.Wait(kBuffers).size(), std::size_t{kBuffers});
+  ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+
+  std::vector<std::uint8_t> late(kBufferBytes, kUntouched);
+  WaveHeader lateHeader;
+  lateHeader.lpData = late.data();
+  lateHeader.dwBufferLength = kBufferBytes;
+  ASSERT_EQ(waveInPrepareHeader(handle, &lateHeader, sizeof lateHeader), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInAddBuffer(handle, &lateHeader, sizeof lateHeader), MMSYSERR_NOERROR);
+  // Ample time for this device's thread to take the buffer if it were to.
+  ASSERT_NO_FATAL_FAILURE(RecordABufferOnTheDefaultDevice());
+  ASSERT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  std::vector<WaveHeader*> back = handedBack.Wait(kBuffers + 1);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers + 1});
+  EXPECT_EQ(back.back(), &lateHeader);
+  EXPECT_EQ(lateHeader.dwBytesRecorded, 0u);
+  EXPECT_TRUE(
+      std::all_of(late.begin(), late.end(), [&](std::uint8_t b) { return b == kUntouched; }));
+
+  ASSERT_EQ(waveInAddBuffer(handle, &lateHeader, sizeof lateHeader), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInStart(handle), MMSYSERR_NOERROR);
+  back = handedBack.Wait(kBuffers + 2);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers + 2});
+  EXPECT_EQ(lateHeader.dwBytesRecorded, kBufferBytes);
+  EXPECT_EQ(waveInReset(handle), MMSYSERR_NOERROR);
+  for (WaveHeader& header : buffers.headers) waveInUnprepareHeader(handle, &header, sizeof header);
+  waveInUnprepareHeader(handle, &lateHeader, sizeof lateHeader);
+  EXPECT_EQ(waveInClose(handle), MMSYSERR_NOERROR);
+}
+
 TEST_F(AlsaWaveBackendTest, PlaybackWritesWhatWasPlayed) {
   WaveHandle handle = 0;
   ASSERT_EQ(waveOutOpen(&handle, DeviceNamed(false, "Test card, Test playback"),
@@ -226,6 +337,37 @@ TEST_F(AlsaWaveBackendTest, PlaybackWritesWhatWasPlayed) {
     ASSERT_EQ(waveOutWrite(handle, &header, sizeof header), MMSYSERR_NOERROR);
   }
   ASSERT_EQ(handedBack.Wait(kBuffers).size(), std::size_t{kBuffers});
+  for (WaveHeader& header : buffers.headers) {
+    EXPECT_EQ(waveOutUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+  EXPECT_TRUE(ReadFile(kDir + "/played.raw") == written);
+}
+
+// Playback opens running; while paused (as the output device is until its
+// prefill is queued) what is written waits, and a restart plays it in order.
+TEST_F(AlsaWaveBackendTest, PausedPlaybackHoldsWhatIsWrittenUntilItIsRestarted) {
+  WaveHandle handle = 0;
+  ASSERT_EQ(waveOutOpen(&handle, DeviceNamed(false, "Test card, Test playback"),
+                        RecordBytes(record), HandedBack::Callback, handedBack.Instance(), kFlags),
+            MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutPause(handle), MMSYSERR_NOERROR);
+  Buffers buffers;
+  std::vector<std::uint8_t> written;
+  for (int i = 0; i < kBuffers; ++i) {
+    buffers.memory[i] = Pattern(kBufferBytes, 200 + i);
+    buffers.headers[i].lpData = buffers.memory[i].data();
+    written.insert(written.end(), buffers.memory[i].begin(), buffers.memory[i].end());
+    WaveHeader& header = buffers.headers[i];
+    ASSERT_EQ(waveOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(handle, &header, sizeof header), MMSYSERR_NOERROR);
+  }
+  ASSERT_NO_FATAL_FAILURE(RecordABufferOnTheDefaultDevice());
+  EXPECT_EQ(handedBack.Count(), 0u);
+  ASSERT_EQ(waveOutRestart(handle), MMSYSERR_NOERROR);
+  const std::vector<WaveHeader*> back = handedBack.Wait(kBuffers);
+  ASSERT_EQ(back.size(), std::size_t{kBuffers});
+  for (int i = 0; i < kBuffers; ++i) EXPECT_EQ(back[i], &buffers.headers[i]);
   for (WaveHeader& header : buffers.headers) {
     EXPECT_EQ(waveOutUnprepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
   }

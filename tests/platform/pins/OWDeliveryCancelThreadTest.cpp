@@ -23,20 +23,30 @@ using testing_support::Watchdog;
 
 // A sink handler that waits, as a receiver without room does, until the
 // delivery it runs in is cancelled; the waiting thread reports how it ended.
+// It waits without a time-out: only a cancel's wake ends its wait, and a wake
+// that is missed hangs the test until its watchdog fails it.
 class WaitingReceiverSink {
  public:
+  // `source`: the pin whose cancel the test makes.
+  explicit WaitingReceiverSink(const TOWDispatchSourcePin& source) : source_(source) {}
+
   TOWBasicPinNotificationEvent Handler() {
     return [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
       // Registered outside the mutex, which the wake takes.
       const TOWWaitingReceiver waiting([this] {
         const std::lock_guard woken(mutex_);
+        ++wakes_;
+        // The cancel is in force before its wake: the test after it sees it.
+        if (!source_.DeliveriesCancelled()) wokenBeforeTheCancel_ = true;
         changed_.notify_all();
       });
       std::unique_lock guard(mutex_);
       waiting_ = true;
-      changed_.notify_all();
-      // The test's own bound: a cancel that is missed fails by the watchdog.
-      while (!OWDeliveryCancelled()) changed_.wait_for(guard, std::chrono::seconds(1));
+      for (;; changed_.wait(guard)) {
+        ++tests_;
+        changed_.notify_all();
+        if (OWDeliveryCancelled()) break;
+      }
       waiting_ = false;
       gaveUp_ = true;
       return TOWNotifyResult();
@@ -46,12 +56,34 @@ class WaitingReceiverSink {
     std::unique_lock guard(mutex_);
     changed_.wait(guard, [this] { return waiting_; });
   }
+  // The times the receiver has tested whether its delivery is cancelled.
+  int Tests() {
+    const std::lock_guard guard(mutex_);
+    return tests_;
+  }
+  // Waits until the receiver has tested more than `count` times.
+  void AwaitTestsAfter(int count) {
+    std::unique_lock guard(mutex_);
+    changed_.wait(guard, [&] { return tests_ > count; });
+  }
+  int Wakes() {
+    const std::lock_guard guard(mutex_);
+    return wakes_;
+  }
+  bool WokenBeforeTheCancel() {
+    const std::lock_guard guard(mutex_);
+    return wokenBeforeTheCancel_;
+  }
   bool GaveUp() const { return gaveUp_; }
 
  private:
+  const TOWDispatchSourcePin& source_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool waiting_ = false;
+  int tests_ = 0;
+  int wakes_ = 0;
+  bool wokenBeforeTheCancel_ = false;
   std::atomic<bool> gaveUp_{false};
 };
 
@@ -60,8 +92,8 @@ class DeliveryCancel : public testing::Test {
   ComponentPtr producer = NewTestComponent();
   ComponentPtr relay = NewTestComponent();
   ComponentPtr consumer = NewTestComponent();
-  WaitingReceiverSink receiver;
   PinPtr<TOWDispatchSourcePin> source = NewSource(*producer, {&kChannel});
+  WaitingReceiverSink receiver{*source};
   PinPtr<TOWDispatchSinkPin> sink = NewSink(*consumer, {&kChannel}, receiver.Handler());
 };
 
@@ -76,6 +108,25 @@ TEST_F(DeliveryCancel, AReceiverWaitingInsideTheSourcesDeliveryGivesUpAtOnce) {
     sender.join();
   }
   EXPECT_TRUE(receiver.GaveUp());
+  EXPECT_EQ(receiver.Wakes(), 1);
+  EXPECT_FALSE(receiver.WokenBeforeTheCancel());
+  EXPECT_FALSE(source->DeliveriesCancelled());
+}
+
+// Two stops may overlap (a stop from the user and one from downstream): the
+// deliveries stay cancelled until the last of them ends, and a delivery
+// that begins meanwhile finds itself cancelled before it waits.
+TEST_F(DeliveryCancel, DeliveriesStayCancelledUntilTheLastOfOverlappingCancelsEnds) {
+  source->Connect(*sink);
+  const Watchdog watchdog("a delivery begun under a cancel", std::chrono::seconds(20));
+  {
+    const TOWDeliveryCancel first(*source);
+    { const TOWDeliveryCancel second(*source); }
+    EXPECT_TRUE(source->DeliveriesCancelled());
+    source->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0));
+    EXPECT_TRUE(receiver.GaveUp());
+    EXPECT_EQ(receiver.Tests(), 1);
+  }
   EXPECT_FALSE(source->DeliveriesCancelled());
 }
 
@@ -96,8 +147,10 @@ TEST_F(DeliveryCancel, ACancelReachesAWaitNestedInTheDeliveriesItCaused) {
   std::thread sender([&] { source->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0)); });
   receiver.AwaitWaiting();
   {
+    // Every waiting receiver is woken; this one tests again and waits on.
+    const int tests = receiver.Tests();
     const TOWDeliveryCancel other(*unrelated);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    receiver.AwaitTestsAfter(tests);
     EXPECT_FALSE(receiver.GaveUp());
   }
   {

@@ -139,6 +139,13 @@ std::vector<OpenCase> MalformedAndOddFiles() {
            .File(),
        kOk},
       {"odd last chunk without its pad byte", oddLastChunkWithoutPad, kOk},
+      {"form ending one pad byte after its last chunk",
+       RiffWriter()
+           .Chunk("fmt ", PlainRecord(kStereo16))
+           .Chunk("data", kFourFrames)
+           .Raw({0})
+           .File(),
+       kOk},
       {"form shorter than the file", Concat(good, Bytes(100, 0xEE)), kOk},
       {"plain PCM with a stray cbSize", PcmFile(RecordWithExtra(kStereo16, 0xFFFF, 0)), kOk},
       {"12-bit PCM in 16-bit containers", PcmFile(PlainRecord({.bits = 12})), kOk},
@@ -359,6 +366,49 @@ TEST(AviFileOpen, AFileOfManySmallChunksOpens) {
       OpenStream(folder, testing_support::ManyChunkFile(PlainRecord(kStereo16), data, 1u << 20));
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(ReadAll(*stream), data);
+}
+
+// Chunk headers that straddle the pieces the walk reads the file in (odd
+// chunks with their pad bytes, 10 bytes each) are read whole.
+TEST(AviFileOpen, ChunkHeadersAcrossTheWalksReadPiecesAreReadWhole) {
+  ScratchFolder folder;
+  RiffWriter writer;
+  writer.Chunk("fmt ", PlainRecord(kStereo16));
+  for (int i = 0; i < 20000; ++i) writer.Chunk("JUNK", {static_cast<std::uint8_t>(i)});
+  const Bytes data = RandomBytes(400, 7);
+  const IPtr<IAviStream> stream = OpenStream(folder, writer.Chunk("data", data).File());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadAll(*stream), data);
+}
+
+// A chunk that runs past the form's end ends there, also where the file goes
+// on: what follows the form is not the chunk's.
+TEST(AviStream, AChunkRunningPastTheFormEndsWithTheFormWhereTheFileGoesOn) {
+  ScratchFolder folder;
+  const Bytes data = RandomBytes(4 * 4, 8);
+  const Bytes form =
+      RiffWriter().Chunk("fmt ", PlainRecord(kStereo16)).ChunkSized("data", 4 * 104, data).File();
+  const IPtr<IAviStream> stream = OpenStream(folder, Concat(form, RandomBytes(4 * 100, 9)));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Info().dwLength, 4u);
+  EXPECT_EQ(ReadAll(*stream), data);
+}
+
+// A form that holds a kind of chunk twice is read by the first of each:
+// its format and its data, whatever follows.
+TEST(AviStream, TheFirstFormatAndTheFirstDataChunkCount) {
+  ScratchFolder folder;
+  const Bytes first = RandomBytes(4 * 10, 10);
+  const Bytes file = RiffWriter()
+                         .Chunk("fmt ", PlainRecord(kStereo16))
+                         .Chunk("data", first)
+                         .Chunk("fmt ", PlainRecord({.channels = 1, .bits = 8}))
+                         .Chunk("data", RandomBytes(4 * 20, 11))
+                         .File();
+  const IPtr<IAviStream> stream = OpenStream(folder, file);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Info().dwSampleSize, 4u);
+  EXPECT_EQ(ReadAll(*stream), first);
 }
 
 TEST(AviStream, TimeMapping) {
