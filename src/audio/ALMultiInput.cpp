@@ -10,6 +10,7 @@
 #include "dataflow/SLStreamOperations.h"
 #include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/MillisecondTimer.h"
 
@@ -184,10 +185,28 @@ void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
   FLastDelivery = timer::Milliseconds();
   if (!FBufferQueue->Push(
           buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
+    ReportRefusedPush();
     return;
   }
   FState.Apply(Stream::Event::BufferQueued);
   if (tryProcess) tryProcess();
+}
+
+void TALOWQueuedAudioSinkPin::ReportRefusedPush() {
+  // A source that stops cancels its delivery, a link that ends and an engine
+  // that stops refuse on purpose: nobody is left to miss the buffer.
+  const Stream::Value state = State();
+  if (OWDeliveryCancelled() || state.Has(Stream::Unlinking) || !FOwner.IsRunning()) return;
+  // Once a stream: a source that goes on sending would fill the channel.
+  const std::uint32_t stream = state.Generation() + 1;
+  if (FRefusalReported.exchange(stream) == stream) return;
+  const TOWDispatchSourcePin* source = Source();
+  const std::string_view reason =
+      Stream::IsEnding(state)    ? "its source sends on after the end of its stream"
+      : Stream::IsIgnored(state) ? "its source sends on while it is paused or stopped"
+                                 : "its source sends on while it is stopped";
+  DiagnoseRefusedPush(OwnerName() + " input from " + (source ? source->OwnerName() : "nowhere"),
+                      reason);
 }
 
 void TALOWQueuedAudioSinkPin::CalculateSampleCount(std::uint32_t bufferSize, float rate) {

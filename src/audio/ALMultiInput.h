@@ -206,6 +206,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  private:
   // The passes will take from the queue: a push may wait for room.
   bool WillBeTaken() const;
+  // A refused push that drops a buffer someone expected: one line a stream.
+  void ReportRefusedPush();
   // `event`, and the queue emptied with it.
   void ApplyEmptying(Stream::Event event);
   // Fills `target` with the needed samples, stretched by nearest index.
@@ -230,6 +232,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   std::atomic<bool> FAllowUnderfeed{false};
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
+  std::atomic<std::uint32_t> FRefusalReported{0};  // the stream (generation + 1) last reported
   TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
 };
 

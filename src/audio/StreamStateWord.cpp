@@ -1,15 +1,16 @@
 #include "audio/StreamStateWord.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "platform/rtl/Diagnostics.h"
 
 namespace vx::detail {
 
 void IllegalStreamTransition(std::string_view machine, std::string_view phase,
                              std::string_view event) {
-  std::fprintf(stderr, "%.*s: %.*s cannot happen while %.*s; the state is left as it was\n",
-               static_cast<int>(machine.size()), machine.data(), static_cast<int>(event.size()),
-               event.data(), static_cast<int>(phase.size()), phase.data());
+  WriteDiagnostic(std::string(machine) + ": " + std::string(event) + " cannot happen while " +
+                  std::string(phase) + "; the state is left as it was");
 #ifdef VX_CHECKED_BUILD
   std::abort();
 #endif

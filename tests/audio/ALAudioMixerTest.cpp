@@ -6,6 +6,8 @@
 
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
+#include "dataflow/SLStreamOperations.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx {
 namespace {
@@ -159,6 +161,25 @@ TEST_F(AudioMixer, ANewStreamPlaysWhatTheStreamBeforeLeftOnlyInItsOwnFormat) {
     EXPECT_EQ(ChannelOf(*buffers[1], 0), c.second);
     for (std::size_t i = 2; i < buffers.size(); ++i)
       EXPECT_EQ(ChannelOf(*buffers[i], 0), tens) << i;
+  }
+}
+
+// A source that sends on into an input that does not take it, paused here,
+// loses what passes the queue's limit: one line says so for each stream.
+TEST_F(AudioMixer, ARefusedPushWritesOneLineAStream) {
+  testing_support::RecordedDiagnostics diagnostics;
+  first.Start(44100);
+  Channel(first).SetMaxSamples(4);
+  for (int stream = 0; stream < 2; ++stream) {
+    SCOPED_TRACE(stream);
+    if (stream > 0) first.Start(44100);
+    first.Pin().Notify(Make<TOWSLPauseOperation>());
+    for (int i = 0; i < 4; ++i) first.Submit(4, 1);  // the third passes the limit
+    const std::vector<std::string> lines = diagnostics.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "TALAudioMixer input from TLockComponent refused a push, its buffer is dropped: "
+              "its source sends on while it is paused or stopped");
   }
 }
 
