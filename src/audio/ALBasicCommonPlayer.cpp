@@ -285,7 +285,15 @@ void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndSt
 
 void TALBasicCommonPlayer::Open() {
   FLock->ExecuteWrite([this] {
-    if (!FOpened) OpenFile();
+    if (FOpened) return;
+    // Enabled and closed, the player's start found no file to open: opening
+    // one now is that start. Opened alone, the file would never be announced
+    // and downstream would go on with the format of the file before it.
+    if (FEnabled && !IsLoading()) {
+      StartStream(false);
+    } else {
+      OpenFile();
+    }
   });
 }
 

@@ -100,7 +100,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   void Start() { SetEnabled(true); }
   void Stop() { SetEnabled(false); }
-  // Opens the file unless it is open.
+  // Opens the file unless it is open; an enabled player (whose start could not
+  // open it) starts its stream with it, as Start would.
   void Open();
   // Ends the stream and closes the file.
   void Close();
