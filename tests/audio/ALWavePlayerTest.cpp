@@ -660,6 +660,22 @@ TEST_F(WavePlayer, NewFileNameWhileStoppedOnlyRemembersIt) {
   EXPECT_EQ(player->FileName(), folder.File("a.wav"));
 }
 
+// Open readies the named file without playing it; a new name replaces it, so
+// that the start plays the file named last.
+TEST_F(WavePlayer, ANewFileNameClosesTheFileOpenedForTheOldOne) {
+  const Bytes second = RandomBytes(100 * 2, 9);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400, 1)));
+  player->Open();
+  ASSERT_TRUE(player->Opened());
+  player->SetFileName(PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), second));
+  EXPECT_FALSE(player->Opened());
+  EXPECT_TRUE(sink.Events().empty());  // nothing was announced, so nothing ends
+  player->Start();
+  EXPECT_EQ(player->WaveFormat().nSamplesPerSec, 8000u);
+  PlayToEnd(10);
+  EXPECT_EQ(sink.Samples(), second);
+}
+
 TEST_F(WavePlayer, NewFileNameWhilePlayingRestartsTheStream) {
   const Bytes second = RandomBytes(100 * 2, 9);
   player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40000, 1)));

@@ -160,6 +160,25 @@ TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
   EXPECT_EQ(sizes, (std::vector<std::uint32_t>{256, 256, 256}));
 }
 
+// A file opened but not started has no pace: resuming there starts no clock,
+// and the file started later is paced by its own rate (1024 frames at
+// 8000 Hz: 128 ms), not by that of the file opened before.
+TEST_F(WavePlayerClock, AFileStartedAfterAnotherWasOpenedTakesItsOwnPace) {
+  const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
+  paced->OutputPin().Connect(sink.Pin());
+  paced->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 18)));
+  paced->Start();  // as the pump, with its own clock
+  paced->Stop();
+  paced->Open();
+  paced->Pause();
+  paced->Resume();
+  EXPECT_EQ(source.Running(), 0);
+  paced->SetFileName(
+      PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), RandomBytes(40 * 1024 * 2, 19)));
+  paced->Start();
+  EXPECT_EQ(paced->ClockInterval(), 1280000);
+}
+
 // Externally clocked, the player runs no clock of its own: each tick on its
 // clock pin makes a frame, and it tells the clock's source when it needs ticks.
 TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
