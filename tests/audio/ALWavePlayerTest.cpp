@@ -909,6 +909,14 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
          fix();
          player.Open();
        }},
+      {"a frame of the old file is still queued at the change",
+       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+          const std::function<void()>& fix) {
+         player.Resume();  // one frame at once
+         player.Pause();
+         fix();
+         player.SetFileName(path);
+       }},
       {"the player is unlinked while it changes and then linked again",
        [](TALWavePlayer& player, TALOWQueuedAudioSinkPin& input, const std::string& path,
           const std::function<void()>& fix) {
@@ -945,8 +953,9 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
     EXPECT_TRUE(player->Opened());
     EXPECT_EQ(input.WaveFormat().nSamplesPerSec, 44100u);
     EXPECT_EQ(input.NeededSamples(), 1024u);
+    const std::uint32_t queued = input.CollectedSamples();
     player->Resume();
-    EXPECT_EQ(input.CollectedSamples(), 1024u) << "no frame of the new file";
+    EXPECT_EQ(input.CollectedSamples(), queued + 1024) << "no frame of the new file";
   }
 }
 

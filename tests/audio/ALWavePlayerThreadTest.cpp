@@ -138,6 +138,34 @@ TEST_F(WavePlayerClock, NewFileWhilePlayingGoesOnWithIt) {
   EXPECT_EQ(played, second);
 }
 
+// The user-interface thread gives the paused player files of other rates while
+// frames of the file before may still be under way from its clock thread into
+// a mixer that mixes on its own clock: after each change the mixer's input
+// has the new file's rate and sample count, and frames go on after the resume.
+TEST_F(WavePlayerClock, FilesOfOtherRatesGivenWhilePausedReachTheMixerWithTheirRates) {
+  const auto mixer = testing_engine::MainMixer();
+  TALOWQueuedAudioSinkPin& input = mixer->AddChannel().InputPin();
+  player->OutputPin().Connect(input);
+  const std::string files[] = {
+      PcmFile("48k.wav", PlainRecord({.rate = 48000}), RandomBytes(48000 * 4, 20)),
+      PcmFile("44k.wav", PlainRecord({.rate = 44100}), RandomBytes(44100 * 4, 21))};
+  const std::uint32_t rates[] = {48000, 44100};
+  const std::uint32_t needed[] = {1115, 1024};
+  player->SetBufferSize(256);
+  player->SetFileName(files[0]);
+  const RunningTimer running(source);
+  player->Start();
+  for (int round = 1; round <= 20; ++round) {
+    const int k = round % 2;
+    ASSERT_TRUE(sink.WaitForFrames(sink.FrameCount() + 2));
+    player->Pause();
+    player->SetFileName(files[k]);
+    EXPECT_EQ(input.WaveFormat().nSamplesPerSec, rates[k]);
+    EXPECT_EQ(input.NeededSamples(), needed[k]);
+    player->Resume();
+  }
+}
+
 // A new BufferSize is the size of the next frame, and the frame interval
 // follows from then on: 1024 frames take 23 ms, 256 take 6 ms.
 TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
