@@ -102,7 +102,14 @@ const std::string TALBasicCommonPlayer::FileName() const {
 
 void TALBasicCommonPlayer::SetFileName(std::string value) {
   const runtime::LockSection section = FLock->WriteLock();
-  if (!section || !runtime::Setter(*FLock, FFileName, value) || !FEnabled) return;
+  if (!section || !runtime::Setter(*FLock, FFileName, value)) return;
+  if (!FEnabled) {
+    // A file that Open opened for the old name is not the one to play: the
+    // next start opens the new one. (A stream still running has its stop on
+    // the way to the user-interface thread, which closes it.)
+    if (FOpened && !FRunning) CloseFile();
+    return;
+  }
   if (FRestartOnNewFile) {
     SetEnabled(false);
     SetEnabled(true);
@@ -285,7 +292,15 @@ void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndSt
 
 void TALBasicCommonPlayer::Open() {
   FLock->ExecuteWrite([this] {
-    if (!FOpened) OpenFile();
+    if (FOpened) return;
+    // Enabled and closed, the player's start found no file to open: opening
+    // one now is that start. Opened alone, the file would never be announced
+    // and downstream would go on with the format of the file before it.
+    if (FEnabled && !IsLoading()) {
+      StartStream(false);
+    } else {
+      OpenFile();
+    }
   });
 }
 
@@ -363,7 +378,8 @@ void TALBasicCommonPlayer::Resume() {
   FPaused = false;
   if (FEnabled) FOutputPin->Notify(Make<TOWSLResumeOperation>());
   IntPump();
-  if (FOpened) CreateTimer();
+  // Only a stream that runs is paced; a file that is merely open waits for its start.
+  if (FRunning && FOpened) CreateTimer();
   for (; FPumpCounter > 0; --FPumpCounter) IntPump();
   NotifyClockNeeded(FEnabled);
 }

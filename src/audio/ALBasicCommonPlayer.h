@@ -66,6 +66,7 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   const std::string FileName() const;
   // A new name while enabled plays the new file: with RestartOnNewFile the
   // stream stops and starts again; without, it goes on with the new file.
+  // While not enabled, a file opened for the old name (Open) is closed.
   void SetFileName(std::string value);
   std::uint32_t PumpPriority() const;
   void SetPumpPriority(std::uint32_t value);
@@ -100,7 +101,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   void Start() { SetEnabled(true); }
   void Stop() { SetEnabled(false); }
-  // Opens the file unless it is open.
+  // Opens the file unless it is open; an enabled player (whose start could not
+  // open it) starts its stream with it, as Start would.
   void Open();
   // Ends the stream and closes the file.
   void Close();

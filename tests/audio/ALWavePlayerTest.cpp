@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "EngineTesting.h"
 #include "PlayerTesting.h"
+#include "audio/ALAudioMixer.h"
 #include "audio/ALWavePlayer.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/timer/ManualTimerSource.h"
 
 namespace vx {
 namespace {
@@ -657,6 +660,22 @@ TEST_F(WavePlayer, NewFileNameWhileStoppedOnlyRemembersIt) {
   EXPECT_EQ(player->FileName(), folder.File("a.wav"));
 }
 
+// Open readies the named file without playing it; a new name replaces it, so
+// that the start plays the file named last.
+TEST_F(WavePlayer, ANewFileNameClosesTheFileOpenedForTheOldOne) {
+  const Bytes second = RandomBytes(100 * 2, 9);
+  player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400, 1)));
+  player->Open();
+  ASSERT_TRUE(player->Opened());
+  player->SetFileName(PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), second));
+  EXPECT_FALSE(player->Opened());
+  EXPECT_TRUE(sink.Events().empty());  // nothing was announced, so nothing ends
+  player->Start();
+  EXPECT_EQ(player->WaveFormat().nSamplesPerSec, 8000u);
+  PlayToEnd(10);
+  EXPECT_EQ(sink.Samples(), second);
+}
+
 TEST_F(WavePlayer, NewFileNameWhilePlayingRestartsTheStream) {
   const Bytes second = RandomBytes(100 * 2, 9);
   player->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40000, 1)));
@@ -850,6 +869,95 @@ class FailingReads final : public TInterfacedObject, public virtual wavefile::IA
   IPtr<wavefile::IAviFile> wav_;
   const bool& failing_;
 };
+
+// A paused player plays a file at 48000 Hz into a mixer at 44100 Hz (1115
+// input samples per output buffer of 1024) and is given a file at 44100 Hz,
+// in each of the ways a new file can reach it. The mixer's input takes the
+// new file's rate and sample count, and the resume makes a frame of it.
+TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate) {
+  struct Case {
+    const char* name;
+    // Gives `player` the file `path`, which holds the new file once `fix` has run.
+    std::function<void(TALWavePlayer& player, TALOWQueuedAudioSinkPin& input,
+                       const std::string& path, const std::function<void()>& fix)>
+        change;
+  };
+  // The file is being replaced on disk: it holds no WAV file at the change.
+  const auto failedChange = [](TALWavePlayer& player, const std::string& path) {
+    EXPECT_THROW(player.SetFileName(path), ESLException);
+    EXPECT_TRUE(player.Enabled());
+    EXPECT_FALSE(player.Opened());
+  };
+  const Case cases[] = {
+      {"the new file opens at once",
+       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+          const std::function<void()>& fix) {
+         fix();
+         player.SetFileName(path);
+       }},
+      {"the new file could not be opened at first; then Start opens it",
+       [&](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+           const std::function<void()>& fix) {
+         failedChange(player, path);
+         fix();
+         player.Start();
+       }},
+      {"the new file could not be opened at first; then Open opens it",
+       [&](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+           const std::function<void()>& fix) {
+         failedChange(player, path);
+         fix();
+         player.Open();
+       }},
+      {"a frame of the old file is still queued at the change",
+       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+          const std::function<void()>& fix) {
+         player.Resume();  // one frame at once
+         player.Pause();
+         fix();
+         player.SetFileName(path);
+       }},
+      {"the player is unlinked while it changes and then linked again",
+       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin& input, const std::string& path,
+          const std::function<void()>& fix) {
+         fix();
+         player.OutputPin().Disconnect();
+         player.SetFileName(path);
+         player.OutputPin().Connect(input);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::ManualMainThreadExecutor executor;
+    const timer::ManualTimerSource clocks;  // the mixer's and the player's stand still
+    testing_support::ScratchFolder folder;
+    const auto mixer = testing_engine::MainMixer();
+    TALOWQueuedAudioSinkPin& input = mixer->AddChannel().InputPin();
+    const runtime::ComponentPtr<TALWavePlayer> player{
+        runtime::NewComponent<TALWavePlayer>(nullptr)};
+    player->OutputPin().Connect(input);
+    const Bytes newFile = RiffWriter()
+                              .Chunk("fmt ", PlainRecord({.rate = 44100}))
+                              .Chunk("data", RandomBytes(44100 * 4, 3))
+                              .File();
+    player->SetFileName(folder.Write("48k.wav", RiffWriter()
+                                                    .Chunk("fmt ", PlainRecord({.rate = 48000}))
+                                                    .Chunk("data", RandomBytes(48000 * 4, 4))
+                                                    .File()));
+    player->Start();
+    ASSERT_EQ(input.NeededSamples(), 1115u);
+    player->Pause();
+
+    const std::string path = folder.Write("44k.wav", Bytes(100, 'x'));
+    c.change(*player, input, path, [&] { folder.Write("44k.wav", newFile); });
+    EXPECT_TRUE(player->Opened());
+    EXPECT_EQ(input.WaveFormat().nSamplesPerSec, 44100u);
+    EXPECT_EQ(input.NeededSamples(), 1024u);
+    const std::uint32_t queued = input.CollectedSamples();
+    player->Resume();
+    EXPECT_EQ(input.CollectedSamples(), queued + 1024) << "no frame of the new file";
+  }
+}
 
 TEST(WavePlayerReadErrors, AFailedReadMakesNoFrameAndKeepsThePosition) {
   runtime::ManualMainThreadExecutor executor;

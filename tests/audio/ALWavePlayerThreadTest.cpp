@@ -138,6 +138,34 @@ TEST_F(WavePlayerClock, NewFileWhilePlayingGoesOnWithIt) {
   EXPECT_EQ(played, second);
 }
 
+// The user-interface thread gives the paused player files of other rates while
+// frames of the file before may still be under way from its clock thread into
+// a mixer that mixes on its own clock: after each change the mixer's input
+// has the new file's rate and sample count, and frames go on after the resume.
+TEST_F(WavePlayerClock, FilesOfOtherRatesGivenWhilePausedReachTheMixerWithTheirRates) {
+  const auto mixer = testing_engine::MainMixer();
+  TALOWQueuedAudioSinkPin& input = mixer->AddChannel().InputPin();
+  player->OutputPin().Connect(input);
+  const std::string files[] = {
+      PcmFile("48k.wav", PlainRecord({.rate = 48000}), RandomBytes(48000 * 4, 20)),
+      PcmFile("44k.wav", PlainRecord({.rate = 44100}), RandomBytes(44100 * 4, 21))};
+  const std::uint32_t rates[] = {48000, 44100};
+  const std::uint32_t needed[] = {1115, 1024};
+  player->SetBufferSize(256);
+  player->SetFileName(files[0]);
+  const RunningTimer running(source);
+  player->Start();
+  for (int round = 1; round <= 20; ++round) {
+    const int k = round % 2;
+    ASSERT_TRUE(sink.WaitForFrames(sink.FrameCount() + 2));
+    player->Pause();
+    player->SetFileName(files[k]);
+    EXPECT_EQ(input.WaveFormat().nSamplesPerSec, rates[k]);
+    EXPECT_EQ(input.NeededSamples(), needed[k]);
+    player->Resume();
+  }
+}
+
 // A new BufferSize is the size of the next frame, and the frame interval
 // follows from then on: 1024 frames take 23 ms, 256 take 6 ms.
 TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
@@ -158,6 +186,25 @@ TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
   std::vector<std::uint32_t> sizes;
   for (const auto& frame : sink.Frames()) sizes.push_back(frame->GetSize());
   EXPECT_EQ(sizes, (std::vector<std::uint32_t>{256, 256, 256}));
+}
+
+// A file opened but not started has no pace: resuming there starts no clock,
+// and the file started later is paced by its own rate (1024 frames at
+// 8000 Hz: 128 ms), not by that of the file opened before.
+TEST_F(WavePlayerClock, AFileStartedAfterAnotherWasOpenedTakesItsOwnPace) {
+  const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
+  paced->OutputPin().Connect(sink.Pin());
+  paced->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 18)));
+  paced->Start();  // as the pump, with its own clock
+  paced->Stop();
+  paced->Open();
+  paced->Pause();
+  paced->Resume();
+  EXPECT_EQ(source.Running(), 0);
+  paced->SetFileName(
+      PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), RandomBytes(40 * 1024 * 2, 19)));
+  paced->Start();
+  EXPECT_EQ(paced->ClockInterval(), 1280000);
 }
 
 // Externally clocked, the player runs no clock of its own: each tick on its

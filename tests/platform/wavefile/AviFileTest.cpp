@@ -359,6 +359,23 @@ TEST(AviStream, AFileThatShrinksWhileOpenGivesItsWholeFramesThenTheEnd) {
   EXPECT_EQ(bytes, 0);
 }
 
+// A file saved over while it is read (a new file written beside it and
+// renamed over it) is read on as it was opened: its format and its data stay
+// those of one file.
+TEST(AviStream, AFileSavedOverWhileOpenIsReadOnAsOpened) {
+  ScratchFolder folder;
+  const Bytes data = RandomBytes(1000 * 4, 7);
+  const IPtr<IAviStream> stream =
+      OpenStream(folder, PcmFile(PlainRecord(kStereo16), data), "saved.wav");
+  ASSERT_NE(stream, nullptr);
+  folder.Write("new.wav",
+               PcmFile(PlainRecord({.channels = 1, .rate = 48000}), RandomBytes(600, 8)));
+  std::filesystem::rename(folder.File("new.wav"), folder.File("saved.wav"));
+  EXPECT_EQ(stream->Info().dwRate, 44100u * 4);
+  EXPECT_EQ(stream->Format()[2], 2);  // nChannels
+  EXPECT_EQ(ReadAll(*stream), data);
+}
+
 TEST(AviFileOpen, AFileOfManySmallChunksOpens) {
   ScratchFolder folder;
   const Bytes data = RandomBytes(400, 6);
