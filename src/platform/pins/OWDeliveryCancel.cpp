@@ -24,11 +24,15 @@ std::vector<const TOWWaitingReceiver*>& Waiting() {
 
 }  // namespace
 
-TOWDeliveryCancel::TOWDeliveryCancel(TOWDispatchSourcePin& pin) : pin_(pin) {
-  pin_.FCancels.fetch_add(1);
-  // Raised before the wake: a receiver that tests after its wake sees it.
+void WakeWaitingReceivers() {
   const std::lock_guard guard(WaitingSection());
   for (const TOWWaitingReceiver* receiver : Waiting()) receiver->wake_();
+}
+
+TOWDeliveryCancel::TOWDeliveryCancel(TOWDispatchSourcePin& pin) : pin_(pin) {
+  // Raised before the wake: a receiver that tests after its wake sees it.
+  pin_.FCancels.fetch_add(1);
+  WakeWaitingReceivers();
 }
 
 TOWDeliveryCancel::~TOWDeliveryCancel() {

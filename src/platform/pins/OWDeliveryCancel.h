@@ -9,6 +9,9 @@
 // every receiver that waits inside a delivery from that pin, directly or
 // nested in the deliveries it causes further down, gives up at once.
 //
+// The removal of a link cancels the deliveries through it the same way, for
+// good: unlinking never waits for a receiver that waits for the chain.
+//
 // A receiver that waits registers a TOWWaitingReceiver for the time of its
 // wait and tests OWDeliveryCancelled before each wait; a cancel wakes every
 // registered receiver to test again.
@@ -33,8 +36,12 @@ class TOWDeliveryCancel {
 };
 
 // The calling thread delivers, directly or nested, for a source pin whose
-// deliveries are cancelled.
+// deliveries are cancelled, or through a link that is being removed.
 bool OWDeliveryCancelled();
+
+// Wakes every registered receiver to test OWDeliveryCancelled again; for what
+// cancels, once it has raised its mark.
+void WakeWaitingReceivers();
 
 // A receiver that waits inside a delivery, registered while it lives: a cancel
 // calls `wake` (which must not block) so that it tests OWDeliveryCancelled
@@ -47,7 +54,7 @@ class TOWWaitingReceiver {
   TOWWaitingReceiver& operator=(const TOWWaitingReceiver&) = delete;
 
  private:
-  friend class TOWDeliveryCancel;
+  friend void WakeWaitingReceivers();
   const std::function<void()> wake_;
 };
 

@@ -46,8 +46,9 @@ std::vector<const TOWLink*>& LinksInUse() {
 
 bool OWDeliveryCancelled() {
   const std::vector<const TOWLink*>& links = LinksInUse();
-  return std::any_of(links.begin(), links.end(),
-                     [](const TOWLink* link) { return link->Source().DeliveriesCancelled(); });
+  return std::any_of(links.begin(), links.end(), [](const TOWLink* link) {
+    return link->Source().DeliveriesCancelled() || link->Removed();
+  });
 }
 
 bool TOWLink::Enter() {
@@ -75,9 +76,12 @@ void TOWLink::Left() {
 }
 
 void TOWLink::Remove() {
-  std::unique_lock guard(mutex_);
   remover_.store(std::this_thread::get_id());
   removed_.store(true);
+  // Marked before the wake: a receiver waiting inside a delivery through the
+  // link, or nested in one, gives up, so the deliveries counted below end.
+  WakeWaitingReceivers();
+  std::unique_lock guard(mutex_);
   // A thread that removes a link it is itself delivering through (a handler
   // that unlinks) cannot wait for itself; it touches neither pin afterwards.
   const std::vector<const TOWLink*>& links = LinksInUse();

@@ -48,9 +48,11 @@ class TOWLink final : public TInterfacedObject {
   // reference to the link until Leave has returned.
   bool Enter();
   void Leave();
-  // Enter fails for every other thread from now on; waits until no other
-  // thread delivers through the link.
+  // Enter fails for every other thread from now on, and the deliveries in
+  // progress through the link are cancelled (OWDeliveryCancel.h); waits until
+  // no other thread delivers through it.
   void Remove();
+  bool Removed() const { return removed_.load(); }
 
   // To the target (nsLastIteration as `state` says) and to the source (always nsLastIteration).
   TOWNotifyResult SubmitDownstream(const IOWNotifyOperation& operation, TOWNotifyState state);

@@ -1,7 +1,7 @@
 // A receiver that waits inside a delivery (as a full queue holds its sender
 // back) gives up as soon as the source of that delivery, or of a delivery it
-// is nested in, cancels its deliveries; a cancel of any other source leaves
-// it waiting.
+// is nested in, cancels its deliveries, or one of those links is removed; a
+// cancel of any other source leaves it waiting.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +158,34 @@ TEST_F(DeliveryCancel, ACancelReachesAWaitNestedInTheDeliveriesItCaused) {
     sender.join();
   }
   EXPECT_TRUE(receiver.GaveUp());
+}
+
+// Unlinking waits for the deliveries through the link, and one of them waits
+// further down for a chain that makes no progress: the removal cancels it,
+// whether the link leads to the waiting receiver or to a relay before it.
+TEST_F(DeliveryCancel, RemovingALinkEndsAWaitInsideTheDeliveriesThroughIt) {
+  for (const bool relayed : {false, true}) {
+    SCOPED_TRACE(relayed ? "the link into a relay" : "the link into the receiver");
+    WaitingReceiverSink waiting;
+    PinPtr<TOWDispatchSinkPin> end = NewSink(*consumer, {&kChannel}, waiting.Handler());
+    PinPtr<TOWDispatchSourcePin> relayOut = NewSource(*relay, {&kChannel});
+    PinPtr<TOWDispatchSinkPin> relayIn =
+        NewSink(*relay, {&kChannel},
+                [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                    const IOWNotifyOperation& operation) { return relayOut->Notify(operation); });
+    PinPtr<TOWDispatchSourcePin> head = NewSource(*producer, {&kChannel});
+    if (relayed) relayOut->Connect(*end);
+    TOWDispatchSinkPin& removed = relayed ? *relayIn : *end;
+    head->Connect(removed);
+
+    const Watchdog watchdog("an unlinking", std::chrono::seconds(20));
+    std::thread sender([&] { head->Notify(Make<TOWTypedSuppliedOperation<double>>(1.0)); });
+    waiting.AwaitWaiting();
+    head->UnlinkSink(removed);
+    EXPECT_TRUE(waiting.GaveUp());
+    EXPECT_FALSE(head->IsConnected());
+    sender.join();
+  }
 }
 
 }  // namespace
