@@ -150,6 +150,7 @@ void TALOWQueuedAudioSinkPin::EndStream() {
 
 void TALOWQueuedAudioSinkPin::Pause() {
   FState.Apply(Stream::Event::Pause);
+  WakePush();  // nothing takes from a paused input
 }
 
 void TALOWQueuedAudioSinkPin::Resume() {
@@ -167,10 +168,9 @@ void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
 }
 
 void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
-  // Unlinking waits for the deliveries through the link, one of which may be
-  // a push waiting for room that no pass will make any more.
+  // A push waiting for room inside a delivery through the link gives up: the
+  // link's removal cancels its deliveries.
   FState.Apply(Stream::Event::Unlink);
-  WakePush();
   TALOWAudioSinkPin::Unlinking(source);
 }
 

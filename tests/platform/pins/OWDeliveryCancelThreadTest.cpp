@@ -166,14 +166,14 @@ TEST_F(DeliveryCancel, ACancelReachesAWaitNestedInTheDeliveriesItCaused) {
 TEST_F(DeliveryCancel, RemovingALinkEndsAWaitInsideTheDeliveriesThroughIt) {
   for (const bool relayed : {false, true}) {
     SCOPED_TRACE(relayed ? "the link into a relay" : "the link into the receiver");
-    WaitingReceiverSink waiting;
+    PinPtr<TOWDispatchSourcePin> head = NewSource(*producer, {&kChannel});
+    WaitingReceiverSink waiting(*head);
     PinPtr<TOWDispatchSinkPin> end = NewSink(*consumer, {&kChannel}, waiting.Handler());
     PinPtr<TOWDispatchSourcePin> relayOut = NewSource(*relay, {&kChannel});
     PinPtr<TOWDispatchSinkPin> relayIn =
         NewSink(*relay, {&kChannel},
                 [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
                     const IOWNotifyOperation& operation) { return relayOut->Notify(operation); });
-    PinPtr<TOWDispatchSourcePin> head = NewSource(*producer, {&kChannel});
     if (relayed) relayOut->Connect(*end);
     TOWDispatchSinkPin& removed = relayed ? *relayIn : *end;
     head->Connect(removed);
