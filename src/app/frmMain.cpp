@@ -381,7 +381,7 @@ void TfmMain::ALSpectrum1FrequencyResult(int channel, double frequency) {
 void TfmMain::SLWaterfall1Refresh() {
   // The frequency results queued since the last tick reach the label first:
   // it shows the newest, painted with the waterfall's refresh.
-  Reported([] { runtime::RunMainThreadQueue(); });
+  runtime::RunMainThreadQueue();
   lblFreq->ShowCaption();
 }
 

@@ -188,13 +188,14 @@ void RunMainThreadQueue() {
     }
     try {
       proc();
-    } catch (...) {  // not given up: rethrown to the executor, which reports it
-      // The entries behind a failing one still get their turn.
-      std::unique_lock guard(q.mutex);
-      if (!q.entries.Empty() && !q.wakeUpPending && q.executor != nullptr) {
-        PostWakeUp(q, guard);
+    } catch (...) {  // not given up: the executor reports it
+      IMainThreadExecutor* executor;
+      {
+        std::lock_guard guard(q.mutex);
+        executor = q.executor;
       }
-      throw;
+      // Outside the lock: a report may queue work of its own.
+      if (executor != nullptr) executor->ReportFailure(std::current_exception());
     }
   }
 }
@@ -224,6 +225,11 @@ void ManualMainThreadExecutor::PostWakeUp() {
   posted_.fetch_add(1);
 }
 
+void ManualMainThreadExecutor::ReportFailure(std::exception_ptr failure) {
+  ++failures_;
+  if (!firstFailure_) firstFailure_ = std::move(failure);
+}
+
 int ManualMainThreadExecutor::WakeUpsPosted() const {
   return posted_;
 }
@@ -233,6 +239,7 @@ bool ManualMainThreadExecutor::Drain() {
   if (posted == drained_) return false;
   drained_ = posted;
   RunMainThreadQueue();
+  if (firstFailure_) std::rethrow_exception(std::exchange(firstFailure_, nullptr));
   return true;
 }
 

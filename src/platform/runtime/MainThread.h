@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 namespace vx::runtime {
@@ -22,6 +23,9 @@ class IMainThreadExecutor {
   // (so the woken thread finds the queue free); the queue's shutdown waits for
   // a call in progress.
   virtual void PostWakeUp() = 0;
+  // Takes the exception of a queued procedure that failed, on the
+  // user-interface thread inside RunMainThreadQueue, which then goes on.
+  virtual void ReportFailure(std::exception_ptr failure) = 0;
 };
 
 // Installs the executor; the calling thread becomes the user-interface thread.
@@ -40,7 +44,9 @@ void ExecuteOnMainThread(const void* owner, bool forcePost, std::function<void()
                          bool ignoreMultiple = false, std::uintptr_t key = 0);
 // Drops the queued entries of an owner that goes away.
 void DropMainThreadEntries(const void* owner);
-// On the user-interface thread: runs, in order, the entries queued when it starts.
+// On the user-interface thread: runs, in order, the entries queued when it
+// starts. An entry that fails is handed to the executor's ReportFailure and the
+// run goes on: a burst of failing entries never holds back the work behind it.
 void RunMainThreadQueue();
 
 // While one lives on a thread, work that the thread queues wakes the
@@ -62,13 +68,20 @@ class ManualMainThreadExecutor final : public IMainThreadExecutor {
   ManualMainThreadExecutor();
   ~ManualMainThreadExecutor() override;
   void PostWakeUp() override;
+  void ReportFailure(std::exception_ptr failure) override;
   int WakeUpsPosted() const;
-  // Runs the queue if a wake-up was posted since the last drain; answers whether it did.
+  // How many queued procedures failed so far.
+  int FailuresReported() const { return failures_; }
+  // Runs the queue if a wake-up was posted since the last drain; answers
+  // whether it did. After the whole run it rethrows the first failure reported
+  // since the last drain, so that a test sees it.
   bool Drain();
 
  private:
   std::atomic<int> posted_{0};  // from any thread
   int drained_ = 0;
+  int failures_ = 0;
+  std::exception_ptr firstFailure_;  // since the last drain
 };
 
 }  // namespace vx::runtime

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimerEvent>
-#include <exception>
 #include <memory>
 
 #include "platform/ui/ExceptionReport.h"
@@ -101,11 +100,11 @@ void QtMainThreadExecutor::RunQueue() {
   // The next tick comes an interval after this run.
   pace_.start(static_cast<int>(kDrainInterval.count()), Qt::PreciseTimer, this);
   ran_.start();
-  try {
-    runtime::RunMainThreadQueue();
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
+  runtime::RunMainThreadQueue();
+}
+
+void QtMainThreadExecutor::ReportFailure(std::exception_ptr failure) {
+  ReportException(failure);
 }
 
 }  // namespace vx::ui

@@ -9,8 +9,8 @@
 // the work runs then. Work that streams in (one call per processed frame) so
 // shares its wake-ups with other work of the thread, and what it changes on
 // screen is painted in the same wake-up.
-// An exception from a queued procedure is reported (ExceptionReport.h); the
-// entries behind it run on the next tick.
+// An exception from a queued procedure is reported (ExceptionReport.h), and
+// the entries behind it run in the same run.
 //
 // Create it on the thread of the Qt application, which becomes the
 // user-interface thread, after the application and before any component;
@@ -22,6 +22,7 @@
 #include <QObject>
 #include <atomic>
 #include <chrono>
+#include <exception>
 
 #include "platform/runtime/MainThread.h"
 
@@ -40,6 +41,7 @@ class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadEx
   QtMainThreadExecutor& operator=(const QtMainThreadExecutor&) = delete;
 
   void PostWakeUp() override;
+  void ReportFailure(std::exception_ptr failure) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -84,12 +84,23 @@ TEST_F(MainThreadTest, EntriesQueuedWhileTheQueueRunsWaitForTheNextWakeUp) {
   EXPECT_EQ(log_, "ab");
 }
 
-TEST_F(MainThreadTest, TheEntriesBehindAFailingOneGetTheirTurn) {
-  ExecuteOnMainThread(&ownerA_, true, [] { throw std::runtime_error("handler failed"); });
+// A lost device queues a failing report; however many come in a row, the
+// frames queued behind them run in the same run, not one run per failure.
+TEST_F(MainThreadTest, FailingEntriesAreReportedAndTheRunGoesOnBehindThem) {
+  for (int i = 0; i < 3; ++i) {
+    ExecuteOnMainThread(&ownerA_, true,
+                        [i] { throw std::runtime_error("failure " + std::to_string(i)); });
+  }
   ExecuteOnMainThread(&ownerA_, true, [&] { log_ += "after"; });
-  EXPECT_THROW(executor_.Drain(), std::runtime_error);
-  EXPECT_TRUE(executor_.Drain());
+  try {
+    executor_.Drain();
+    ADD_FAILURE() << "the failures were not reported";
+  } catch (const std::runtime_error& first) {
+    EXPECT_STREQ(first.what(), "failure 0");
+  }
+  EXPECT_EQ(executor_.FailuresReported(), 3);
   EXPECT_EQ(log_, "after");
+  EXPECT_FALSE(executor_.Drain());  // nothing left for another run
 }
 
 TEST_F(MainThreadTest, ADeferralHoldsTheWakeUpBackUntilTheOutermostOneEnds) {
@@ -134,20 +145,23 @@ TEST_F(MainThreadTest, NothingHappensAfterShutdown) {
   EXPECT_EQ(log_, "");
 }
 
-// Entries left behind by a failing one stay first while later ones are queued
-// and entries are dropped: the queue keeps its storage, never its order.
+// Entries left behind by a run stay first while later ones are queued and
+// entries are dropped: the queue keeps its storage, never its order.
 TEST_F(MainThreadTest, EntriesKeepTheirOrderWhileTheQueueUsesItsStorageAgain) {
-  for (int i = 1; i <= 5; ++i) {
-    ExecuteOnMainThread(&ownerA_, true, [this, i] {
-      log_ += std::to_string(i) + ",";
-      if (i == 3) throw std::runtime_error("handler failed");
+  const auto logged = [this](int i) { return [this, i] { log_ += std::to_string(i) + ","; }; };
+  for (int i = 1; i <= 3; ++i) {
+    ExecuteOnMainThread(&ownerA_, true, [this, i, logged] {
+      logged(i)();
+      if (i != 2) return;
+      // Queued during the run: left for the next one.
+      ExecuteOnMainThread(&ownerA_, true, logged(4));
+      ExecuteOnMainThread(&ownerA_, true, logged(5));
     });
   }
-  EXPECT_THROW(executor_.Drain(), std::runtime_error);
+  RunMainThreadQueue();
   EXPECT_EQ(log_, "1,2,3,");
   for (int i = 6; i <= 40; ++i) {
-    ExecuteOnMainThread(i % 7 == 0 ? &ownerB_ : &ownerA_, true,
-                        [this, i] { log_ += std::to_string(i) + ","; });
+    ExecuteOnMainThread(i % 7 == 0 ? &ownerB_ : &ownerA_, true, logged(i));
   }
   DropMainThreadEntries(&ownerB_);
   while (executor_.Drain()) {

@@ -56,12 +56,17 @@ TEST_F(QtMainThreadExecutorTest, OnTheUserInterfaceThreadWorkRunsAtOnceUnlessFor
   ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return log == "now,later"; }));
 }
 
-TEST_F(QtMainThreadExecutorTest, AFailingEntryIsReportedAndTheEntriesBehindItStillRun) {
+// Failing entries in a row (each lost device queues its report) do not hold
+// the work behind them back by a timer tick each: the one wake-up runs it all.
+TEST_F(QtMainThreadExecutorTest, FailingEntriesAreReportedAndTheEntriesBehindThemRunInTheSameRun) {
   bool afterRan = false;
-  runtime::ExecuteOnMainThread(&owner_, true, [] { throw std::runtime_error("device lost"); });
+  for (const char* message : {"device lost", "device gone"}) {
+    runtime::ExecuteOnMainThread(&owner_, true, [message] { throw std::runtime_error(message); });
+  }
   runtime::ExecuteOnMainThread(&owner_, true, [&] { afterRan = true; });
-  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return afterRan; }));
-  EXPECT_EQ(reported_, (std::vector<std::string>{"device lost"}));
+  QCoreApplication::sendPostedEvents(executor_.get());  // the wake-up, and no timer
+  EXPECT_TRUE(afterRan);
+  EXPECT_EQ(reported_, (std::vector<std::string>{"device lost", "device gone"}));
 }
 
 TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse) {
