@@ -74,7 +74,6 @@ TEST(MainThreadThreadTest, AShutdownWaitsForAWakeUpOnItsWay) {
   poster.join();
 }
 
-
 // Workers queue numbered calls while the user-interface thread drains the
 // queue and makes calls of its own, and another thread keeps asking whether it
 // is the user-interface thread. Every queued call runs once, in each worker's

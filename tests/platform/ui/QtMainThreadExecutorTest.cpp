@@ -73,7 +73,8 @@ TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse
   bool first = false;
   bool waiting = false;
   runtime::ExecuteOnMainThread(&owner_, true, [&] { first = true; });
-  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return first; }));  // the next run waits for the timer
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil(
+      [&] { return first; }));  // the next run waits for the timer
   runtime::ExecuteOnMainThread(&owner_, true, [&] { waiting = true; });
   std::this_thread::sleep_for(QtMainThreadExecutor::kDrainInterval / 2 +
                               std::chrono::milliseconds(5));
