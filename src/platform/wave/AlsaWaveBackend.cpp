@@ -225,7 +225,8 @@ class AlsaStream final : public IWaveStream {
     if (const MMRESULT result = SetRunning(false); result != MMSYSERR_NOERROR) return result;
     const std::lock_guard pcm(pcm_mutex_);
     if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING) {
-      // A device that cannot pause plays out what it holds and then underruns.
+      // A device that cannot pause drops what it holds; the next transfer
+      // after the restart prepares it again.
       if (snd_pcm_pause(pcm_, 1) < 0) snd_pcm_drop(pcm_);
     }
     return MMSYSERR_NOERROR;
