@@ -327,7 +327,7 @@ void TALBasicCommonPlayer::BeforeDestruction() {
 void TALBasicCommonPlayer::CreateTimer() {
   FStreamStarted = true;
   if (!FIsPump || IsExternalClock() || FClockGen) return;
-  FClockGen = Make<TSLClockGen>(static_cast<const runtime::TComponent&>(*this),
+  FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this),
                                 std::int64_t{FFrameDelay} * TSLClockGen::kMillisecond, [this] {
                                   const runtime::LockSection section = FLock->WriteLock();
                                   if (!section || FPaused) return;

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/rtl/Diagnostics.h"
-
 namespace vx {
 
 namespace {
@@ -34,7 +32,7 @@ void RaiseToHighestBelowTimeCritical() {
 
 // ---- TALWaveThread ----
 
-TALWaveThread::TALWaveThread(const runtime::TComponent& owner, TALWaveProcessMessage onProcess)
+TALWaveThread::TALWaveThread(runtime::TComponent& owner, TALWaveProcessMessage onProcess)
     : TBasicThread(owner, "TALWaveThread"),
       FOnProcess(std::move(onProcess)),
       FSemaphore(runtime::CreateSemaphore(0, kMaxPendingWakeUps)),
@@ -86,12 +84,7 @@ void TALWaveThread::RunStep() {
     notice = FNotices.front();
     FNotices.pop_front();
   }
-  try {
-    FOnProcess(notice.uMsg, notice.hwo, notice.header);
-  } catch (...) {
-    // The handler's component raised it past its OnError; the next notice still comes.
-    DiagnoseGiveUp("A device notice's handling on the thread " + Name());
-  }
+  RunReported([&] { FOnProcess(notice.uMsg, notice.hwo, notice.header); });
 }
 
 void WaveThreadCallback(wave::WaveHandle device, std::uint32_t message, std::uintptr_t instance,

@@ -39,7 +39,7 @@ class TALWaveThread final : public runtime::TBasicThread {
   // itself where the system allows it (the lowest nice value the process may
   // take, in the normal scheduling class), otherwise normal.
   // Create it with Make: it starts waiting at once.
-  TALWaveThread(const runtime::TComponent& owner, TALWaveProcessMessage onProcess);
+  TALWaveThread(runtime::TComponent& owner, TALWaveProcessMessage onProcess);
   // Frees the notices still pending, unhandled.
   ~TALWaveThread() override;
 
@@ -58,9 +58,9 @@ class TALWaveThread final : public runtime::TBasicThread {
 
  protected:
   // Waits for one wake-up and handles at most one notice, outside the section.
-  // A handler's exception (one its component's OnError left unhandled) is
-  // written to the diagnostic channel and does not end the thread: the
-  // device's later notices are still handled.
+  // Each notice is one step of the thread: a handler's exception is reported
+  // through the owner's failure path (BasicThread.h) and the device's later
+  // notices are still handled.
   void RunStep() override;
 
  private:

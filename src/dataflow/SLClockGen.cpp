@@ -27,13 +27,12 @@ struct ProcessEndWait {
 
 }  // namespace
 
-TSLClockGen::TSLClockGen(const runtime::TComponent& owner, std::int64_t interval, TTickEvent event)
+TSLClockGen::TSLClockGen(runtime::TComponent& owner, std::int64_t interval, TTickEvent event)
     : TBasicThread(owner, kClassName) {
   SetUpClock(std::move(event), interval);
 }
 
-TSLClockGen::TSLClockGen(const runtime::TComponent& owner, std::int64_t interval,
-                         TSimpleTickEvent event)
+TSLClockGen::TSLClockGen(runtime::TComponent& owner, std::int64_t interval, TSimpleTickEvent event)
     : TSLClockGen(owner, interval, IgnoringTheClock(std::move(event))) {}
 
 TSLClockGen::TSLClockGen(std::string name, std::int64_t interval, TTickEvent event)
@@ -79,7 +78,7 @@ void TSLClockGen::Terminate() {
 
 void TSLClockGen::RunStep() {
   FSemaphore->Decrement(runtime::kInfinite);
-  if (!Terminated()) RunTick();
+  if (!Terminated()) RunReported([this] { RunTick(); });
 }
 
 void TSLClockGen::RunTick() {

@@ -13,6 +13,11 @@
 // call Terminate). Released from another thread, the last reference removes the
 // generator from the master clock and waits for a running tick to complete;
 // released inside its own tick, the generator is freed once that tick returns.
+//
+// Each tick is one step of the thread: a tick that throws is reported through
+// the owner's failure path, and the next tick comes as usual; ticks that fail
+// again and again stop the owner (BasicThread.h). The owner ends its
+// generators before it goes.
 
 #include <chrono>
 #include <cstdint>
@@ -35,8 +40,8 @@ class TSLClockGen : public runtime::TBasicThread {
   // The event must be assigned and the interval at least 1; otherwise the
   // construction fails with EAssertionFailed and nothing is registered. The
   // owner's forms name the thread "<owner name or class>.TSLClockGen".
-  TSLClockGen(const runtime::TComponent& owner, std::int64_t interval, TTickEvent event);
-  TSLClockGen(const runtime::TComponent& owner, std::int64_t interval, TSimpleTickEvent event);
+  TSLClockGen(runtime::TComponent& owner, std::int64_t interval, TTickEvent event);
+  TSLClockGen(runtime::TComponent& owner, std::int64_t interval, TSimpleTickEvent event);
   TSLClockGen(std::string name, std::int64_t interval, TTickEvent event);
   TSLClockGen(std::string name, std::int64_t interval, TSimpleTickEvent event);
   ~TSLClockGen() override;

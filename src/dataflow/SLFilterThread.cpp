@@ -1,12 +1,11 @@
 #include "dataflow/SLFilterThread.h"
 
-#include "platform/rtl/Diagnostics.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/MainThread.h"
 
 namespace vx {
 
-TSLFilterThread::TSLFilterThread(const runtime::TComponent& owner, IPtr<runtime::IBasicLock> lock,
+TSLFilterThread::TSLFilterThread(runtime::TComponent& owner, IPtr<runtime::IBasicLock> lock,
                                  TSLThreading& threading, TOwnerNotify ownerNotify)
     : TBasicThread(owner, "TSLFilterThread"),
       FOwner(&owner),
@@ -56,12 +55,7 @@ void TSLFilterThread::RunStep() {
   if (Terminated()) return;
   IOWNotifyOperation operation;
   while (!Terminated() && FOperationQueue->Pop(operation)) {
-    try {
-      FOwnerNotify(operation);
-    } catch (...) {
-      // The operation's failure is its own: the worker goes on with the next.
-      DiagnoseGiveUp("An operation on the thread " + Name());
-    }
+    RunReported([&] { FOwnerNotify(operation); });
     operation = nullptr;
     if (static_cast<std::uint32_t>(FOperationQueue->ItemsCount()) <= FThreading.Queue().Size()) {
       FProcessedEvent->Signal();

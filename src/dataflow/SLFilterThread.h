@@ -47,7 +47,7 @@ class TSLFilterThread : public runtime::TBasicThread, public virtual ISLFilterTh
 
   // CreateEx: the thread "<owner's name>.TSLFilterThread" at `threading`'s
   // priority, on `lock`. `threading` (the owner's settings) must outlive it.
-  TSLFilterThread(const runtime::TComponent& owner, IPtr<runtime::IBasicLock> lock,
+  TSLFilterThread(runtime::TComponent& owner, IPtr<runtime::IBasicLock> lock,
                   TSLThreading& threading, TOwnerNotify ownerNotify);
 
   void FlushQueue() override;
@@ -58,9 +58,10 @@ class TSLFilterThread : public runtime::TBasicThread, public virtual ISLFilterTh
   void Terminate() override;
 
  protected:
-  // Waits for work, then processes the queue until it is empty; an exception
-  // of the owner's procedure drops its operation (written to the diagnostic
-  // channel) and the worker goes on.
+  // Waits for work, then processes the queue until it is empty. Each
+  // operation is one step of the thread: an exception of the owner's
+  // procedure drops its operation, is reported through the owner's failure
+  // path, and the worker goes on (BasicThread.h).
   void RunStep() override;
 
  private:

@@ -48,6 +48,8 @@ class TSLBasicTypedThreadedFilter : public TLPInputOutputLockComponent {
 
   // Whether a supplied buffer is processed now; true here.
   virtual bool IsReadyToProcess() { return true; }
+  // Operations that fail on and on on the worker stop the stream.
+  void StopFailingWork() override { StreamStop(); }
   // The worker's procedure: HandleOperation inside a write section of the output lock.
   virtual void ProcessUnderLock(const IOWNotifyOperation& operation);
   // HandleData with a copy of the supplied buffer that shares its storage;

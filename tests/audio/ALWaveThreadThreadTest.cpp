@@ -173,7 +173,8 @@ TEST_F(ALWaveThreadTest, ClearRecordsDropsPendingNotices) {
   EXPECT_EQ(handler.Messages(), (std::vector<std::uint32_t>{1, 3}));
 }
 
-// It is written once to the diagnostic channel before the next notice is handled.
+// It is written once to the diagnostic channel before the next notice is
+// handled; its report through the owner is FailingStepsThreadTest's.
 TEST_F(ALWaveThreadTest, AHandlersExceptionIsWrittenOnceAndDoesNotEndTheThread) {
   owner->SetName("ALAudioOut1");
   testing_support::RecordedDiagnostics diagnostics;
@@ -186,8 +187,8 @@ TEST_F(ALWaveThreadTest, AHandlersExceptionIsWrittenOnceAndDoesNotEndTheThread) 
   thread->PushRecord(2, 7, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return calls == 2; }));
   EXPECT_EQ(diagnostics.Take(),
-            std::vector<std::string>{"A device notice's handling on the thread "
-                                     "ALAudioOut1.TALWaveThread gave up: device error"});
+            std::vector<std::string>{
+                "ALAudioOut1.TALWaveThread failed a step and goes on: device error"});
 }
 
 TEST_F(ALWaveThreadTest, TheCallbackQueuesIntoItsInstanceAndIgnoresNone) {

@@ -11,7 +11,11 @@
 #include "dataflow/SLClockGen.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/RecordedDiagnostics.h"
+#include "support/ThreadFailureOwner.h"
+#include "support/WaitUntil.h"
 
 namespace vx {
 namespace {
@@ -147,6 +151,29 @@ TEST(SLClockGen, AnOwnedGeneratorIsNamedAfterItsOwner) {
   owner->SetName("ALAudioMixer1");
   EXPECT_EQ(Make<TSLClockGen>(*owner, 10000, [](runtime::TBasicThread&) {})->Name(),
             "ALAudioMixer1.TSLClockGen");
+}
+
+// The tick's failure goes to the owner on the user-interface thread, and the
+// clock ticks on: at 1 ms the first tick comes after 2 ms, then one a millisecond.
+TEST(SLClockGen, ATickThatThrowsIsReportedOnceAndTheNextTicksComeAsUsual) {
+  runtime::ManualMainThreadExecutor executor;  // the test's thread is the user-interface thread
+  timer::ManualTimerSource source;
+  testing_support::RecordedDiagnostics diagnostics;
+  runtime::ComponentPtr<testing_support::TThreadFailureOwner> owner(
+      runtime::NewComponent<testing_support::TThreadFailureOwner>(nullptr));
+  owner->SetName("ALWavePlayer1");
+  std::atomic<int> ticks{0};
+  const IPtr<TSLClockGen> clock = Make<TSLClockGen>(*owner, 10000, [&] {
+    if (++ticks == 2) throw ERangeError("Channels out of range = 40000");
+  });
+  source.Advance(5);
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return ticks == 4; }));
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"ALWavePlayer1.TSLClockGen failed a step and goes on: "
+                                     "ERangeError: Channels out of range = 40000"});
+  EXPECT_TRUE(owner->Reports().empty());  // not on the clock's thread
+  EXPECT_TRUE(executor.Drain());
+  EXPECT_EQ(owner->Reports(), std::vector<std::string>{"Channels out of range = 40000"});
 }
 
 TEST(SLClockGen, TheWaitForLiveGeneratorsIsBounded) {

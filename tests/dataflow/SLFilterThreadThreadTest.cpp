@@ -1,6 +1,7 @@
 // The filter worker on its own: every queued operation (nil ones too) reaches
 // the owner's procedure in order, the queue-empty event is never seen over an
-// operation still queued, and a flush empties the queue.
+// operation still queued, a flush empties the queue, and a procedure that
+// fails is reported through the owner while the worker goes on.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include "PinTesting.h"
 #include "dataflow/SLFilterThread.h"
 #include "platform/pins/OWOperations.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/runtime/MainThread.h"
+#include "support/RecordedDiagnostics.h"
+#include "support/ThreadFailureOwner.h"
 
 namespace vx::testing_pins {
 namespace {
@@ -82,6 +87,28 @@ TEST_F(FilterThread, AFlushDropsWhatIsQueued) {
   // An ended worker takes nothing more.
   worker->PushOperation(nullptr);
   EXPECT_EQ(processed.load(), 1);
+}
+
+TEST_F(FilterThread, AFailingOperationIsReportedThroughTheOwnerAndTheNextOneIsProcessed) {
+  runtime::ManualMainThreadExecutor executor;  // the test's thread is the user-interface thread
+  testing_support::RecordedDiagnostics diagnostics;
+  runtime::ComponentPtr<testing_support::TThreadFailureOwner> mixer(
+      runtime::NewComponent<testing_support::TThreadFailureOwner>(nullptr));
+  mixer->SetName("ALAudioMixer1");
+  const IPtr<TSLFilterThread> worker = Make<TSLFilterThread>(
+      *mixer, owner->LockPtr(), threading, [&](const IOWNotifyOperation& operation) {
+        if (!operation) throw ERangeError("0 + 40 exceeds 12");
+        ++processed;
+      });
+  worker->PushOperation(nullptr);
+  worker->PushOperation(Make<TOWStopOperation>());
+  ASSERT_TRUE(worker->GetQueueEvent()->WaitFor(10000));
+  EXPECT_EQ(processed.load(), 1);
+  EXPECT_EQ(diagnostics.Take(),
+            std::vector<std::string>{"ALAudioMixer1.TSLFilterThread failed a step and goes on: "
+                                     "ERangeError: 0 + 40 exceeds 12"});
+  EXPECT_TRUE(executor.Drain());
+  EXPECT_EQ(mixer->Reports(), std::vector<std::string>{"0 + 40 exceeds 12"});
 }
 
 }  // namespace

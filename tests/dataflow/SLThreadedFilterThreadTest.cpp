@@ -25,6 +25,8 @@
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Persistent.h"
 #include "support/HeldStop.h"
+#include "support/RecordedDiagnostics.h"
+#include "support/WaitUntil.h"
 
 namespace vx::testing_pins {
 namespace {
@@ -94,6 +96,7 @@ class RecordingFilter final : public TSLBasicThreadedFilter {
         output(NewPin<TSLOWRealSourcePin>(this, LockPtr(), nullptr, nullptr)) {}
 
   using TSLBasicThreadedFilter::FilterThread;
+  using TSLBasicThreadedFilter::IsRunning;
 
   std::vector<Processed> ProcessedSoFar() {
     const std::lock_guard guard(mutex_);
@@ -145,6 +148,13 @@ class ThreadedFilter : public testing::Test {
   }
 
   void Start() { source->Notify(Make<TOWStartSampleRateOperation>(100)); }
+  // Starts "ALSpectrum1" with a worker whose processing of `item` throws.
+  void StartWorkerFailingOn(double item) {
+    filter->SetName("ALSpectrum1");
+    filter->Threading().SetEnabled(true);
+    filter->failOn = item;
+    Start();
+  }
   void Submit(double item) { source->SubmitBuffer(TSLRealBuffer::CreateValue(item, 1)); }
   // Starts the filter with a worker whose first operation waits at `gate`, and
   // fills its queue of `size` behind that one.
@@ -286,10 +296,11 @@ TEST_F(ThreadedFilter, AStopReleasesEverySenderThatWaitsForRoom) {
   EXPECT_EQ(DownstreamNames().back(), "TOWStopOperation");
 }
 
-TEST_F(ThreadedFilter, AFailingBufferOrAnObjectThatIsNoBufferDoesNotEndTheWorker) {
-  filter->Threading().SetEnabled(true);
-  filter->failOn = 2;
-  Start();
+// Each failure is written; the filter, which has no OnError, raises the
+// first on the user-interface thread (the window's report), once.
+TEST_F(ThreadedFilter, AFailingBufferOrAnObjectThatIsNoBufferIsReportedAndTheWorkerGoesOn) {
+  testing_support::RecordedDiagnostics diagnostics;
+  StartWorkerFailingOn(2);
   Submit(1);
   Submit(2);
   source->SubmitBuffer(Make<TSLRealBufferList>());
@@ -297,6 +308,39 @@ TEST_F(ThreadedFilter, AFailingBufferOrAnObjectThatIsNoBufferDoesNotEndTheWorker
   Submit(3);
   ASSERT_TRUE(filter->processedCount.WaitFor(2));
   EXPECT_EQ(filter->Items(), (std::vector<double>{1, 3}));
+  EXPECT_EQ(diagnostics.Take(),
+            (std::vector<std::string>{
+                "ALSpectrum1.TSLFilterThread failed a step and goes on: failed on purpose",
+                "ALSpectrum1.TSLFilterThread failed a step and goes on: EIntfCastError: "
+                "Interface not supported"}));
+  EXPECT_THROW(mainThread.Drain(), std::runtime_error);
+  EXPECT_EQ(mainThread.FailuresReported(), 1);
+}
+
+// The tenth failure in a row asks for the stop, which the filter makes on the
+// user-interface thread and then reports: it no longer runs, and its worker is gone.
+TEST_F(ThreadedFilter, BuffersThatFailOnAndOnStopTheStreamWhichSaysSo) {
+  testing_support::RecordedDiagnostics diagnostics;
+  StartWorkerFailingOn(7);
+  for (int i = 0; i < runtime::TBasicThread::kFailedStepsToStop; ++i) Submit(7);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(testing_support::WaitUntil([&] {
+    for (std::string& line : diagnostics.Take()) lines.push_back(std::move(line));
+    return lines.size() == 10;
+  }));
+  EXPECT_EQ(lines.back(),
+            "ALSpectrum1.TSLFilterThread failed 10 steps in a row: ALSpectrum1 stops");
+  EXPECT_TRUE(filter->IsRunning());  // until the user-interface thread stops it
+  try {
+    mainThread.Drain();
+    ADD_FAILURE() << "no report";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "ALSpectrum1 stopped: ALSpectrum1.TSLFilterThread failed 10 steps in a row "
+                 "(failed on purpose)");
+  }
+  EXPECT_FALSE(filter->IsRunning());
+  EXPECT_FALSE(filter->FilterThread());
 }
 
 TEST_F(ThreadedFilter, APendingStopMakesTheFilterSkipBuffers) {

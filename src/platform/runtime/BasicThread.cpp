@@ -3,9 +3,13 @@
 #include <pthread.h>
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/Diagnostics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/MainThread.h"
 
 namespace vx::runtime {
 
@@ -24,10 +28,22 @@ std::span<const std::string_view> EnumNames(TThreadPriority) {
   return kPriorityNames;
 }
 
-TBasicThread::TBasicThread(std::string name) : name_(std::move(name)) {}
+// What a thread leaves for the entry it queues on the user-interface thread,
+// which takes it when it runs.
+struct TBasicThread::PendingReport {
+  std::mutex mutex;            // guards the rest
+  std::exception_ptr failure;  // the first failure not yet reported; null: none
+  std::string stopped;         // the owner's report of its stop; empty: no stop asked for
+};
 
-TBasicThread::TBasicThread(const TComponent& owner, std::string_view suffix)
-    : TBasicThread(ComponentThreadName(owner, suffix)) {}
+TBasicThread::TBasicThread(std::string name)
+    : name_(std::move(name)), pending_(std::make_shared<PendingReport>()) {}
+
+TBasicThread::TBasicThread(TComponent& owner, std::string_view suffix)
+    : name_(ComponentThreadName(owner, suffix)),
+      owner_(&owner),
+      ownerName_(owner.NameOrClassName()),
+      pending_(std::make_shared<PendingReport>()) {}
 
 TBasicThread::~TBasicThread() {
   std::lock_guard guard(thread_mutex_);
@@ -66,6 +82,56 @@ void TBasicThread::ExecuteLoop() {
     fatal_ = std::current_exception();
   }
   if (free_on_exit_) delete this;
+}
+
+void TBasicThread::StepFailed() {
+  ++failedInRow_;
+  const bool stops = owner_ != nullptr && failedInRow_ % kFailedStepsToStop == 0;
+  // The owner was asked to stop: the failures until it has are only counted.
+  if (!stops && owner_ != nullptr && failedInRow_ > kFailedStepsToStop) return;
+  const std::string text = CurrentExceptionText();
+  const std::string count = std::to_string(failedInRow_);
+  WriteDiagnostic(stops ? name_ + " failed " + count + " steps in a row: " + ownerName_ + " stops"
+                        : name_ + " failed a step and goes on: " + text);
+  if (Terminated()) return;  // the owner may be going away: the line is all
+  {
+    const std::lock_guard guard(pending_->mutex);
+    if (stops) {
+      pending_->stopped =
+          ownerName_ + " stopped: " + name_ + " failed " + count + " steps in a row (" + text + ")";
+    } else if (!pending_->failure) {
+      pending_->failure = std::current_exception();
+    }
+  }
+  QueueReport();
+}
+
+void TBasicThread::QueueReport() {
+  // The entry reaches the owner only while it lives: its destruction drops
+  // it. The record tells this thread's entry from those of the owner's other
+  // threads, and of a thread made in its place, while the entry holds it.
+  const void* const entryOwner =
+      owner_ != nullptr ? static_cast<const void*>(owner_) : pending_.get();
+  ExecuteOnMainThread(
+      entryOwner, true,
+      [owner = owner_, pending = pending_] {
+        std::exception_ptr failure;
+        std::string stopped;
+        {
+          const std::lock_guard guard(pending->mutex);
+          failure = std::exchange(pending->failure, nullptr);
+          stopped = std::exchange(pending->stopped, {});
+        }
+        // A stop's report stands for the failures before it.
+        if (!stopped.empty()) {
+          owner->StopFailingWork();
+          failure = std::make_exception_ptr(Exception(stopped));
+        }
+        if (!failure) return;
+        if (owner == nullptr) std::rethrow_exception(failure);
+        owner->ThreadStepFailed(failure);
+      },
+      true, reinterpret_cast<std::uintptr_t>(pending_.get()));
 }
 
 void TBasicThread::LastReleased() noexcept {

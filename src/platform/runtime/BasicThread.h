@@ -5,11 +5,43 @@
 // Make<T>(...)), runs RunStep until it is terminated, and is ended by releasing
 // it: the last release from another thread terminates it and waits for it to
 // finish; the last release on the thread itself terminates it and frees the
-// object when its loop has ended. An exception that escapes RunStep ends the
-// loop, is written to the diagnostic channel and is kept (FatalException).
+// object when its loop has ended.
+//
+// Failing steps. A thread runs each piece of its work through RunReported
+// (a clock generator's tick, a wave thread's notice, a filter thread's
+// operation, a processing thread's queued procedure), so that no failure
+// ends it. An exception that escapes a step is reported once and the thread
+// goes on with its next step:
+//   - "<thread name> failed a step and goes on: <exception text>" on the
+//     diagnostic channel, from the thread;
+//   - its owner's ThreadStepFailed(failure) on the user-interface thread
+//     (Component.h), queued with the owner as the entry's owner. At most one
+//     entry of a thread waits at a time: a failure while one waits is only
+//     written, and the waiting entry reports the first.
+//   A thread without an owner raises the failure on the user-interface
+//   thread instead (the executor's report).
+// The stop rule: kFailedStepsToStop failures in a row, with no step completed
+// between them, stop the owner: "<thread name> failed <n> steps in a row:
+// <owner name> stops" is written, and on the user-interface thread the owner
+// runs StopFailingWork, then reports through ThreadStepFailed that it stopped
+// (that report takes the place of a failure's still waiting). Further
+// failures of the same run are only counted, each further kFailedStepsToStop
+// writing that line and asking again. A step that completes ends the run. A
+// thread without an owner has nothing to stop.
+//
+// Threads and lifetimes: RunReported and the run of failures belong to the
+// thread itself; the entry it queues shares only a small record with it. A
+// terminated thread writes its line but queues nothing: its owner, which ends
+// (terminates and waits for) its threads before it goes and drops their
+// entries as it is destroyed, may be going away.
+//
+// An exception that escapes RunStep outside RunReported (none should) still
+// ends the loop: "The thread <name> gave up: ..." is written and the
+// exception is kept (FatalException).
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -46,9 +78,12 @@ class IBasicThread : public virtual IInterface {
 
 class TBasicThread : public TInterfacedObject, public virtual IBasicThread {
  public:
+  static constexpr int kFailedStepsToStop = 10;
+
   explicit TBasicThread(std::string name);
-  // Named after the owner (its name, or its class name when it has none), ".", suffix.
-  TBasicThread(const TComponent& owner, std::string_view suffix);
+  // Named after the owner (its name, or its class name when it has none), ".",
+  // suffix; the owner receives the thread's failures.
+  TBasicThread(TComponent& owner, std::string_view suffix);
   ~TBasicThread() override;
 
   void AfterConstruction() override;
@@ -68,10 +103,34 @@ class TBasicThread : public TInterfacedObject, public virtual IBasicThread {
   virtual void RunStep() = 0;
   void LastReleased() noexcept override;
 
+  // On the thread: runs `step`, one piece of the thread's work. Its exception
+  // is reported as above and goes no further; its completion ends a run of
+  // failures.
+  template <class Step>
+  void RunReported(Step&& step) {
+    try {
+      step();
+    } catch (...) {  // not given up: reported, and the thread goes on
+      StepFailed();
+      return;
+    }
+    failedInRow_ = 0;
+  }
+
  private:
+  struct PendingReport;
+
   void ExecuteLoop();
+  // Inside RunReported's catch handler.
+  void StepFailed();
+  // Queues the owner's entry unless one waits already.
+  void QueueReport();
 
   const std::string name_;
+  TComponent* const owner_ = nullptr;  // its failure paths run on the user-interface thread only
+  const std::string ownerName_;        // as the owner was named when the thread was made
+  const std::shared_ptr<PendingReport> pending_;  // shared with the queued entry, under its mutex
+  int failedInRow_ = 0;                           // on the thread itself
   std::atomic<bool> terminated_{false};
   std::atomic<TThreadPriority> priority_{TThreadPriority::tpNormal};
   std::atomic<std::thread::id> id_;

@@ -51,6 +51,10 @@ bool TComponent::IsLoading() const {
   return false;
 }
 
+void TComponent::ThreadStepFailed(std::exception_ptr failure) {
+  std::rethrow_exception(failure);
+}
+
 void TComponent::Publish(PropertyTable& table) {
   TPersistent::Publish(table);
   table.Add("Name", this, &TComponent::Name, &TComponent::SetName);

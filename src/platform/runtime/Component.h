@@ -17,7 +17,13 @@
 //
 // Threads: creation, owner changes and destruction happen on the
 // user-interface thread; the lists of owned components are not guarded.
+//
+// The failure paths of a component's threads (BasicThread.h) end here, on the
+// user-interface thread: ThreadStepFailed for a step that failed,
+// StopFailingWork for a thread whose steps fail again and again. A component
+// ends its threads before it goes; its destructor drops what they queued.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +73,16 @@ class TComponent : public TPersistent {
 
  protected:
   virtual ~TComponent();
+  // A step of one of the component's threads failed with `failure`, and the
+  // thread went on. Here `failure` is raised: the main-thread queue hands it
+  // to the executor's report (the window's message box). Components with an
+  // OnError event report it there instead.
+  virtual void ThreadStepFailed(std::exception_ptr failure);
+  // The steps of one of its threads fail again and again: the component stops
+  // the work that runs there, so that it no longer says that it runs. Its
+  // report of the stop follows through ThreadStepFailed. Nothing here: a
+  // plain component runs nothing to be stopped.
+  virtual void StopFailingWork() {}
   // Called by SetOwner before the component leaves its owner for `newOwner`.
   virtual void OwnerChanging(TComponent* newOwner) { static_cast<void>(newOwner); }
   // Runs one step of Free: the first marks the component as being destroyed and
@@ -74,6 +90,8 @@ class TComponent : public TPersistent {
   virtual void RunDestructionStep(const std::function<void()>& step) { step(); }
 
  private:
+  friend class TBasicThread;  // calls the failure paths
+
   TComponent* owner_;
   std::string name_;
   std::vector<TComponent*> components_;

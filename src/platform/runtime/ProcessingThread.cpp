@@ -1,7 +1,5 @@
 #include "platform/runtime/ProcessingThread.h"
 
-#include "platform/rtl/Diagnostics.h"
-
 namespace vx::runtime {
 
 bool TProcessingThread::Queue(Work work) {
@@ -34,7 +32,6 @@ void TProcessingThread::ProcessBlocking(std::function<void()> proc) {
 
 void TProcessingThread::Complete(const std::shared_ptr<Completion>& completion,
                                  std::exception_ptr error) {
-  if (!completion) return;
   std::lock_guard guard(mutex_);
   completion->done = true;
   completion->error = std::move(error);
@@ -50,13 +47,14 @@ void TProcessingThread::RunStep() {
     work = std::move(queue_.front());
     queue_.pop_front();
   }
+  if (!work.completion) {
+    RunReported(work.proc);
+    return;
+  }
   std::exception_ptr error;
   try {
     work.proc();
-  } catch (...) {
-    // A caller that waits gets the failure through the completion; without
-    // one nobody would see it.
-    if (!work.completion) DiagnoseGiveUp("Work queued on the thread " + Name());
+  } catch (...) {  // not given up: the waiting caller gets it
     error = std::current_exception();
   }
   Complete(work.completion, std::move(error));

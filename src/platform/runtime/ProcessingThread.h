@@ -4,8 +4,9 @@
 // Process queues a procedure; ProcessBlocking queues one and waits until it has
 // run, passing on its exception. Called on the thread itself, both run the
 // procedure inline. Procedures still queued when the thread is terminated are
-// dropped (a blocked caller then returns); an exception of a procedure queued
-// with Process is written to the diagnostic channel and the thread goes on.
+// dropped (a blocked caller then returns). A procedure queued with Process is
+// one step of the thread: its exception is reported through the owner's
+// failure path and the thread goes on (BasicThread.h).
 
 #include <condition_variable>
 #include <deque>

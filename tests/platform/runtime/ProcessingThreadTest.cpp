@@ -35,8 +35,8 @@ TEST(ProcessingThread, ProceduresQueuedFromItsOwnThreadRunInline) {
   EXPECT_EQ(order, "1234");
 }
 
-// The exception of work nobody waits for is written to the diagnostic channel,
-// once; the one a blocked caller gets is not.
+// The exception of work nobody waits for is a failed step of the thread,
+// written to the diagnostic channel once; the one a blocked caller gets is not.
 TEST(ProcessingThread, ABlockingCallPassesOnTheExceptionAndTheThreadGoesOn) {
   testing_support::RecordedDiagnostics diagnostics;
   const IPtr<TProcessingThread> thread = Make<TProcessingThread>("failing");
@@ -46,7 +46,7 @@ TEST(ProcessingThread, ABlockingCallPassesOnTheExceptionAndTheThreadGoesOn) {
   thread->ProcessBlocking([&] { ran = true; });
   EXPECT_TRUE(ran);
   EXPECT_EQ(diagnostics.Take(),
-            std::vector<std::string>{"Work queued on the thread failing gave up: dropped"});
+            std::vector<std::string>{"failing failed a step and goes on: dropped"});
 }
 
 TEST(ProcessingThread, QueuedWorkIsDroppedAtTerminationAndBlockedCallersReturn) {
