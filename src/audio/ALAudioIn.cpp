@@ -77,6 +77,10 @@ void TALAudioIn::DoError(const std::string& text, std::uint32_t code) {
   RaiseComponentError(FOnError, *this, text, code);
 }
 
+void TALAudioIn::ThreadStepFailed(std::exception_ptr failure) {
+  RaiseThreadFailure(FOnError, *this, std::move(failure));
+}
+
 void TALAudioIn::DoWarning(const std::string& text, std::uint32_t code) {
   RaiseComponentWarning(FOnWarning, *this, text, code);
 }
@@ -146,9 +150,9 @@ wave::MMRESULT TALAudioIn::OpenDevice(const TALWaveFormatExtensible& format) {
   FLossReported = false;
   const std::uint32_t device = FDevice.GetDeviceID();
   wave::WaveHandle opened = 0;
-  const wave::MMRESULT result =
-      wave::waveInOpen(&opened, device, wave::RecordBytes(format), WaveThreadCallback,
-                       reinterpret_cast<std::uintptr_t>(FWaveThread.Get()), DeviceOpenFlags(device));
+  const wave::MMRESULT result = wave::waveInOpen(
+      &opened, device, wave::RecordBytes(format), WaveThreadCallback,
+      reinterpret_cast<std::uintptr_t>(FWaveThread.Get()), DeviceOpenFlags(device));
   if (result != wave::MMSYSERR_NOERROR) return result;  // nothing is open: the next start is clean
   const runtime::LockSection params = FParams->Lock(FLock.Get());
   HIn = opened;

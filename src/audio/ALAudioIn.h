@@ -84,6 +84,9 @@ class TALAudioIn : public runtime::TLockComponent {
 
  protected:
   void ComponentLoaded(bool createdByCode) override;
+  // The wave thread's failures: through OnError; failing on, capture stops.
+  void ThreadStepFailed(std::exception_ptr failure) override;
+  void StopFailingWork() override { Stop(); }
 
  private:
   void StartCapture();

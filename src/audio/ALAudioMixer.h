@@ -93,6 +93,8 @@ class TALAudioMixer : public TALMultiInput {
   void Publish(runtime::PropertyTable& table) override;
 
  protected:
+  // Passes that fail on and on (on any of the engine's threads) stop the mixer.
+  void StopFailingWork() override { Stop(); }
   void CalculateRate() override;
   bool HoldOutput() override;
   bool StopFullOnStop() override { return false; }

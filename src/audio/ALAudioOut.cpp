@@ -53,6 +53,10 @@ void TALAudioOut::DoError(const std::string& text, std::uint32_t code) {
   RaiseComponentError(FOnError, *this, text, code);
 }
 
+void TALAudioOut::ThreadStepFailed(std::exception_ptr failure) {
+  RaiseThreadFailure(FOnError, *this, std::move(failure));
+}
+
 void TALAudioOut::DoWarning(const std::string& text, std::uint32_t code) {
   RaiseComponentWarning(FOnWarning, *this, text, code);
 }

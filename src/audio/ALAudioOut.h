@@ -85,6 +85,9 @@ class TALAudioOut : public TALBasicAudioOut {
  protected:
   void EnabledChanged() override;
   void EnabledChangeDone() override { EndRetiredThreads(); }
+  // The wave thread's failures: through OnError; failing on, the device closes.
+  void ThreadStepFailed(std::exception_ptr failure) override;
+  void StopFailingWork() override { Close(); }
   TOWNotifyResult InputPinNotify(const IOWNotifyOperation& operation) override;
 
  private:

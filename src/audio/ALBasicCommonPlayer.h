@@ -117,6 +117,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   void BeforeDestruction() override;
 
  protected:
+  // Ticks of the clock thread that fail on and on stop the player.
+  void StopFailingWork() override { Stop(); }
   // `value` × `multiplier` div `divisor` (truncated), 0 without a divisor, held within 64 bits.
   static std::int64_t ScaleCount(std::int64_t value, std::int64_t multiplier, std::int64_t divisor);
 

@@ -71,6 +71,10 @@ void TALWavePlayer::DoError(const std::string& text, TResult code) {
   RaiseComponentError(FOnError, *this, text, code);
 }
 
+void TALWavePlayer::ThreadStepFailed(std::exception_ptr failure) {
+  RaiseThreadFailure(FOnError, *this, std::move(failure));
+}
+
 // ---- the file ----
 
 void TALWavePlayer::OpenFile() {

@@ -44,6 +44,8 @@ class TALWavePlayer : public TALCommonPlayer {
   void SetOnError(TSLErrorEvent handler);
 
  protected:
+  // The clock thread's failures: through OnError.
+  void ThreadStepFailed(std::exception_ptr failure) override;
   // Opens the file `name`; the file service unless a test puts another in.
   virtual wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file);
 

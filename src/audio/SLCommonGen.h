@@ -64,6 +64,8 @@ class TSLBasicCommonGen : public runtime::TLockComponent {
 
  protected:
   void ComponentLoaded(bool createdByCode) override;
+  // Ticks of the own clock that fail on and on stop the generator.
+  void StopFailingWork() override { Stop(); }
 
   virtual TOWNotifyResult NotifyOutput(const IOWNotifyOperation& operation) = 0;
   // The pin NotifyOutput sends on.
