@@ -764,6 +764,7 @@ class CaptionedFile final : public TInterfacedObject, public virtual wavefile::I
     }
     return wav_->GetStream(kind, index, stream);
   }
+  bool Changed() const override { return wav_->Changed(); }
 
  private:
   class Captions final : public TInterfacedObject, public virtual wavefile::IAviStream {
@@ -847,6 +848,7 @@ class FailingReads final : public TInterfacedObject, public virtual wavefile::IA
     if (stream) stream = Make<Stream>(stream, failing_);
     return result;
   }
+  bool Changed() const override { return wav_->Changed(); }
 
  private:
   class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {
