@@ -26,6 +26,16 @@ bool IsStoredPcm(const TALWaveFormatExtensible& record, std::size_t recordBytes)
          recordBytes >= sizeof(TALWaveFormatExtensible) && record.SubFormat == kPcmSubFormat;
 }
 
+// The speaker positions of the frames: the mask as the file gives it, unless
+// it names no speaker (an extensible file that assigns none, as sox writes
+// more than 18 channels, or the default mask of 32, 64, … channels). The
+// mixer pairs channels by position and would play such a file as silence:
+// its channels take the positions in order.
+std::uint32_t FramesChannelMask(std::uint32_t mask, std::uint32_t channels) {
+  if ((mask & kSpeakerBits) != 0) return mask;
+  return DefaultChannelMask(std::min(channels, kSpeakerPositions));
+}
+
 // The frames' format of stored PCM: the plain record made extensible (valid
 // bits = stored bits, the default mask of its channels), or the extensible one
 // as stored; the container rounded up to whole bytes.
@@ -36,6 +46,7 @@ TALWaveFormatExtensible PcmFramesFormat(const TALWaveFormatExtensible& record) {
     format.dwChannelMask = DefaultChannelMask(record.nChannels);
     format.SubFormat = kPcmSubFormat;
   }
+  format.dwChannelMask = FramesChannelMask(format.dwChannelMask, format.nChannels);
   format.wFormatTag = kWaveFormatExtensible;
   // The frames carry the 40-byte header and nothing more, whatever the file stored.
   format.cbSize = kExtensibleExtraSize;
@@ -107,8 +118,9 @@ void TALWavePlayer::OpenFile() {
       DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
       return;
     }
-    FWaveFormat = MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
-                                 DefaultChannelMask(record.nChannels));
+    FWaveFormat =
+        MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
+                       FramesChannelMask(DefaultChannelMask(record.nChannels), record.nChannels));
     FLength =
         ScaleCount(info.dwLength, std::int64_t{record.nSamplesPerSec} * info.dwScale, info.dwRate);
   }
