@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "audio/ALStreamLimits.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
@@ -90,45 +91,74 @@ void TALWavePlayer::OpenFile() {
   FExtractPosition = 0;
   FFirstRequest = true;
   if (FFileName.empty()) return;
-  if (const TResult result = OpenAviFile(FFileName, FAVIFile); result != kOk) {
-    FAVIFile = nullptr;
-    DoError(Format("Can't open file : %s .", FFileName.c_str()), result);
+  TOpenedStream opened;
+  std::string error;
+  if (const TResult result = OpenStream(opened, error); result != kOk) {
+    DoError(error, result);
     return;
   }
-  if (const TResult result = FAVIFile->GetStream(TStreamKind::kAudio, 0, FAudioStream);
-      result != kOk) {
-    CloseFile();
-    DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
-    return;
-  }
-  const wavefile::TStreamInfo info = FAudioStream->Info();
-  const auto stored = FAudioStream->Format();
-  lpFormat.assign(stored.begin(), stored.end());
-  TALWaveFormatExtensible record{};
-  std::memcpy(&record, lpFormat.data(), std::min(lpFormat.size(), sizeof record));
+  TakeStream(std::move(opened));
+}
 
-  if (IsStoredPcm(record, lpFormat.size())) {
-    FWaveFormat = PcmFramesFormat(record);
-    FLength = info.dwLength;
+TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText) {
+  const char* const name = FFileName.c_str();
+  if (const TResult result = OpenAviFile(FFileName, opened.file); result != kOk) {
+    errorText = Format("Can't open file : %s .", name);
+    return result;
+  }
+  const std::string streamError = Format("Can't open stream : %s .", name);
+  if (const TResult result = opened.file->GetStream(TStreamKind::kAudio, 0, opened.audio);
+      result != kOk) {
+    errorText = streamError;
+    return result;
+  }
+  const wavefile::TStreamInfo info = opened.audio->Info();
+  const auto stored = opened.audio->Format();
+  opened.storedFormat.assign(stored.begin(), stored.end());
+  TALWaveFormatExtensible record{};
+  std::memcpy(&record, opened.storedFormat.data(),
+              std::min(opened.storedFormat.size(), sizeof record));
+  // Converted or not, the frames keep the file's channels and rate.
+  if (const std::string why = WhyNotCarried(record); !why.empty()) {
+    errorText = Format("Can't open stream : %s (%s) .", name, why.c_str());
+    return wavefile::kErrUnsupported;
+  }
+  if (IsStoredPcm(record, opened.storedFormat.size())) {
+    opened.framesFormat = PcmFramesFormat(record);
+    opened.length = info.dwLength;
   } else {
     // Data that cannot be converted is not played: played as stored it would be noise.
-    if (const TResult result = wavefile::TPcm16Converter::Open(lpFormat, FConverter);
+    if (const TResult result =
+            wavefile::TPcm16Converter::Open(opened.storedFormat, opened.converter);
         result != kOk) {
-      CloseFile();
-      DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
-      return;
+      errorText = streamError;
+      return result;
     }
-    FWaveFormat =
+    opened.framesFormat =
         MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
                        FramesChannelMask(DefaultChannelMask(record.nChannels), record.nChannels));
-    FLength =
+    opened.length =
         ScaleCount(info.dwLength, std::int64_t{record.nSamplesPerSec} * info.dwScale, info.dwRate);
   }
-  FStreamScale = info.dwScale;
-  FStreamRate = info.dwRate;
+  opened.start = info.dwStart;
+  opened.scale = info.dwScale;
+  opened.rate = info.dwRate;
+  opened.file->GetStream(TStreamKind::kText, 0, opened.text);  // none leaves it empty
+  return kOk;
+}
+
+void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
+  FAVIFile = std::move(opened.file);
+  FAudioStream = std::move(opened.audio);
+  FTextStream = std::move(opened.text);
+  lpFormat = std::move(opened.storedFormat);
+  FConverter = std::move(opened.converter);
+  FWaveFormat = opened.framesFormat;
+  FLength = opened.length;
+  FAudioStart = opened.start;
+  FStreamScale = opened.scale;
+  FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
-  FAVIFile->GetStream(TStreamKind::kText, 0, FTextStream);  // none leaves it empty
-  FAudioStart = info.dwStart;
   FOpened = true;
   ++FStreamId;
 }

@@ -1,0 +1,188 @@
+// A WAV player into a mixer with the main window's output (44100 Hz, 1024
+// samples per buffer) into the spectrum, paced by their own clocks on the
+// manual timer: what each file sounds like is the dominant frequency of the
+// spectrum's frames. A tone on a bin's centre (n × 172.265625 Hz, 128 bins
+// of a 256-sample frame) reads exactly that centre while it plays at its
+// rate; played at another rate it moves to another bin.
+//
+// The files are written by sox, as a user's tools write them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EngineTesting.h"
+#include "audio/ALWavePlayer.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/wavefile/WaveFileResults.h"
+
+namespace vx {
+namespace {
+
+constexpr double kTone = 1033.59375;    // bin 6
+constexpr double kLowTone = 344.53125;  // bin 2: below half of 1000 Hz
+constexpr std::size_t kLeastFrames = 20;
+
+class WavePlayerIntoMixer : public testing::Test {
+ protected:
+  WavePlayerIntoMixer() {
+    mixer->OutputPin().Connect(dominant.InputPin());
+    player->OutputPin().Connect(input.InputPin());
+    player->SetOnError(
+        [this](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+          errors.push_back(text + " " + std::to_string(code));
+          handled = true;
+        });
+  }
+  ~WavePlayerIntoMixer() override {
+    player->Stop();
+    executor.Drain();
+  }
+
+  void Run(int ms) { testing_engine::RunClocks(timer, executor, ms); }
+  // The dominant frequencies of channel 0 after `settle` milliseconds (the
+  // start, and the end of the stream before) are left out, until at least 20
+  // have come or 3 s more have passed. The mixer takes what an input's frame
+  // brings at its next tick, so they come in bursts.
+  std::vector<double> Measure(int settle) {
+    Run(settle);
+    dominant.Take();
+    std::vector<double> measured;
+    for (int ms = 0; ms < 3000 && measured.size() < kLeastFrames; ms += 10) {
+      Run(10);
+      const std::vector<double> more = dominant.Take();
+      measured.insert(measured.end(), more.begin(), more.end());
+    }
+    return measured;
+  }
+  // A sine of `tone` Hz at half scale on every channel, written by sox.
+  std::string Sox(const std::string& name, std::uint32_t rate, std::uint32_t channels, int bits,
+                  double seconds, double tone) const {
+    const std::string path = folder.File(name);
+    char command[512];
+    // Its buffer must hold a frame of the many-channel files.
+    std::snprintf(command, sizeof command,
+                  "sox --buffer 8388608 -D -r %u -c %u -n -b %d %s synth %llus sine %.9g vol 0.5 "
+                  "2>/dev/null",
+                  rate, channels, bits, path.c_str(),
+                  static_cast<unsigned long long>(std::llround(seconds * rate)), tone);
+    EXPECT_EQ(std::system(command), 0) << command << " (scripts/setup-deps.sh installs sox)";
+    return path;
+  }
+
+  runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
+  timer::ManualTimerSource timer;
+  testing_support::ScratchFolder folder;
+  std::vector<std::string> errors;
+  testing_engine::DominantFrequencies dominant;
+  runtime::ComponentPtr<TALAudioMixer> mixer = testing_engine::MainMixer();
+  TALAudioMixerChannelItem& input = mixer->AddChannel();
+  runtime::ComponentPtr<TALWavePlayer> player{runtime::NewComponent<TALWavePlayer>(nullptr)};
+};
+
+// Enough frames came, and every one reads `tone`.
+void ExpectTone(const std::vector<double>& measured, double tone) {
+  EXPECT_GE(measured.size(), kLeastFrames);
+  for (const double f : measured) {
+    ASSERT_DOUBLE_EQ(f, tone) << "of " << measured.size() << " frames";
+  }
+}
+
+// Each file either plays its tone or is refused with the player's error, and
+// a plain 44.1 kHz file plays right after it on the same player and mixer. A
+// file whose rate or channels the mixer cannot take is refused where it
+// opens: played, 1 Hz and 7 Hz take 0 samples per output buffer (nothing
+// plays), 32768 channels and more stop the mixer's clock, and a file above
+// 2 MHz makes a frame per 10 ms (its first output buffer takes seconds).
+TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFilePlaysAfter) {
+  enum class Outcome { kPlays, kRefused, kUnreadable };
+  struct Case {
+    const char* name;
+    std::uint32_t rate;
+    std::uint32_t channels;
+    int bits;
+    double seconds;
+    double tone;
+    Outcome outcome;
+    const char* reason = nullptr;  // why it is refused
+  };
+  using enum Outcome;
+  const Case cases[] = {
+      {"1 Hz", 1, 1, 8, 3, 0.25, kRefused, "sample rate 1 Hz; supported 1000 to 384000 Hz"},
+      {"7 Hz", 7, 1, 8, 1, 1.75, kRefused, "sample rate 7 Hz; supported 1000 to 384000 Hz"},
+      {"999 Hz", 999, 1, 16, 0.1, kLowTone, kRefused,
+       "sample rate 999 Hz; supported 1000 to 384000 Hz"},
+      {"1000 Hz", 1000, 1, 16, 2.5, kLowTone, kPlays},
+      {"192 kHz, 24 channels", 192000, 24, 24, 0.5, kTone, kPlays},
+      {"384 kHz", 384000, 1, 16, 1, kTone, kPlays},
+      {"384001 Hz", 384001, 1, 16, 0.01, kTone, kRefused,
+       "sample rate 384001 Hz; supported 1000 to 384000 Hz"},
+      {"2.4 MHz", 2400000, 1, 8, 0.01, kTone, kRefused,
+       "sample rate 2400000 Hz; supported 1000 to 384000 Hz"},
+      {"10 MHz", 10000000, 1, 8, 0.001, kTone, kRefused,
+       "sample rate 10000000 Hz; supported 1000 to 384000 Hz"},
+      {"2 GHz", 2000000000, 1, 8, 2e-6, kTone, kRefused,
+       "sample rate 2000000000 Hz; supported 1000 to 384000 Hz"},
+      {"4294967295 Hz", 4294967295u, 1, 8, 1e-6, kTone, kRefused,
+       "sample rate 4294967295 Hz; supported 1000 to 384000 Hz"},
+      {"1000 channels, 8 bits", 8000, 1000, 8, 0.6, kTone, kPlays},
+      {"1000 channels, 16 bits", 8000, 1000, 16, 0.6, kTone, kPlays},
+      {"16383 channels", 1000, 16383, 8, 1.1, kLowTone, kPlays},
+      {"16384 channels", 1000, 16384, 8, 0.01, kLowTone, kRefused,
+       "16384 channels; supported 1 to 16383"},
+      {"32767 channels, 8 bits", 1000, 32767, 8, 0.01, kLowTone, kRefused,
+       "32767 channels; supported 1 to 16383"},
+      {"32767 channels, 16 bits", 1000, 32767, 16, 0.01, kLowTone, kRefused,
+       "32767 channels; supported 1 to 16383"},
+      {"32768 channels, 8 bits", 1000, 32768, 8, 0.01, kLowTone, kRefused,
+       "32768 channels; supported 1 to 16383"},
+      {"65535 channels, 8 bits", 1000, 65535, 8, 0.01, kLowTone, kRefused,
+       "65535 channels; supported 1 to 16383"},
+      // sox writes the block align of 65535 channels of 16 bits in 16 bits
+      // (65534), which the header's other fields contradict. (It cannot write
+      // 32768 channels of 16 bits at all: their block align is 0.)
+      {"65535 channels, 16 bits", 1000, 65535, 16, 0.01, kLowTone, kUnreadable},
+  };
+  const std::string plain = Sox("plain.wav", 44100, 2, 16, 2, kTone);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    const std::string path =
+        Sox("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits, c.seconds, c.tone);
+    player->SetFileName(path);
+    player->Start();
+    const char* const name = path.c_str();
+    switch (c.outcome) {
+      case kPlays:
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ExpectTone(Measure(100), c.tone);
+        break;
+      case kRefused:
+        EXPECT_EQ(errors, std::vector<std::string>{Format("Can't open stream : %s (%s) . %u", name,
+                                                          c.reason, wavefile::kErrUnsupported)});
+        break;
+      case kUnreadable:
+        EXPECT_EQ(errors, std::vector<std::string>{
+                              Format("Can't open file : %s . %u", name, wavefile::kErrBadFormat)});
+        break;
+    }
+    if (c.outcome != kPlays) {
+      EXPECT_FALSE(player->Opened());
+      Run(100);
+    }
+    player->Stop();
+    player->SetFileName(plain);
+    player->Start();
+    ExpectTone(Measure(300), kTone);
+    player->Stop();
+    executor.Drain();
+  }
+}
+
+}  // namespace
+}  // namespace vx
