@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "audio/ALStreamLimits.h"
-#include "dataflow/OWStartWaveOperation.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -190,11 +189,7 @@ std::int32_t TALWavePlayer::FrameDelayFor(std::int32_t bufferSize) const {
   return delay == 0 ? kDefaultFrameDelay : delay;
 }
 
-void TALWavePlayer::StartPlaying(bool restartStream) {
-  const runtime::LockSection section = FLock->WriteLock();
-  if (!section || FFileName.empty()) return;
-  OpenFile();
-  if (!FOpened) return;  // a failure that a handler took: nothing to play
+void TALWavePlayer::BeginPlay() {
   if (FPlaySegment.Enabled()) {
     // Not before the file's start, also for an empty file.
     FStartSample = std::max<std::int64_t>(0, std::min(FPlaySegment.StartSample(), FLength - 1));
@@ -206,11 +201,29 @@ void TALWavePlayer::StartPlaying(bool restartStream) {
   FSample = FStartSample;
   FFirstBuffer = true;
   ResetPosition();
-  if (restartStream || !FRunning) {
-    OutputPin().Notify(Make<TOWStartWaveOperation>(&FWaveFormat, FPaused));
-  }
-  if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
+  // Before any delivery gives the lock up: a frame made meanwhile reads ahead in this file's
+  // format.
   FInternalBuffer = Make<TALAudioBuffer>(FWaveFormat, static_cast<std::uint32_t>(FBufferSize));
+}
+
+void TALWavePlayer::StartPlaying(bool restartStream) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  // A stream still running from the file before (a new file without restart)
+  // ends when this start opens no file, also when its failure is raised.
+  try {
+    if (!FFileName.empty()) OpenFile();
+  } catch (...) {
+    EndStream();
+    throw;
+  }
+  if (!FOpened) {  // no name, or a failure that a handler took: nothing to play
+    EndStream();
+    return;
+  }
+  BeginPlay();
+  AnnounceFormat(restartStream);
+  if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
   ElectPump(FFrameDelay);
   if (FFrameDelay == 0) FFrameDelay = kDefaultFrameDelay;
   if (!FPaused) CreateTimer();

@@ -77,6 +77,8 @@ class TALWavePlayer : public TALCommonPlayer {
   wavefile::TResult OpenStream(TOpenedStream& opened, std::string& errorText);
   // Makes `opened` the open file.
   void TakeStream(TOpenedStream&& opened);
+  // The play range of the open file, play from its start, the read-ahead buffer.
+  void BeginPlay();
   // Milliseconds per frame of `bufferSize` samples as the stream's rates give
   // them (0 for a short frame of a fast stream).
   std::int32_t StreamFrameDelay(std::int32_t bufferSize) const;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class WavePlayerIntoMixer : public testing::Test {
   WavePlayerIntoMixer() {
     mixer->OutputPin().Connect(dominant.InputPin());
     player->OutputPin().Connect(input.InputPin());
+    player->SetOnStop([this](TALBasicCommonPlayer&) { ++stops; });
     player->SetOnError(
         [this](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
           errors.push_back(text + " " + std::to_string(code));
@@ -59,6 +61,11 @@ class WavePlayerIntoMixer : public testing::Test {
     }
     return measured;
   }
+  // Runs until the player's stop has run; false when it did not within `ms`.
+  bool RunUntilStopped(int ms) {
+    for (int i = 0; i < ms && stops == 0; i += 10) Run(10);
+    return stops != 0;
+  }
   // A sine of `tone` Hz at half scale on every channel, written by sox.
   std::string Sox(const std::string& name, std::uint32_t rate, std::uint32_t channels, int bits,
                   double seconds, double tone) const {
@@ -78,6 +85,7 @@ class WavePlayerIntoMixer : public testing::Test {
   timer::ManualTimerSource timer;
   testing_support::ScratchFolder folder;
   std::vector<std::string> errors;
+  int stops = 0;
   testing_engine::DominantFrequencies dominant;
   runtime::ComponentPtr<TALAudioMixer> mixer = testing_engine::MainMixer();
   TALAudioMixerChannelItem& input = mixer->AddChannel();
@@ -152,6 +160,7 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     errors.clear();
+    stops = 0;
     const std::string path =
         Sox("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits, c.seconds, c.tone);
     player->SetFileName(path);
@@ -179,6 +188,103 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     player->SetFileName(plain);
     player->Start();
     ExpectTone(Measure(300), kTone);
+    player->Stop();
+    executor.Drain();
+  }
+}
+
+// A 48 kHz file plays, then a 44.1 kHz file of the same tone follows in each
+// of the ways a player goes from one file to the next. The second file must
+// reach the mixer at its own rate: read at the first one's, its tone would
+// read 1205.86 Hz. Without RestartOnNewFile a file that fails to open, or
+// one that played to its end, closes without a stop downstream.
+TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
+  struct Case {
+    const char* name;
+    bool restartOnNewFile;
+    bool playToEnd;
+    // From the first file, playing (or ended), to the second (`next`) playing.
+    std::function<void(const std::string& missing, const std::string& next)> change;
+  };
+  TALWavePlayer& p = *player;
+  const auto failed = [&](const std::string& missing) {
+    p.SetFileName(missing);
+    EXPECT_FALSE(p.Opened());
+    ASSERT_EQ(errors.size(), 1u);
+  };
+  const Case cases[] = {
+      {"a new file", true, false,
+       [&](const std::string&, const std::string& next) { p.SetFileName(next); }},
+      {"a new file, without restart", false, false,
+       [&](const std::string&, const std::string& next) { p.SetFileName(next); }},
+      {"a missing file between", true, false,
+       [&](const std::string& missing, const std::string& next) {
+         failed(missing);
+         p.SetFileName(next);
+       }},
+      {"a missing file between, without restart", false, false,
+       [&](const std::string& missing, const std::string& next) {
+         failed(missing);
+         p.SetFileName(next);
+       }},
+      {"a missing file between, then Stop, without restart", false, false,
+       [&](const std::string& missing, const std::string& next) {
+         failed(missing);
+         p.Stop();
+         p.SetFileName(next);
+         p.Start();
+       }},
+      {"a missing file between, then Stop and Close, without restart", false, false,
+       [&](const std::string& missing, const std::string& next) {
+         failed(missing);
+         p.Stop();
+         p.Close();
+         p.SetFileName(next);
+         p.Start();
+       }},
+      {"the first played to its end", true, true,
+       [&](const std::string&, const std::string& next) {
+         p.SetFileName(next);
+         p.Start();
+       }},
+      {"the first played to its end, without restart", false, true,
+       [&](const std::string&, const std::string& next) {
+         p.SetFileName(next);
+         p.Start();
+       }},
+      {"the first played to its end, then Stop, without restart", false, true,
+       [&](const std::string&, const std::string& next) {
+         p.Stop();
+         p.SetFileName(next);
+         p.Start();
+       }},
+      {"the first played to its end, then Open and Start, without restart", false, true,
+       [&](const std::string&, const std::string& next) {
+         p.SetFileName(next);
+         p.Open();
+         p.Start();
+       }},
+  };
+  const std::string first = Sox("48k.wav", 48000, 2, 16, 5, kTone);
+  const std::string shortFirst = Sox("48k-short.wav", 48000, 2, 16, 0.2, kTone);
+  const std::string next = Sox("44k.wav", 44100, 2, 16, 5, kTone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    stops = 0;
+    player->SetRestartOnNewFile(c.restartOnNewFile);
+    player->SetFileName(c.playToEnd ? shortFirst : first);
+    player->Start();
+    ExpectTone(Measure(100), kTone);
+    ASSERT_EQ(input.InputPin().NeededSamples(), 1115u);
+    if (c.playToEnd) {
+      ASSERT_TRUE(RunUntilStopped(2000));
+    }
+    c.change(folder.File("missing.wav"), next);
+    ASSERT_TRUE(player->Opened());
+    ExpectTone(Measure(300), kTone);
+    EXPECT_EQ(input.InputPin().WaveFormat().nSamplesPerSec, 44100u);
+    EXPECT_EQ(input.InputPin().NeededSamples(), 1024u);
     player->Stop();
     executor.Drain();
   }
