@@ -361,7 +361,8 @@ void TALBasicCommonPlayer::UpdateFrameInterval() {
   if (!FOpened || !FClockGen) return;
   const std::int32_t delay = FrameDelayFor(FBufferSize);
   // Against the generator's own interval: a file opened while it runs (a new
-  // file without restart) set FFrameDelay for its rate already.
+  // file without restart, a loop over a file rewritten) set FFrameDelay for
+  // its rate already.
   if (std::int64_t{delay} * TSLClockGen::kMillisecond == FClockGen->Interval()) return;
   FFrameDelay = delay;
   // The new generator paces the next frame. Released on its own thread inside

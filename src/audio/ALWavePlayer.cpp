@@ -231,6 +231,32 @@ void TALWavePlayer::StartPlaying(bool restartStream) {
   NotifyClockNeeded(true);
 }
 
+void TALWavePlayer::StartOver() {
+  if (!FAVIFile || !FAVIFile->Changed()) {
+    TALCommonPlayer::StartOver();
+    return;
+  }
+  // Rewritten in place, the file would be read on in the format it was opened with.
+  TOpenedStream opened;
+  std::string error;
+  if (const TResult result = OpenStream(opened, error); result != kOk) {
+    // Raised on the user-interface thread, not on this one; no frame of the
+    // old reading is made before.
+    FEndQueued = true;
+    RunForStream(FStreamId, true, [this, error, result] {
+      DoStop(true, true, true);
+      DoError(error, result);
+    });
+    return;
+  }
+  CloseFile();
+  TakeStream(std::move(opened));
+  // The clock generator takes the new pace after this tick (UpdateFrameInterval).
+  FFrameDelay = FrameDelayFor(FBufferSize);
+  BeginPlay();
+  AnnounceFormat(false);
+}
+
 void TALWavePlayer::ResetPosition() {
   TALCommonPlayer::ResetPosition();
   FExtractPosition = 0;

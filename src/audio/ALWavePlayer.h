@@ -11,7 +11,10 @@
 // Handled; the file stays closed and no stream starts. A file that ends
 // before its header says (cut short, or still being written) plays the whole
 // frames it holds and then ends as at the end of its data; a read that fails
-// is tried again with the next frame.
+// is tried again with the next frame. With Loop, a file written to since it
+// was opened is opened again where play starts over, and plays in its own
+// format; one that cannot be opened then stops the player, with its error
+// raised on the user-interface thread.
 //
 // Buffers, in processing order (under the component lock, on the thread that
 // makes the frame):
@@ -54,6 +57,7 @@ class TALWavePlayer : public TALCommonPlayer {
   void ResetPosition() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
   void AfterFrame() override;
+  void StartOver() override;
   std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
 
  private:

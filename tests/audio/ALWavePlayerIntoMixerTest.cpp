@@ -8,6 +8,7 @@
 // The files are written by sox, as a user's tools write them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,8 @@
 
 namespace vx {
 namespace {
+
+using testing_support::Bytes;
 
 constexpr double kTone = 1033.59375;    // bin 6
 constexpr double kLowTone = 344.53125;  // bin 2: below half of 1000 Hz
@@ -285,6 +288,70 @@ TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
     ExpectTone(Measure(300), kTone);
     EXPECT_EQ(input.InputPin().WaveFormat().nSamplesPerSec, 44100u);
     EXPECT_EQ(input.InputPin().NeededSamples(), 1024u);
+    player->Stop();
+    executor.Drain();
+  }
+}
+
+// Rewritten in place (as cp rewrites a file), a looping file keeps its
+// identity; read on with its old header, 48 kHz mono played as 44.1 kHz
+// stereo would read 1894.92 Hz. Where play starts over, the file is opened
+// anew: it plays in its new format, it ends where it holds nothing more to
+// play, or it stops the player with its error where it cannot be read.
+TEST_F(WavePlayerIntoMixer, AFileRewrittenInPlaceWhileItLoopsIsReadInItsNewFormat) {
+  enum class Outcome { kPlays, kEnds, kStopsWithError };
+  struct Case {
+    const char* name;
+    // The bytes written over the playing file, from the bytes of the 48 kHz
+    // mono file and those of the playing one.
+    std::function<Bytes(const Bytes& other, const Bytes& playing)> rewrite;
+    Outcome outcome;
+  };
+  using enum Outcome;
+  const Case cases[] = {
+      {"another format", [](const Bytes& other, const Bytes&) { return other; }, kPlays},
+      {"its header alone",
+       [](const Bytes&, const Bytes& playing) {
+         return Bytes(playing.begin(), playing.begin() + 44);
+       },
+       kEnds},
+      {"no WAV file", [](const Bytes&, const Bytes&) { return Bytes(1000, 'x'); }, kStopsWithError},
+  };
+  const Bytes other = testing_support::ReadFileBytes(Sox("48k-mono.wav", 48000, 1, 16, 2, kTone));
+  player->SetLoop(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    stops = 0;
+    const std::string path = Sox("loop.wav", 44100, 2, 16, 0.3, kTone);
+    const Bytes playing = testing_support::ReadFileBytes(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    player->SetFileName(path);
+    player->Start();
+    ExpectTone(Measure(100), kTone);
+
+    folder.Write("loop.wav", c.rewrite(other, playing));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino) << "not rewritten in place";
+    if (c.outcome == kPlays) {
+      ExpectTone(Measure(400), kTone);
+      EXPECT_EQ(input.InputPin().WaveFormat().nSamplesPerSec, 48000u);
+      EXPECT_EQ(input.InputPin().WaveFormat().nChannels, 1u);
+      EXPECT_TRUE(player->Enabled());
+      EXPECT_TRUE(errors.empty());
+    } else {
+      EXPECT_TRUE(RunUntilStopped(1000)) << "still playing";
+      EXPECT_FALSE(player->Enabled());
+      EXPECT_FALSE(player->Opened());
+      std::vector<std::string> expected;
+      if (c.outcome == kStopsWithError) {
+        expected.push_back(
+            Format("Can't open file : %s . %u", path.c_str(), wavefile::kErrBadFormat));
+      }
+      EXPECT_EQ(errors, expected);
+    }
     player->Stop();
     executor.Drain();
   }

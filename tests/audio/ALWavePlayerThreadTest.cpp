@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -209,7 +210,8 @@ TEST_F(WavePlayerClock, AFileStartedAfterAnotherWasOpenedTakesItsOwnPace) {
 }
 
 // A file that follows another while the stream runs on is paced by its own
-// rate from the next tick: a new file without RestartOnNewFile.
+// rate from the next tick: a new file without RestartOnNewFile, and a looping
+// file rewritten in place, which is opened anew where play starts over.
 TEST_F(WavePlayerClock, AFileThatFollowsWhileTheStreamRunsOnTakesItsOwnPace) {
   struct Case {
     const char* name;
@@ -220,6 +222,11 @@ TEST_F(WavePlayerClock, AFileThatFollowsWhileTheStreamRunsOnTakesItsOwnPace) {
        [this](TALWavePlayer& player, const std::string&, const Bytes& file) {
          player.SetRestartOnNewFile(false);
          player.SetFileName(folder.Write("b.wav", file));
+       }},
+      {"the looping file rewritten in place",
+       [this](TALWavePlayer& player, const std::string& path, const Bytes& file) {
+         player.SetLoop(true);
+         folder.Write(std::filesystem::path(path).filename().string(), file);
        }},
   };
   const Bytes slower = testing_support::RiffWriter()
