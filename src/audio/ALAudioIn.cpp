@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "audio/ALStreamLimits.h"
 #include "dataflow/OWStartWaveOperation.h"
 #include "platform/pins/OWDeliveryCancel.h"
 #include "platform/rtl/Diagnostics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/runtime/Setters.h"
 #include "platform/wave/WaveDevices.h"
@@ -129,6 +131,11 @@ void TALAudioIn::StartCapture() {
 
 bool TALAudioIn::StartDevice() {
   const TALWaveFormatExtensible format = FAudioFormat.GetWaveFormat();
+  // Refused before downstream hears of it: the mixer could not take it.
+  if (const std::string why = WhyNotCarried(format); !why.empty()) {
+    DoError(Format("Can't open audio device (%s).", why.c_str()), wave::WAVERR_BADFORMAT);
+    return false;
+  }
   FOutputPin->Notify(Make<TOWStartWaveOperation>(&format, false));
   if (const wave::MMRESULT result = OpenDevice(format); result != wave::MMSYSERR_NOERROR) {
     // Downstream was told the stream starts: it must not wait for it.

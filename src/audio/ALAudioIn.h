@@ -15,9 +15,11 @@
 //
 // Errors go to OnError and are raised as ESLException "%s - %u - %x" unless a
 // handler sets Handled: "Can't open audio device." (the stream that was
-// announced is stopped again), "Can't start audio device.", "Can't restart
-// audio device." (a reset in Stop, which can be retried: Enabled stays True;
-// or a device that was lost: reported once, on the user-interface thread).
+// announced is stopped again; with the reason, and before anything is
+// announced, for a format the chain cannot carry: ALStreamLimits.h), "Can't
+// start audio device.", "Can't restart audio device." (a reset in Stop, which
+// can be retried: Enabled stays True; or a device that was lost: reported
+// once, on the user-interface thread).
 //
 // Buffers, in processing order:
 //   the wave buffers  each an audio buffer whose samples the device fills,

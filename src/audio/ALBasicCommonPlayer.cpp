@@ -1,7 +1,9 @@
 #include "audio/ALBasicCommonPlayer.h"
 
+#include <cstring>
 #include <limits>
 
+#include "dataflow/OWStartWaveOperation.h"
 #include "dataflow/SLStreamOperations.h"
 #include "platform/pins/OWDeliveryCancel.h"
 #include "platform/runtime/MainThread.h"
@@ -290,6 +292,22 @@ void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndSt
   CloseFile();
 }
 
+void TALBasicCommonPlayer::AnnounceFormat(bool restartStream) {
+  if (!restartStream && FRunning &&
+      std::memcmp(&FStreamFormat, &FWaveFormat, sizeof FWaveFormat) == 0) {
+    return;
+  }
+  FStreamFormat = FWaveFormat;
+  FOutputPin->Notify(Make<TOWStartWaveOperation>(&FWaveFormat, FPaused));
+}
+
+void TALBasicCommonPlayer::EndStream() {
+  if (!FRunning) return;
+  ReleaseTimer();
+  FRestartOnNewFile ? FOutputPin->EndStop() : FOutputPin->Stop();
+  FRunning = false;
+}
+
 void TALBasicCommonPlayer::Open() {
   FLock->ExecuteWrite([this] {
     if (FOpened) return;
@@ -342,7 +360,10 @@ void TALBasicCommonPlayer::CreateTimer() {
 void TALBasicCommonPlayer::UpdateFrameInterval() {
   if (!FOpened || !FClockGen) return;
   const std::int32_t delay = FrameDelayFor(FBufferSize);
-  if (delay == FFrameDelay) return;
+  // Against the generator's own interval: a file opened while it runs (a new
+  // file without restart, a loop over a file rewritten) set FFrameDelay for
+  // its rate already.
+  if (std::int64_t{delay} * TSLClockGen::kMillisecond == FClockGen->Interval()) return;
   FFrameDelay = delay;
   // The new generator paces the next frame. Released on its own thread inside
   // its tick, the old one ends after the tick (and after the new one has

@@ -130,7 +130,16 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   // One frame, holding the component lock.
   virtual void IntPump() = 0;
   // Opens the file, sets the range, announces the stream and starts pacing.
+  // A start that opens no file leaves the player stopped (EndStream).
   virtual void StartPlaying(bool restartStream) = 0;
+  // Sends the start of the stream in the open file's format downstream,
+  // unless the stream runs on (a new file without restart, or the next after
+  // one that ended without a stop) already in that format and `restartStream`
+  // is not set: downstream takes every file at its own rate.
+  void AnnounceFormat(bool restartStream);
+  // Ends a stream that still runs downstream after its file was closed
+  // without a stop (as a Stop ends it, RestartOnNewFile choosing the kind).
+  void EndStream();
 
   // The pump election, then StartPlaying.
   void StartStream(bool restartStream);
@@ -176,7 +185,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   std::int32_t FFrameDelay = 0;  // milliseconds per frame; the clock generator's interval
   TALWaveFormatExtensible FWaveFormat{};
   std::atomic<bool> FOpened{false};
-  bool FRunning = false;  // the stream was announced downstream and not stopped
+  bool FRunning = false;                    // the stream was announced downstream and not stopped
+  TALWaveFormatExtensible FStreamFormat{};  // the format it was announced in
   IPtr<TSLClockGen> FClockGen;
   bool FIsPump = false;
   TOWPump FMasterPump = nullptr;  // the winner of the election when not this player

@@ -49,6 +49,11 @@ void TALCommonPlayer::ResetPosition() {
   FEndQueued = false;  // a move back after the end cancels the stop not yet run
 }
 
+void TALCommonPlayer::StartOver() {
+  FSample = FStartSample;
+  ResetPosition();
+}
+
 void TALCommonPlayer::IntPump() {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section || !FRunning || !FEnabled || FEndQueued) return;
@@ -67,9 +72,9 @@ void TALCommonPlayer::IntPump() {
     }
   }
   if (FSample <= FStopSample && !ended) return;
-  if (FLoop) {
-    FSample = FStartSample;
-    ResetPosition();
+  // An empty range would start over at every tick and never make a frame.
+  if (FLoop && FStartSample <= FStopSample) {
+    StartOver();
   } else {
     FSample = FStopSample + 1;
     QueueEndStop();

@@ -38,9 +38,11 @@ class TALCommonPlayer : public TALBasicCommonPlayer {
   virtual std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) = 0;
   // Before each frame is made.
   virtual void AfterFrame() {}
+  // With Loop at the end of the range: play goes on from its start.
+  virtual void StartOver();
   // One frame while the stream runs and the player is enabled and not paused;
-  // at the end of the range the stop is queued, or with Loop play goes on
-  // from the start of the range.
+  // at the end of the range the stop is queued, or with Loop play starts
+  // over (StartOver); a range with nothing to play ends also with Loop.
   void IntPump() override;
 
   TALAudioPlayerSegment FPlaySegment;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dataflow/OWStartWaveOperation.h"
+#include "audio/ALStreamLimits.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -26,6 +26,16 @@ bool IsStoredPcm(const TALWaveFormatExtensible& record, std::size_t recordBytes)
          recordBytes >= sizeof(TALWaveFormatExtensible) && record.SubFormat == kPcmSubFormat;
 }
 
+// The speaker positions of the frames: the mask as the file gives it, unless
+// it names no speaker (an extensible file that assigns none, as sox writes
+// more than 18 channels, or the default mask of 32, 64, … channels). The
+// mixer pairs channels by position and would play such a file as silence:
+// its channels take the positions in order.
+std::uint32_t FramesChannelMask(std::uint32_t mask, std::uint32_t channels) {
+  if ((mask & kSpeakerBits) != 0) return mask;
+  return DefaultChannelMask(std::min(channels, kSpeakerPositions));
+}
+
 // The frames' format of stored PCM: the plain record made extensible (valid
 // bits = stored bits, the default mask of its channels), or the extensible one
 // as stored; the container rounded up to whole bytes.
@@ -36,6 +46,7 @@ TALWaveFormatExtensible PcmFramesFormat(const TALWaveFormatExtensible& record) {
     format.dwChannelMask = DefaultChannelMask(record.nChannels);
     format.SubFormat = kPcmSubFormat;
   }
+  format.dwChannelMask = FramesChannelMask(format.dwChannelMask, format.nChannels);
   format.wFormatTag = kWaveFormatExtensible;
   // The frames carry the 40-byte header and nothing more, whatever the file stored.
   format.cbSize = kExtensibleExtraSize;
@@ -83,44 +94,74 @@ void TALWavePlayer::OpenFile() {
   FExtractPosition = 0;
   FFirstRequest = true;
   if (FFileName.empty()) return;
-  if (const TResult result = OpenAviFile(FFileName, FAVIFile); result != kOk) {
-    FAVIFile = nullptr;
-    DoError(Format("Can't open file : %s .", FFileName.c_str()), result);
+  TOpenedStream opened;
+  std::string error;
+  if (const TResult result = OpenStream(opened, error); result != kOk) {
+    DoError(error, result);
     return;
   }
-  if (const TResult result = FAVIFile->GetStream(TStreamKind::kAudio, 0, FAudioStream);
-      result != kOk) {
-    CloseFile();
-    DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
-    return;
-  }
-  const wavefile::TStreamInfo info = FAudioStream->Info();
-  const auto stored = FAudioStream->Format();
-  lpFormat.assign(stored.begin(), stored.end());
-  TALWaveFormatExtensible record{};
-  std::memcpy(&record, lpFormat.data(), std::min(lpFormat.size(), sizeof record));
+  TakeStream(std::move(opened));
+}
 
-  if (IsStoredPcm(record, lpFormat.size())) {
-    FWaveFormat = PcmFramesFormat(record);
-    FLength = info.dwLength;
+TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText) {
+  const char* const name = FFileName.c_str();
+  if (const TResult result = OpenAviFile(FFileName, opened.file); result != kOk) {
+    errorText = Format("Can't open file : %s .", name);
+    return result;
+  }
+  const std::string streamError = Format("Can't open stream : %s .", name);
+  if (const TResult result = opened.file->GetStream(TStreamKind::kAudio, 0, opened.audio);
+      result != kOk) {
+    errorText = streamError;
+    return result;
+  }
+  const wavefile::TStreamInfo info = opened.audio->Info();
+  const auto stored = opened.audio->Format();
+  opened.storedFormat.assign(stored.begin(), stored.end());
+  TALWaveFormatExtensible record{};
+  std::memcpy(&record, opened.storedFormat.data(),
+              std::min(opened.storedFormat.size(), sizeof record));
+  // Converted or not, the frames keep the file's channels and rate.
+  if (const std::string why = WhyNotCarried(record); !why.empty()) {
+    errorText = Format("Can't open stream : %s (%s) .", name, why.c_str());
+    return wavefile::kErrUnsupported;
+  }
+  if (IsStoredPcm(record, opened.storedFormat.size())) {
+    opened.framesFormat = PcmFramesFormat(record);
+    opened.length = info.dwLength;
   } else {
     // Data that cannot be converted is not played: played as stored it would be noise.
-    if (const TResult result = wavefile::TPcm16Converter::Open(lpFormat, FConverter);
+    if (const TResult result =
+            wavefile::TPcm16Converter::Open(opened.storedFormat, opened.converter);
         result != kOk) {
-      CloseFile();
-      DoError(Format("Can't open stream : %s .", FFileName.c_str()), result);
-      return;
+      errorText = streamError;
+      return result;
     }
-    FWaveFormat = MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
-                                 DefaultChannelMask(record.nChannels));
-    FLength =
+    opened.framesFormat =
+        MakeWaveFormat(record.nSamplesPerSec, kTargetBits, record.nChannels,
+                       FramesChannelMask(DefaultChannelMask(record.nChannels), record.nChannels));
+    opened.length =
         ScaleCount(info.dwLength, std::int64_t{record.nSamplesPerSec} * info.dwScale, info.dwRate);
   }
-  FStreamScale = info.dwScale;
-  FStreamRate = info.dwRate;
+  opened.start = info.dwStart;
+  opened.scale = info.dwScale;
+  opened.rate = info.dwRate;
+  opened.file->GetStream(TStreamKind::kText, 0, opened.text);  // none leaves it empty
+  return kOk;
+}
+
+void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
+  FAVIFile = std::move(opened.file);
+  FAudioStream = std::move(opened.audio);
+  FTextStream = std::move(opened.text);
+  lpFormat = std::move(opened.storedFormat);
+  FConverter = std::move(opened.converter);
+  FWaveFormat = opened.framesFormat;
+  FLength = opened.length;
+  FAudioStart = opened.start;
+  FStreamScale = opened.scale;
+  FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
-  FAVIFile->GetStream(TStreamKind::kText, 0, FTextStream);  // none leaves it empty
-  FAudioStart = info.dwStart;
   FOpened = true;
   ++FStreamId;
 }
@@ -152,11 +193,7 @@ std::int32_t TALWavePlayer::FrameDelayFor(std::int32_t bufferSize) const {
   return delay == 0 ? kDefaultFrameDelay : delay;
 }
 
-void TALWavePlayer::StartPlaying(bool restartStream) {
-  const runtime::LockSection section = FLock->WriteLock();
-  if (!section || FFileName.empty()) return;
-  OpenFile();
-  if (!FOpened) return;  // a failure that a handler took: nothing to play
+void TALWavePlayer::BeginPlay() {
   if (FPlaySegment.Enabled()) {
     // Not before the file's start, also for an empty file.
     FStartSample = std::max<std::int64_t>(0, std::min(FPlaySegment.StartSample(), FLength - 1));
@@ -168,16 +205,60 @@ void TALWavePlayer::StartPlaying(bool restartStream) {
   FSample = FStartSample;
   FFirstBuffer = true;
   ResetPosition();
-  if (restartStream || !FRunning) {
-    OutputPin().Notify(Make<TOWStartWaveOperation>(&FWaveFormat, FPaused));
-  }
-  if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
+  // Before any delivery gives the lock up: a frame made meanwhile reads ahead in this file's
+  // format.
   FInternalBuffer = Make<TALAudioBuffer>(FWaveFormat, static_cast<std::uint32_t>(FBufferSize));
+}
+
+void TALWavePlayer::StartPlaying(bool restartStream) {
+  const runtime::LockSection section = FLock->WriteLock();
+  if (!section) return;
+  // A stream still running from the file before (a new file without restart)
+  // ends when this start opens no file, also when its failure is raised.
+  try {
+    if (!FFileName.empty()) OpenFile();
+  } catch (...) {
+    EndStream();
+    throw;
+  }
+  if (!FOpened) {  // no name, or a failure that a handler took: nothing to play
+    EndStream();
+    return;
+  }
+  BeginPlay();
+  AnnounceFormat(restartStream);
+  if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
   ElectPump(FFrameDelay);
   if (FFrameDelay == 0) FFrameDelay = kDefaultFrameDelay;
   if (!FPaused) CreateTimer();
   FRunning = true;
   NotifyClockNeeded(true);
+}
+
+void TALWavePlayer::StartOver() {
+  if (!FAVIFile || !FAVIFile->Changed()) {
+    TALCommonPlayer::StartOver();
+    return;
+  }
+  // Rewritten in place, the file would be read on in the format it was opened with.
+  TOpenedStream opened;
+  std::string error;
+  if (const TResult result = OpenStream(opened, error); result != kOk) {
+    // Raised on the user-interface thread, not on this one; no frame of the
+    // old reading is made before.
+    FEndQueued = true;
+    RunForStream(FStreamId, true, [this, error, result] {
+      DoStop(true, true, true);
+      DoError(error, result);
+    });
+    return;
+  }
+  CloseFile();
+  TakeStream(std::move(opened));
+  // The clock generator takes the new pace after this tick (UpdateFrameInterval).
+  FFrameDelay = FrameDelayFor(FBufferSize);
+  BeginPlay();
+  AnnounceFormat(false);
 }
 
 void TALWavePlayer::ResetPosition() {

@@ -5,12 +5,16 @@
 // rate (wavefile/AudioConverter.h). A text stream of the file, when there is
 // one, gives caption text per frame through OnCaptionText, raised on the
 // thread that makes the frame (the player's clock thread). A file that cannot
-// be opened, has no audio stream or whose data cannot be converted is
-// reported through OnError, and raised as ESLException "%s - %u - %x" unless
-// a handler sets Handled; the file stays closed and no stream starts. A file
-// that ends before its header says (cut short, or still being written) plays
-// the whole frames it holds and then ends as at the end of its data; a read
-// that fails is tried again with the next frame.
+// be opened, has no audio stream, whose data cannot be converted or whose
+// format the chain cannot carry (ALStreamLimits.h) is reported through
+// OnError, and raised as ESLException "%s - %u - %x" unless a handler sets
+// Handled; the file stays closed and no stream starts. A file that ends
+// before its header says (cut short, or still being written) plays the whole
+// frames it holds and then ends as at the end of its data; a read that fails
+// is tried again with the next frame. With Loop, a file written to since it
+// was opened is opened again where play starts over, and plays in its own
+// format; one that cannot be opened then stops the player, with its error
+// raised on the user-interface thread.
 //
 // Buffers, in processing order (under the component lock, on the thread that
 // makes the frame):
@@ -55,9 +59,32 @@ class TALWavePlayer : public TALCommonPlayer {
   void ResetPosition() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
   void AfterFrame() override;
+  void StartOver() override;
   std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
 
  private:
+  // A file's streams and what they tell, read by OpenStream; TakeStream makes
+  // them the player's FAVIFile, FAudioStream, … in turn.
+  struct TOpenedStream {
+    IPtr<wavefile::IAviFile> file;
+    IPtr<wavefile::IAviStream> audio;
+    IPtr<wavefile::IAviStream> text;
+    std::vector<std::uint8_t> storedFormat;
+    std::unique_ptr<wavefile::TPcm16Converter> converter;
+    TALWaveFormatExtensible framesFormat{};
+    std::int64_t length = 0;
+    std::uint32_t start = 0;
+    std::uint32_t scale = 0;
+    std::uint32_t rate = 0;
+  };
+
+  // Opens FileName into `opened`, leaving the player as it is; on failure
+  // answers the error's code with its text in `errorText`.
+  wavefile::TResult OpenStream(TOpenedStream& opened, std::string& errorText);
+  // Makes `opened` the open file.
+  void TakeStream(TOpenedStream&& opened);
+  // The play range of the open file, play from its start, the read-ahead buffer.
+  void BeginPlay();
   // Milliseconds per frame of `bufferSize` samples as the stream's rates give
   // them (0 for a short frame of a fast stream).
   std::int32_t StreamFrameDelay(std::int32_t bufferSize) const;

@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <mutex>
 #include <set>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "EngineTesting.h"
 #include "audio/ALWavePlayer.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
-#include "spectrum/ALSpectrum.h"
 
 namespace vx {
 namespace {
@@ -30,13 +25,7 @@ constexpr double kTone = 1033.59375;
 class AudioChain : public testing::Test {
  protected:
   AudioChain() {
-    spectrum->SetSynchronize(false);  // the results on the mixer's clock thread
-    spectrum->SetOnFrequencyResult([this](TALSpectrum&, int channel, double frequency, double) {
-      if (channel != 0) return;
-      const std::lock_guard guard(mutex);
-      frequencies.push_back(frequency);
-    });
-    mixer->OutputPin().Connect(spectrum->InputPin());
+    mixer->OutputPin().Connect(dominant.InputPin());
     mixer->AddChannel();  // the capture device's channel, unused here
     player->OutputPin().Connect(mixer->AddChannel().InputPin());
     noise.Output().Connect(mixer->AddChannel().InputPin());
@@ -47,26 +36,14 @@ class AudioChain : public testing::Test {
     mixer->Channels()[1].SetCoefficient(file);
     mixer->Channels()[2].SetCoefficient(white);
   }
-  // Lets `ms` milliseconds pass, giving the clock threads time to serve each.
-  void Run(int ms) {
-    for (int i = 0; i < ms; ++i) {
-      timer.Advance(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      executor.Drain();
-    }
-  }
+  void Run(int ms) { testing_engine::RunClocks(timer, executor, ms); }
   // The dominant frequencies of channel 0 since the last call.
-  std::vector<double> Take() {
-    const std::lock_guard guard(mutex);
-    return std::exchange(frequencies, {});
-  }
+  std::vector<double> Take() { return dominant.Take(); }
 
   runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
   timer::ManualTimerSource timer;
   testing_support::ScratchFolder folder;
-  std::mutex mutex;
-  std::vector<double> frequencies;  // under mutex
-  runtime::ComponentPtr<TALSpectrum> spectrum{runtime::NewComponent<TALSpectrum>(nullptr)};
+  testing_engine::DominantFrequencies dominant;
   runtime::ComponentPtr<TALAudioMixer> mixer = MainMixer();
   runtime::ComponentPtr<TALWavePlayer> player{runtime::NewComponent<TALWavePlayer>(nullptr)};
   NoisePath noise;

@@ -4,12 +4,11 @@
 // device's notices are handled on the component's own wave thread, so what
 // follows a completion is waited for.
 
-#include "audio/ALAudioIn.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DeviceTesting.h"
+#include "audio/ALAudioIn.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vx {
@@ -205,6 +204,32 @@ TEST_F(AudioIn, AFailedOpenStopsTheAnnouncedStreamAndLeavesNothingOpen) {
   EXPECT_EQ(Calls(*wave), OpenedAndQueued());
   EXPECT_TRUE(audioIn->Enabled());
   EXPECT_EQ(reports.Errors().size(), 1u);
+}
+
+// A rate that the mixer cannot take is refused before anything is announced
+// downstream or opened; the rates at the limits start.
+TEST_F(AudioIn, ARateTheChainCannotCarryIsRefusedAtTheStart) {
+  for (const std::uint32_t rate : {0u, 999u, 384001u, 10000000u}) {
+    audioIn->AudioFormat().SetSampleRate(rate);
+    audioIn->SetEnabled(true);
+    EXPECT_FALSE(audioIn->Enabled()) << rate;
+  }
+  EXPECT_EQ(
+      reports.Errors(),
+      (Names{"Can't open audio device (sample rate 0 Hz; supported 1000 to 384000 Hz). 32",
+             "Can't open audio device (sample rate 999 Hz; supported 1000 to 384000 Hz). 32",
+             "Can't open audio device (sample rate 384001 Hz; supported 1000 to 384000 Hz). 32",
+             "Can't open audio device (sample rate 10000000 Hz; supported 1000 to 384000 Hz). "
+             "32"}));
+  EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
+  EXPECT_EQ(sink.Names(), Times(4, "TOWPumpRequestOperation"));
+  for (const std::uint32_t rate : {1000u, 384000u}) {
+    audioIn->AudioFormat().SetSampleRate(rate);
+    audioIn->SetEnabled(true);
+    EXPECT_TRUE(audioIn->Enabled()) << rate;
+    audioIn->Stop();
+  }
+  EXPECT_EQ(reports.Errors().size(), 4u);
 }
 
 TEST_F(AudioIn, AFailedStartIsReported) {

@@ -89,6 +89,12 @@ TEST_F(WavePlayer, PlaysPcmAsStoredWithTheFramesFormat) {
        ExtensibleRecord({.channels = 4, .rate = 96000, .bits = 32}, 24, 0x33), 16, 32, 24, 4, 0x33},
       {"extensible 16-bit with a short mask", ExtensibleRecord({.channels = 3}, 16, 0x1), 6, 16, 16,
        3, 0x1},
+      // Channels without speaker positions would be mixed as silence: they
+      // take the positions in order.
+      {"extensible 24 channels without speakers, as sox writes them",
+       ExtensibleRecord({.channels = 24}, 16, 0), 48, 16, 16, 24, 0x3FFFF},
+      {"plain 32 channels, whose default mask is empty", PlainRecord({.channels = 32}), 64, 16, 16,
+       32, 0x3FFFF},
   };
   player->SetBufferSize(100);
   unsigned seed = 7;
@@ -764,6 +770,7 @@ class CaptionedFile final : public TInterfacedObject, public virtual wavefile::I
     }
     return wav_->GetStream(kind, index, stream);
   }
+  bool Changed() const override { return wav_->Changed(); }
 
  private:
   class Captions final : public TInterfacedObject, public virtual wavefile::IAviStream {
@@ -847,6 +854,7 @@ class FailingReads final : public TInterfacedObject, public virtual wavefile::IA
     if (stream) stream = Make<Stream>(stream, failing_);
     return result;
   }
+  bool Changed() const override { return wav_->Changed(); }
 
  private:
   class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {

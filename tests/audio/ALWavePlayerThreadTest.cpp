@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -205,6 +207,48 @@ TEST_F(WavePlayerClock, AFileStartedAfterAnotherWasOpenedTakesItsOwnPace) {
       PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), RandomBytes(40 * 1024 * 2, 19)));
   paced->Start();
   EXPECT_EQ(paced->ClockInterval(), 1280000);
+}
+
+// A file that follows another while the stream runs on is paced by its own
+// rate from the next tick: a new file without RestartOnNewFile, and a looping
+// file rewritten in place, which is opened anew where play starts over.
+TEST_F(WavePlayerClock, AFileThatFollowsWhileTheStreamRunsOnTakesItsOwnPace) {
+  struct Case {
+    const char* name;
+    std::function<void(TALWavePlayer& player, const std::string& path, const Bytes& file)> follow;
+  };
+  const Case cases[] = {
+      {"a new file without restart",
+       [this](TALWavePlayer& player, const std::string&, const Bytes& file) {
+         player.SetRestartOnNewFile(false);
+         player.SetFileName(folder.Write("b.wav", file));
+       }},
+      {"the looping file rewritten in place",
+       [this](TALWavePlayer& player, const std::string& path, const Bytes& file) {
+         player.SetLoop(true);
+         folder.Write(std::filesystem::path(path).filename().string(), file);
+       }},
+  };
+  const Bytes slower = testing_support::RiffWriter()
+                           .Chunk("fmt ", PlainRecord({.channels = 1, .rate = 8000}))
+                           .Chunk("data", RandomBytes(40 * 1024 * 2, 19))
+                           .File();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
+    paced->OutputPin().Connect(sink.Pin());
+    // One frame long: the first tick plays it and starts over.
+    const std::string path = PcmFile("a.wav", PlainRecord({}), RandomBytes(1024 * 4, 18));
+    paced->SetFileName(path);
+    paced->Start();
+    ASSERT_EQ(paced->ClockInterval(), 230000);
+    c.follow(*paced, path, slower);
+    const std::size_t frames = sink.FrameCount();
+    source.Advance(24);  // the tick due at 24 ms
+    ASSERT_TRUE(sink.WaitForFrames(frames + 1));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return paced->ClockInterval() == 1280000; }));
+    paced->Stop();
+  }
 }
 
 // Externally clocked, the player runs no clock of its own: each tick on its

@@ -2,7 +2,8 @@
 // What the tests of the whole audio engine share: a watchdog that fails a test
 // that hangs, the noise path of the main window (white noise feeding both
 // inputs of a real-to-audio converter), a mixer with the main window's output
-// format, and a PCM tone file.
+// format, the dominant frequencies of its output, the manual clocks run by
+// the millisecond, and a PCM tone file.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/ALAudioMixer.h"
 #include "audio/ALRealToAudio.h"
 #include "audio/SLRandomGen.h"
+#include "platform/runtime/MainThread.h"
+#include "platform/timer/ManualTimerSource.h"
+#include "spectrum/ALSpectrum.h"
 #include "support/WaveFileWriter.h"
 
 namespace vx::testing_engine {
@@ -81,6 +87,43 @@ struct NoisePath {
   runtime::ComponentPtr<TSLRandomGen> noise{runtime::NewComponent<TSLRandomGen>(nullptr)};
   runtime::ComponentPtr<TALRealToAudio> converter{runtime::NewComponent<TALRealToAudio>(nullptr)};
 };
+
+// A spectrum whose input takes a mixer's output, keeping the dominant
+// frequency of each frame of channel 0 as the delivering thread (the mixer's
+// clock thread) makes it.
+class DominantFrequencies {
+ public:
+  DominantFrequencies() {
+    spectrum_->SetSynchronize(false);
+    spectrum_->SetOnFrequencyResult([this](TALSpectrum&, int channel, double frequency, double) {
+      if (channel != 0) return;
+      const std::lock_guard guard(mutex_);
+      frequencies_.push_back(frequency);
+    });
+  }
+  TALOWAudioSinkPin& InputPin() { return spectrum_->InputPin(); }
+  // Those since the last call.
+  std::vector<double> Take() {
+    const std::lock_guard guard(mutex_);
+    return std::exchange(frequencies_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<double> frequencies_;  // under mutex_
+  runtime::ComponentPtr<TALSpectrum> spectrum_{runtime::NewComponent<TALSpectrum>(nullptr)};
+};
+
+// Lets `ms` milliseconds of `timer` pass, giving the clock threads time to
+// serve each, and runs what they queued for the user-interface thread.
+inline void RunClocks(timer::ManualTimerSource& timer, runtime::ManualMainThreadExecutor& executor,
+                      int ms) {
+  for (int i = 0; i < ms; ++i) {
+    timer.Advance(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    executor.Drain();
+  }
+}
 
 // A mixer that counts its passes (each output buffer made or tried).
 class TCountingMixer : public TALAudioMixer {

@@ -59,6 +59,12 @@ class IAviFile : public virtual IInterface {
  public:
   // The `index`-th stream of `kind`; kErrNoData when there is none.
   virtual TResult GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) = 0;
+  // Whether the file opened has been written to since: its size, its
+  // modification time or its format record differ. Its streams go on reading
+  // it in the format they were opened with; only opening it again reads the
+  // new one. A file saved over or removed under its name is another file:
+  // the one opened stays as it was.
+  virtual bool Changed() const = 0;
 };
 
 // Opens the WAV file `path` for reading and checks its chunks and its format

@@ -72,7 +72,7 @@ TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return kErrFileOpen;
   std::unique_ptr<TRiffFile> opened(new TRiffFile(descriptor));
-  struct stat status {};
+  struct stat& status = opened->opened_;
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return kErrFileOpen;
   const auto fileSize = static_cast<std::uint64_t>(status.st_size);
   if (fileSize < kFormHeaderBytes) return kErrBadFormat;
@@ -107,6 +107,13 @@ TResult TRiffFile::Read(const TRiffChunk& chunk, std::uint64_t offset, void* tar
   got = 0;
   if (offset > chunk.size || bytes > chunk.size - offset) return kErrBadParam;
   return ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
+}
+
+bool TRiffFile::Changed() const {
+  struct stat now {};
+  if (::fstat(descriptor_, &now) != 0) return true;
+  return now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
 }
 
 TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,

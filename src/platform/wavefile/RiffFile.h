@@ -11,6 +11,8 @@
 // sizes say. So the form ends at the file's end at the latest, and a chunk
 // that runs past the form's end is its last and ends there too.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,6 +58,10 @@ class TRiffFile {
   // payload, kErrFileRead when reading fails.
   TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target, std::size_t bytes,
                std::size_t& got) const;
+  // Whether the file opened has been written to since: its size or its
+  // modification time differ (or it can no longer be asked). A file saved
+  // over or removed under its name is another file: this one stays as it was.
+  bool Changed() const;
 
  private:
   explicit TRiffFile(int descriptor) : descriptor_(descriptor) {}
@@ -63,6 +69,7 @@ class TRiffFile {
   TResult Walk(std::uint64_t formEnd, bool cutByFileEnd, std::span<const std::uint32_t> wanted);
 
   const int descriptor_;
+  struct stat opened_ {};          // the file's status at the open
   std::vector<TRiffChunk> found_;  // the first chunk of each wanted id present
 };
 

@@ -17,11 +17,16 @@ constexpr std::uint32_t kMaxFormatBytes = kPlainRecordBytes + 0xFFFF;
 
 class TWaveFile final : public TInterfacedObject, public virtual IAviFile {
  public:
-  TWaveFile(std::unique_ptr<TRiffFile> riff, TStoredFormat format, bool hasAudio,
-            const TRiffChunk& data)
-      : riff_(std::move(riff)), format_(std::move(format)), hasAudio_(hasAudio), data_(data) {}
+  TWaveFile(std::unique_ptr<TRiffFile> riff, TStoredFormat format,
+            std::vector<std::uint8_t> formatPayload, bool hasAudio, const TRiffChunk& data)
+      : riff_(std::move(riff)),
+        format_(std::move(format)),
+        formatPayload_(std::move(formatPayload)),
+        hasAudio_(hasAudio),
+        data_(data) {}
 
   TResult GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) override;
+  bool Changed() const override;
 
   const TRiffFile& Riff() const { return *riff_; }
   const TStoredFormat& Format() const { return format_; }
@@ -30,7 +35,8 @@ class TWaveFile final : public TInterfacedObject, public virtual IAviFile {
  private:
   const std::unique_ptr<TRiffFile> riff_;
   const TStoredFormat format_;
-  const bool hasAudio_;  // both chunks are there
+  const std::vector<std::uint8_t> formatPayload_;  // the "fmt " chunk as read at the open
+  const bool hasAudio_;                            // both chunks are there
   const TRiffChunk data_;
 };
 
@@ -52,6 +58,18 @@ TResult TWaveFile::GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStre
   if (kind != TStreamKind::kAudio || index != 0 || !hasAudio_) return kErrNoData;
   stream = Make<TWaveAudioStream>(IPtr<TWaveFile>(this));
   return kOk;
+}
+
+// A tool that keeps the times of what it copies may rewrite a file with one
+// of the same size: its format record is read again as well.
+bool TWaveFile::Changed() const {
+  if (riff_->Changed()) return true;
+  TRiffChunk chunk{};
+  if (!riff_->Find(FourCC("fmt "), chunk)) return false;
+  std::vector<std::uint8_t> now(formatPayload_.size());
+  std::size_t got = 0;
+  return riff_->Read(chunk, 0, now.data(), now.size(), got) != kOk || got < now.size() ||
+         now != formatPayload_;
 }
 
 TStreamInfo TWaveAudioStream::Info() const {
@@ -119,8 +137,9 @@ TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
   const bool hasFormat = riff->Find(FourCC("fmt "), formatChunk);
   const bool hasData = riff->Find(FourCC("data"), data);
   TStoredFormat format;
+  std::vector<std::uint8_t> payload;
   if (hasFormat) {
-    std::vector<std::uint8_t> payload(std::min(formatChunk.size, kMaxFormatBytes));
+    payload.resize(std::min(formatChunk.size, kMaxFormatBytes));
     std::size_t got = 0;
     if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size(), got);
         result != kOk) {
@@ -129,7 +148,8 @@ TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
     if (got < payload.size()) return kErrFileRead;
     if (const TResult result = ReadStoredFormat(payload, format); result != kOk) return result;
   }
-  file = Make<TWaveFile>(std::move(riff), std::move(format), hasFormat && hasData, data);
+  file = Make<TWaveFile>(std::move(riff), std::move(format), std::move(payload),
+                         hasFormat && hasData, data);
   return kOk;
 }
 

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -374,6 +378,59 @@ TEST(AviStream, AFileSavedOverWhileOpenIsReadOnAsOpened) {
   EXPECT_EQ(stream->Info().dwRate, 44100u * 4);
   EXPECT_EQ(stream->Format()[2], 2);  // nChannels
   EXPECT_EQ(ReadAll(*stream), data);
+}
+
+// A file written to since it was opened has changed; one saved over or
+// removed under its name has not: what was opened is the old file, which
+// stays as it was.
+TEST(AviFile, AFileWrittenToSinceItWasOpenedHasChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder& folder, const std::string& path)> after;
+    bool changed;
+  };
+  const Bytes other = PcmFile(PlainRecord({.channels = 1, .rate = 48000}), RandomBytes(600, 8));
+  const Bytes sameSize = PcmFile(PlainRecord({.channels = 1, .rate = 48000}));
+  const Case cases[] = {
+      {"left alone", [](const ScratchFolder&, const std::string&) {}, false},
+      {"rewritten in place",
+       [&](const ScratchFolder& folder, const std::string&) { folder.Write("a.wav", other); },
+       true},
+      {"its modification time set back, as a tool that keeps times does",
+       [](const ScratchFolder&, const std::string& path) {
+         struct stat status {};
+         ASSERT_EQ(::stat(path.c_str(), &status), 0);
+         const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec - 1, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       true},
+      {"rewritten in place with a file of its size, its modification time kept",
+       [&](const ScratchFolder& folder, const std::string& path) {
+         struct stat status {};
+         ASSERT_EQ(::stat(path.c_str(), &status), 0);
+         ASSERT_EQ(sameSize.size(), static_cast<std::size_t>(status.st_size));
+         folder.Write("a.wav", sameSize);
+         const timespec times[2] = {status.st_atim, status.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       true},
+      {"saved over",
+       [&](const ScratchFolder& folder, const std::string& path) {
+         std::filesystem::rename(folder.Write("new.wav", other), path);
+       },
+       false},
+      {"removed", [](const ScratchFolder&, const std::string& path) { std::remove(path.c_str()); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder folder;
+    const std::string path = folder.Write("a.wav", PcmFile(PlainRecord(kStereo16)));
+    IPtr<IAviFile> file;
+    ASSERT_EQ(AviFileOpen(path, file), kOk);
+    c.after(folder, path);
+    EXPECT_EQ(file->Changed(), c.changed);
+  }
 }
 
 TEST(AviFileOpen, AFileOfManySmallChunksOpens) {
