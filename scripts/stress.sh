@@ -6,7 +6,8 @@
 #
 # (defaults: 600 s, virtual, tsan). The program prints what it found and ends
 # with a non-zero status on a sanitizer report, an operation of 10 s or more,
-# a failed health check or a window that did not close on the first request.
+# a failed health check, a component thread that ended ("The thread … gave
+# up") or a window that did not close on the first request.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

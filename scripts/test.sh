@@ -34,13 +34,15 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)
 # The main window under random user and component operations from several
 # threads (tests/stress), 30 s on the virtual devices and 30 s on ALSA's
 # plugins. A sanitizer report, an operation of 10 s or more, a failed health
-# check or a window that does not close on the first request fails the script
-# (the program's whole output is shown then); operations over 1 s are listed.
+# check, a component thread that ended ("The thread … gave up") or a window
+# that does not close on the first request fails the script (the program's
+# whole output is shown then); operations over 1 s and the diagnostic lines by
+# kind are listed.
 for backend in virtual alsa; do
   log=build/tsan/stress-$backend.log
   echo "stress: 30 s on the $backend devices"
   if ! "${no_aslr[@]}" build/tsan/tests/vx_stress --seconds 30 --backend "$backend" >"$log" 2>&1 ||
-    grep -q -E 'Sanitizer|runtime error' "$log"; then
+    grep -q -E 'Sanitizer|runtime error|The thread .* gave up: ' "$log"; then
     cat "$log"
     exit 1
   fi

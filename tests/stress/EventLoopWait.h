@@ -17,15 +17,23 @@ inline void RunEventsFor(std::chrono::milliseconds time) {
   loop.exec();
 }
 
-// True once `condition` holds; false when it still does not after `limit`.
+// True once `condition` holds; false when it still does not once `passed`
+// says that the time allowed is over.
 inline bool RunEventsUntil(const std::function<bool()>& condition,
-                           std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+                           const std::function<bool()>& passed) {
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (passed()) return false;
     RunEventsFor(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// The same with `limit` of the steady clock.
+inline bool RunEventsUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  return RunEventsUntil(condition,
+                        [deadline] { return std::chrono::steady_clock::now() > deadline; });
 }
 
 }  // namespace vx::stress

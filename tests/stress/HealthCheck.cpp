@@ -49,6 +49,15 @@ double Seconds(Clock::duration time) {
   return std::chrono::duration<double>(time).count();
 }
 
+// What a check that took `seconds` longer than its running time says of it.
+std::string StoodStill(double seconds) {
+  if (seconds < 0.05) return {};
+  char text[80];
+  std::snprintf(text, sizeof text, ", %.1f s of it with the process stood still for stack dumps",
+                seconds);
+  return text;
+}
+
 }  // namespace
 
 MixedBuffers::MixedBuffers(TALAudioMixer& mixer)
@@ -82,6 +91,7 @@ HealthCheck::HealthCheck(TfmMain& form, const ScratchFiles& files, ExtraComponen
 
 bool HealthCheck::Run(int number) {
   const auto started = Clock::now();
+  const std::int64_t runningAtStart = log_.RunningTime();
   std::string failures;
   Step("check.restore-settings", [this] { RestoreSettings(); });
   Step("check.run-capture", [this] {
@@ -97,13 +107,16 @@ bool HealthCheck::Run(int number) {
   double toneSeconds = 0;
   failures += PlayTone(toneSeconds);
 
+  const double took = Seconds(Clock::now() - started);
+  const std::string stood =
+      StoodStill(took - Seconds(std::chrono::nanoseconds(log_.RunningTime() - runningAtStart)));
   if (failures.empty()) {
     std::printf(
-        "health check %d: passed (the tone shown %.1f s after Start; the check took %.1f s)\n",
-        number, toneSeconds, Seconds(Clock::now() - started));
+        "health check %d: passed (the tone shown %.1f s after Start; the check took %.1f s%s)\n",
+        number, toneSeconds, took, stood.c_str());
   } else {
-    std::printf("health check %d: FAILED\n%s  state:\n%s", number, failures.c_str(),
-                DescribeState().c_str());
+    std::printf("health check %d: FAILED (it took %.1f s%s)\n%s  state:\n%s", number, took,
+                stood.c_str(), failures.c_str(), DescribeState().c_str());
   }
   std::fflush(stdout);
   return failures.empty();
@@ -162,11 +175,17 @@ void HealthCheck::ChooseToneFile() {
   form_.edAudioFileName->SetFileName(QString::fromStdString(files_.TonePath()));
 }
 
+bool HealthCheck::Await(const std::function<bool()>& condition, std::chrono::seconds limit,
+                        double* seconds) const {
+  const RunningDeadline deadline(log_, limit);
+  const bool met = RunEventsUntil(condition, [&deadline] { return deadline.Passed(); });
+  if (seconds != nullptr) *seconds = Seconds(deadline.Taken());
+  return met;
+}
+
 std::string HealthCheck::AwaitFlow(const std::string& when) {
   const std::int64_t before = mixed_.Count();
-  if (RunEventsUntil([&] { return mixed_.Count() >= before + kFlowBuffers; }, kFlowLimit)) {
-    return {};
-  }
+  if (Await([&] { return mixed_.Count() >= before + kFlowBuffers; }, kFlowLimit)) return {};
   return "  the mixer delivered " + std::to_string(mixed_.Count() - before) + " buffers in " +
          std::to_string(kFlowLimit.count()) + " s " + when + "\n";
 }
@@ -175,8 +194,7 @@ std::string HealthCheck::PlayTone(double& seconds) {
   std::string failures;
   // The restarted chain's results reach the label at its next refresh: the
   // tone played before the check may be the newest for that long.
-  const bool toneGone =
-      RunEventsUntil([&] { return form_.lblFreq->Caption() != kToneCaption; }, kFlowLimit);
+  const bool toneGone = Await([&] { return form_.lblFreq->Caption() != kToneCaption; }, kFlowLimit);
   const QString before = form_.lblFreq->Caption();
   if (!toneGone) failures += "  the label kept showing the tone with the player stopped\n";
   QPushButton& start = *form_.btnAudioFileStart;
@@ -187,15 +205,13 @@ std::string HealthCheck::PlayTone(double& seconds) {
            ")\n";
   }
   Step("check.press-start", [&start] { Click(start); });
-  const auto pressed = Clock::now();
   const std::int64_t mixedAtStart = mixed_.Count();
-  const bool shown = RunEventsUntil(
+  const bool shown = Await(
       [&] {
         return form_.lblFreq->Caption() == kToneCaption &&
                mixed_.Count() >= mixedAtStart + kFlowBuffers;
       },
-      kToneLimit);
-  seconds = Seconds(Clock::now() - pressed);
+      kToneLimit, &seconds);
   if (!shown) {
     failures += "  the label read \"" + form_.lblFreq->Caption().toStdString() + "\" " +
                 std::to_string(kToneLimit.count()) + " s after Start (before Start: \"" +

@@ -14,12 +14,15 @@
 // What failed is printed with the state of the window and the mixer.
 //
 // The mixer's deliveries are counted by one more sink on its output, linked
-// for the check's lifetime.
+// for the check's lifetime. Its time limits count the log's running time: a
+// stack dump of the watchdog stands the whole process, the chain with it,
+// still, and that time is no fault of the chain.
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,12 @@ class HealthCheck {
   // Each step an operation of its own: one that fails leaves the others to run.
   void RestartChain();
   void ChooseToneFile();
+  // True once `condition` holds, false when it still does not after `limit`
+  // of the log's running time: a stack dump that stood the process still
+  // inside the window does not count (OperationLog.h). `seconds`, if given,
+  // gets the running time the wait took.
+  bool Await(const std::function<bool()>& condition, std::chrono::seconds limit,
+             double* seconds = nullptr) const;
   // Empty when the mixer delivered kFlowBuffers within kFlowLimit, else what failed.
   std::string AwaitFlow(const std::string& when);
   std::string PlayTone(double& seconds);

@@ -6,7 +6,7 @@
 
 namespace vx::stress {
 
-std::int64_t OperationLog::Now() {
+std::int64_t OperationLog::SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
 }
@@ -52,19 +52,19 @@ std::int64_t OperationLog::StoppedTime() const {
     if (version % 2 != 0) continue;
     const std::int64_t stopped = stopped_.load();
     const std::int64_t began = stop_began_.load();
-    if (stop_version_.load() == version) return stopped + (began != 0 ? Now() - began : 0);
+    if (stop_version_.load() == version) return stopped + (began != 0 ? now_() - began : 0);
   }
 }
 
 void OperationLog::StopBegins() {
   ++stop_version_;
-  stop_began_ = Now();
+  stop_began_ = now_();
   ++stop_version_;
 }
 
 void OperationLog::StopEnds() {
   ++stop_version_;
-  stopped_ += Now() - stop_began_.load();
+  stopped_ += now_() - stop_began_.load();
   stop_began_ = 0;
   ++stop_version_;
 }

@@ -36,6 +36,12 @@ class OperationLog {
   static constexpr std::chrono::milliseconds kSlow{1000};
   static constexpr std::chrono::milliseconds kFailing{10000};
 
+  // Nanoseconds from a fixed start; the steady clock unless a test drives it.
+  using TimeSource = std::function<std::int64_t()>;
+  static std::int64_t SteadyNow();
+
+  explicit OperationLog(TimeSource now = SteadyNow) : now_(std::move(now)) {}
+
   struct SlowOperation {
     std::string name;
     std::string thread;
@@ -77,7 +83,7 @@ class OperationLog {
   void StopBegins();
   void StopEnds();
   // Nanoseconds in which the process did not stand still, from a fixed start.
-  std::int64_t RunningTime() const { return Now() - StoppedTime(); }
+  std::int64_t RunningTime() const { return now_() - StoppedTime(); }
   // Something of `slot`'s thread that was no operation of its own (work
   // queued for the user-interface thread) took `took`.
   void AddSlow(Slot& slot, const char* name, std::chrono::nanoseconds took, std::string stacks);
@@ -95,16 +101,35 @@ class OperationLog {
   bool AnyFailingOperation();
 
  private:
-  static std::int64_t Now();
   std::int64_t StoppedTime() const;
 
+  const TimeSource now_;    // fixed at construction; any thread calls it
   std::deque<Slot> slots_;  // grown only before the threads start
   // The stopped time, written by the watchdog only: a reader that sees the
   // version change (or odd: a write in progress) reads again.
   std::atomic<std::uint64_t> stop_version_{0};
   std::atomic<std::int64_t> stopped_{0};          // nanoseconds of the stops that ended
-  std::atomic<std::int64_t> stop_began_{0};       // Now() at the stop in progress; 0: none
+  std::atomic<std::int64_t> stop_began_{0};       // now_() at the stop in progress; 0: none
   std::map<std::string, std::uint64_t> reports_;  // the user-interface thread only
+};
+
+// A time limit counted in the log's running time: the time the process stood
+// still for a stack dump does not use it up, so a check never fails for a
+// wait that the program itself imposed on the chain.
+class RunningDeadline {
+ public:
+  RunningDeadline(const OperationLog& log, std::chrono::nanoseconds limit)
+      : log_(log), start_(log.RunningTime()), limit_(limit) {}
+
+  std::chrono::nanoseconds Taken() const {
+    return std::chrono::nanoseconds(log_.RunningTime() - start_);
+  }
+  bool Passed() const { return Taken() > limit_; }
+
+ private:
+  const OperationLog& log_;
+  const std::int64_t start_;
+  const std::chrono::nanoseconds limit_;
 };
 
 }  // namespace vx::stress

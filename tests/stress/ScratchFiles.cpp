@@ -1,11 +1,13 @@
 #include "stress/ScratchFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 #include <utility>
 
+#include "stress/Random.h"
 #include "stress/Tone.h"
 
 namespace vx::stress {
@@ -16,6 +18,8 @@ using testing_support::Bytes;
 
 // Long enough for a health check to hear it under a sanitizer.
 constexpr double kToneSeconds = 30;
+// The most data a file with an extreme header holds.
+constexpr std::size_t kExtremeBytes = 256 * 1024;
 
 // The bytes of a file libsndfile writes in `format` with the test signal.
 Bytes SndfileBytes(const std::string& scratch, int format, int channels, int rate, double seconds) {
@@ -38,6 +42,31 @@ Bytes PipeBytes() {
       .Chunk("fmt ", testing_support::PlainRecord({}))
       .ChunkSized("data", 0xFFFFFFFF, data)
       .File(0xFFFFFFFF);
+}
+
+// A plain PCM file whose header declares `rate`, `channels` and `bits`, as a
+// writer fills it in: the block size is the channels' bytes, cut to its 16
+// bits where they do not fit. Its data: whole frames of the test signal, a
+// few of them where a frame is large, at most kExtremeBytes.
+Bytes ExtremeBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+  const std::size_t frameBytes = std::size_t{channels} * (bits / 8u);
+  const std::size_t frames = std::max<std::size_t>(
+      2, std::min<std::size_t>(std::max<std::size_t>(rate / 2, 8), kExtremeBytes / frameBytes));
+  Bytes data;
+  data.reserve(frames * frameBytes);
+  for (const std::int16_t sample :
+       testing_support::TestSignal(static_cast<int>(frames), channels)) {
+    if (bits == 8) {  // unsigned, as WAV keeps 8 bits
+      data.push_back(static_cast<std::uint8_t>((sample >> 8) + 128));
+    } else {
+      testing_support::PutU16(data, static_cast<std::uint16_t>(sample));
+    }
+  }
+  return testing_support::RiffWriter()
+      .Chunk("fmt ",
+             testing_support::PlainRecord({.channels = channels, .rate = rate, .bits = bits}))
+      .Chunk("data", data)
+      .File();
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
@@ -65,28 +94,56 @@ ScratchFiles::ScratchFiles(const testing_support::ScratchFolder& folder) {
   tone_ = folder.File("tone.wav");
   testing_support::WriteFloatsWithSndfile(tone_, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kToneRate,
                                           StereoTone(kFileTone, kToneSeconds));
-  files_[tone_] = testing_support::ReadFileBytes(tone_);
-  files_[folder.File("mulaw-8k-mono.wav")] =
-      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000, 5);
-  files_[folder.File("ima-adpcm-22k.wav")] =
-      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050, 5);
-  files_[folder.File("float-48k.wav")] =
-      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 5);
-  files_[folder.File("pcm24-96k-mono.wav")] =
-      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, 3);
-  files_[folder.File("short.wav")] =
-      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.05);
-  files_[folder.File("pipe.wav")] = PipeBytes();
-  Bytes cut = files_[tone_];
+  files_[tone_] = {testing_support::ReadFileBytes(tone_), kToneRate, 2};
+  files_[folder.File("mulaw-8k-mono.wav")] = {
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000, 5), 8000, 1};
+  files_[folder.File("ima-adpcm-22k.wav")] = {
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050, 5), 22050, 2};
+  files_[folder.File("float-48k.wav")] = {
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 5), 48000, 2};
+  files_[folder.File("pcm24-96k-mono.wav")] = {
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, 3), 96000, 1};
+  files_[folder.File("short.wav")] = {
+      SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.05), 44100, 2};
+  files_[folder.File("pipe.wav")] = {PipeBytes(), kToneRate, 2};
+  Bytes cut = files_[tone_].bytes;
   cut.resize(cut.size() / 7 + 3);
-  files_[folder.File("cut.wav")] = cut;
-  files_[folder.File("not-a-wave.wav")] = Bytes(cut.begin() + 1000, cut.begin() + 5000);
-
-  for (const auto& [path, bytes] : files_) {
-    WriteBytes(path, bytes);
-    names_.push_back(path);
-  }
+  files_[folder.File("cut.wav")] = {cut, kToneRate, 2};
+  files_[folder.File("not-a-wave.wav")] = {Bytes(cut.begin() + 1000, cut.begin() + 5000), 0, 0};
+  for (const auto& [path, file] : files_) names_.push_back(path);
   names_.push_back(folder.File("missing.wav"));
+  AddExtremes(folder);
+
+  for (const auto& [path, file] : files_) WriteBytes(path, file.bytes);
+}
+
+void ScratchFiles::AddExtremes(const testing_support::ScratchFolder& folder) {
+  struct Header {
+    std::uint32_t rate;
+    std::uint16_t channels;
+  };
+  constexpr Header kHeaders[] = {{1, 1},
+                                 {7, 1},
+                                 {1000, 1},
+                                 {192000, 24},
+                                 {2400000, 1},
+                                 {10000000, 1},
+                                 {2000000000, 1},
+                                 {4294967295u, 1},
+                                 {kToneRate, 1000},
+                                 {kToneRate, 32767},
+                                 {kToneRate, 32768},
+                                 {kToneRate, 65535}};
+  for (const Header header : kHeaders) {
+    for (const std::uint16_t bits : {8, 16}) {
+      const std::string path =
+          folder.File("extreme-" + std::to_string(header.rate) + "hz-" +
+                      std::to_string(header.channels) + "ch-" + std::to_string(bits) + "bit.wav");
+      files_[path] = {ExtremeBytes(header.rate, header.channels, bits), header.rate,
+                      header.channels};
+      extremes_.push_back(path);
+    }
+  }
 }
 
 std::vector<std::string> ScratchFiles::Names() const {
@@ -94,7 +151,11 @@ std::vector<std::string> ScratchFiles::Names() const {
 }
 
 const std::string& ScratchFiles::AnyName(std::mt19937_64& random) const {
-  return names_[std::uniform_int_distribution<std::size_t>(0, names_.size() - 1)(random)];
+  return Pick(random, names_);
+}
+
+const std::string& ScratchFiles::AnyExtreme(std::mt19937_64& random) const {
+  return Pick(random, extremes_);
 }
 
 const std::string& ScratchFiles::AnyFile(std::mt19937_64& random) const {
@@ -104,7 +165,7 @@ const std::string& ScratchFiles::AnyFile(std::mt19937_64& random) const {
 }
 
 void ScratchFiles::RestoreTone() const {
-  WriteAndRename(tone_, files_.at(tone_), ThreadSuffix());
+  WriteAndRename(tone_, files_.at(tone_).bytes, ThreadSuffix());
 }
 
 void ScratchFiles::Truncate(std::mt19937_64& random) const {
@@ -118,7 +179,7 @@ void ScratchFiles::Truncate(std::mt19937_64& random) const {
 
 void ScratchFiles::Replace(std::mt19937_64& random) const {
   const std::string& path = AnyFile(random);
-  const Bytes& other = files_.at(AnyFile(random));
+  const Bytes& other = files_.at(AnyFile(random)).bytes;
   if (std::bernoulli_distribution(0.5)(random)) {
     WriteBytes(path, other);
   } else {
@@ -128,7 +189,20 @@ void ScratchFiles::Replace(std::mt19937_64& random) const {
 
 void ScratchFiles::Restore(std::mt19937_64& random) const {
   const std::string& path = AnyFile(random);
-  WriteAndRename(path, files_.at(path), ThreadSuffix());
+  WriteAndRename(path, files_.at(path).bytes, ThreadSuffix());
+}
+
+void ScratchFiles::RewriteInPlace(const std::string& path, std::mt19937_64& random) const {
+  const auto own = files_.find(path);
+  if (own == files_.end()) return;  // the missing name stays missing
+  std::vector<const File*> others;
+  for (const auto& [otherPath, other] : files_) {
+    if (other.rate != 0 &&
+        (other.rate != own->second.rate || other.channels != own->second.channels)) {
+      others.push_back(&other);
+    }
+  }
+  WriteBytes(path, Pick(random, others)->bytes);
 }
 
 }  // namespace vx::stress

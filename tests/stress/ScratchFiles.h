@@ -1,11 +1,13 @@
 #pragma once
 // The WAV files the players of a stress run play, in a scratch folder: the
-// tone of the health check (kFileTone, stereo 16-bit at 44100 Hz) and files of
+// tone of the health check (kFileTone, stereo 16-bit at 44100 Hz), files of
 // other kinds that real tools write (µ-law, ADPCM, float, 24-bit, a header
 // with the placeholder sizes of a file written through a pipe, a short one, a
-// cut one, one of bytes that are no WAV file), each written once by the
-// project's test writers and kept in memory, so that any file can be cut
-// short, replaced by another's bytes or restored while players read it.
+// cut one, one of bytes that are no WAV file), and plain PCM files with
+// extreme headers (rates from 1 Hz to 4,294,967,295 Hz, up to 65,535
+// channels, at 8 and 16 bits), each written once by the project's test
+// writers and kept in memory, so that any file can be cut short, replaced by
+// another's bytes or restored while players read it.
 //
 // Threads: any; the files' bytes are fixed at construction. Two threads that
 // write one file at once leave it with some mix of the two, which is one more
@@ -29,10 +31,12 @@ class ScratchFiles {
   explicit ScratchFiles(const testing_support::ScratchFolder& folder);
 
   const std::string& TonePath() const { return tone_; }
-  // Every file, and a name in the folder that no file has.
+  // Every file but the extreme ones, and a name in the folder that no file has.
   std::vector<std::string> Names() const;
   // A name of Names().
   const std::string& AnyName(std::mt19937_64& random) const;
+  // One of the files with extreme headers.
+  const std::string& AnyExtreme(std::mt19937_64& random) const;
 
   // The tone whole again, in one step (a new file renamed over the old).
   void RestoreTone() const;
@@ -43,12 +47,24 @@ class ScratchFiles {
   void Replace(std::mt19937_64& random) const;
   // A file with its own bytes again.
   void Restore(std::mt19937_64& random) const;
+  // The file at `path`, when it is one of them, rewritten in place (the same
+  // file, opened for writing and truncated, as `cp other.wav path` does) with
+  // the bytes of a file whose header declares another rate or channel count.
+  void RewriteInPlace(const std::string& path, std::mt19937_64& random) const;
 
  private:
-  const std::string& AnyFile(std::mt19937_64& random) const;
+  struct File {
+    testing_support::Bytes bytes;
+    std::uint32_t rate;      // as its header declares it; 0: no usable header
+    std::uint16_t channels;  // likewise
+  };
 
-  std::map<std::string, testing_support::Bytes> files_;  // by path; fixed
-  std::vector<std::string> names_;                       // the paths, and the missing one
+  const std::string& AnyFile(std::mt19937_64& random) const;
+  void AddExtremes(const testing_support::ScratchFolder& folder);
+
+  std::map<std::string, File> files_;  // by path; fixed
+  std::vector<std::string> names_;     // the paths but the extreme ones, and the missing one
+  std::vector<std::string> extremes_;  // the paths of the extreme ones
   std::string tone_;
 };
 

@@ -49,8 +49,8 @@ StressRun::StressRun(const StressOptions& options)
   // Seeded after the workers' generators.
   ui_operations_ = std::make_unique<UiComponentOperations>(
       *form_, *devices_, files_, *extras_, log_, ui_slot_, options.seed + Workers::kCount + 1);
-  watchdog_ = std::make_unique<StressWatchdog>(log_, ui_slot_, DumpPrefix(),
-                                               [this] { PrintHangSummary(options_, log_); });
+  watchdog_ = std::make_unique<StressWatchdog>(
+      log_, ui_slot_, DumpPrefix(), [this] { PrintHangSummary(options_, log_, diagnostics_); });
   QObject::connect(&heartbeat_, &QTimer::timeout, [this] { watchdog_->Beat(); });
   heartbeat_.start(kBeatInterval);
 }
@@ -78,8 +78,8 @@ int StressRun::Run() {
   Check();
   Close();
   FreeAll();
-  PrintSummary(options_, log_, results_);
-  return ExitStatus(log_, results_);
+  PrintSummary(options_, log_, diagnostics_, results_);
+  return ExitStatus(log_, diagnostics_, results_);
 }
 
 void StressRun::Operate() {

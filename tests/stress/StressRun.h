@@ -21,6 +21,7 @@
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/QtMainThreadExecutor.h"
 #include "stress/ComponentOperations.h"
+#include "stress/DiagnosticLines.h"
 #include "stress/ExtraComponents.h"
 #include "stress/HealthCheck.h"
 #include "stress/OperationLog.h"
@@ -67,6 +68,8 @@ class StressRun {
 
   const StressOptions options_;
   OperationLog log_;
+  // Before the window: it counts the lines of the window's threads to their end.
+  DiagnosticLines diagnostics_;
   OperationLog::Slot& ui_slot_;
   testing_support::ScratchFolder folder_;
   std::unique_ptr<SoundDevices> devices_;

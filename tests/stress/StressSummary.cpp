@@ -31,7 +31,8 @@ void PrintSlowOperations(OperationLog& log) {
 
 }  // namespace
 
-void PrintSummary(const StressOptions& options, OperationLog& log, const RunResults& results) {
+void PrintSummary(const StressOptions& options, OperationLog& log, DiagnosticLines& diagnostics,
+                  const RunResults& results) {
   PrintTitle(options);
   std::uint64_t total = 0;
   const std::map<std::string, std::uint64_t> counts = log.Counts();
@@ -41,6 +42,7 @@ void PrintSummary(const StressOptions& options, OperationLog& log, const RunResu
   PrintCounts("errors the operations raised (by operation and message)", log.Errors());
   PrintCounts("errors the window reported", log.Reports());
   PrintSlowOperations(log);
+  diagnostics.Print();
   std::printf("health checks: %d passed, %zu failed", results.checksPassed,
               results.checksFailed.size());
   for (const int number : results.checksFailed) std::printf(" (#%d)", number);
@@ -48,19 +50,22 @@ void PrintSummary(const StressOptions& options, OperationLog& log, const RunResu
               results.closed ? "the window closed on the first request"
                              : "the window did NOT close on the first request",
               results.closeMilliseconds);
-  std::printf("result: %s\n", ExitStatus(log, results) == 0 ? "passed" : "FAILED");
+  std::printf("result: %s\n", ExitStatus(log, diagnostics, results) == 0 ? "passed" : "FAILED");
   std::fflush(stdout);
 }
 
-void PrintHangSummary(const StressOptions& options, OperationLog& log) {
+void PrintHangSummary(const StressOptions& options, OperationLog& log,
+                      DiagnosticLines& diagnostics) {
   PrintTitle(options);
   PrintSlowOperations(log);
+  diagnostics.Print();
   std::printf("result: FAILED (an operation hung; the run ended early)\n");
   std::fflush(stdout);
 }
 
-int ExitStatus(OperationLog& log, const RunResults& results) {
-  const bool failed = log.AnyFailingOperation() || !results.checksFailed.empty() || !results.closed;
+int ExitStatus(OperationLog& log, DiagnosticLines& diagnostics, const RunResults& results) {
+  const bool failed = log.AnyFailingOperation() || !results.checksFailed.empty() ||
+                      diagnostics.AnyThreadEnded() || !results.closed;
   return failed ? 1 : 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What a stress run prints at its end, and its exit status: non-zero when an
-// operation took 10 s or more, a health check failed, or the window did not
-// close on the first request.
+// operation took 10 s or more, a health check failed, a component thread
+// ended, or the window did not close on the first request.
 
 #include <string>
 #include <vector>
 
+#include "stress/DiagnosticLines.h"
 #include "stress/OperationLog.h"
 #include "stress/StressOptions.h"
 
@@ -19,10 +20,12 @@ struct RunResults {
 };
 
 // Once the operations' threads have ended.
-void PrintSummary(const StressOptions& options, OperationLog& log, const RunResults& results);
-// When an operation hangs: the slow operations so far (the counts belong to
-// threads that still run).
-void PrintHangSummary(const StressOptions& options, OperationLog& log);
-int ExitStatus(OperationLog& log, const RunResults& results);
+void PrintSummary(const StressOptions& options, OperationLog& log, DiagnosticLines& diagnostics,
+                  const RunResults& results);
+// When an operation hangs: the slow operations and the diagnostic lines so far
+// (the operations' counts belong to threads that still run).
+void PrintHangSummary(const StressOptions& options, OperationLog& log,
+                      DiagnosticLines& diagnostics);
+int ExitStatus(OperationLog& log, DiagnosticLines& diagnostics, const RunResults& results);
 
 }  // namespace vx::stress

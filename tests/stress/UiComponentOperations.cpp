@@ -44,6 +44,19 @@ const PlayerOperation kPlayerOperations[] = {
      [](TALWavePlayer& player, const ScratchFiles&, Random& random) {
        player.SetPaused(Chance(random, 0.5));
      }},
+    // A format the chain cannot carry is refused with the player's error,
+    // which the run counts as it counts a missing file's.
+    {"player.play-extreme", "extra-player.play-extreme", 2,
+     [](TALWavePlayer& player, const ScratchFiles& files, Random& random) {
+       player.Stop();
+       player.SetFileName(files.AnyExtreme(random));
+       player.Start();
+     }},
+    // As `cp other.wav playing.wav` does: the same file, another format.
+    {"player.rewrite-playing", "extra-player.rewrite-playing", 2,
+     [](TALWavePlayer& player, const ScratchFiles& files, Random& random) {
+       if (player.Enabled()) files.RewriteInPlace(player.FileName(), random);
+     }},
 };
 
 }  // namespace

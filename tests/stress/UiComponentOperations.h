@@ -3,8 +3,9 @@
 // to the user-interface thread, at random from a timer of that thread: on
 // the window's capture (start, stop, Enabled, reopening on another device),
 // output (Enabled, a device change, Flush), noise (start, stop) and player
-// (a file opened, start, stop, seek, pause and resume), as code behind the
-// window's back would; and the extra components and channels
+// (a file opened, start, stop, seek, pause and resume, a file with an extreme
+// header played, the file it plays rewritten in place in another format), as
+// code behind the window's back would; and the extra components and channels
 // (ExtraComponents.h) made, linked, unlinked, started, stopped and freed.
 //
 // Each timer tick runs a few operations and the next comes 0 to

@@ -42,6 +42,10 @@ UserOperations::UserOperations(TfmMain& form, const ScratchFiles& files, Operati
        [this] {
          form_.edAudioFileName->SetFileName(QString::fromStdString(files_.AnyName(random_)));
        }},
+      {"ui.file-name-extreme", 1, reachable(form.edAudioFileName),
+       [this] {
+         form_.edAudioFileName->SetFileName(QString::fromStdString(files_.AnyExtreme(random_)));
+       }},
       {"ui.file-start", 3, reachable(form.btnAudioFileStart),
        [this] { Click(*form_.btnAudioFileStart); }},
       {"ui.hold", 1, {}, [this] { Click(*form_.btnHold); }},

@@ -1,9 +1,10 @@
 #pragma once
 // What a user does to the window during a stress run, at random, from a timer
 // of the user-interface thread: the source buttons, the device list, the
-// monitoring box, the file name and its Start/Stop button, hold, grey scale
-// and the level slider. Only what a user could reach is done: a control that
-// is hidden is left alone.
+// monitoring box, the file name (now and then one of a file with an extreme
+// header) and its Start/Stop button, hold, grey scale and the level slider.
+// Only what a user could reach is done: a control that is hidden is left
+// alone.
 //
 // Threads: the user-interface thread only.
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "WaterfallTesting.h"
@@ -169,16 +170,27 @@ TEST_F(WaterfallCursors, EveryCursorPutsOutAfterEachPaintAndStartsEachSinkOnBoth
   EXPECT_EQ(secondSinks.Lines().Received().size(), 3u);
 }
 
-TEST_F(WaterfallCursors, ALineTooShortForTheValueIndexGivesZero) {
-  const double shortLine[] = {-1, -2, -3};
-  waterfall->Data().AddData(shortLine, 3);
-  Feed(1);  // eleven values again: line 11 holds 10 … 20
-  cursor.SetY(5);
-  Paint();
-  Values expected = Column(5);
-  expected.push_back(0);
-  expected.push_back(15);
-  EXPECT_EQ(sinks.LastColumn(), expected);
+// Lines of 3, 7 and 1 values among those of 11: a line gives 0 for every
+// index from its own length on, the index equal to its length included, and
+// is never read past its end (a fresh block past the end holds the
+// sanitizer's fill, not 0, where it is not caught as a read out of bounds).
+TEST_F(WaterfallCursors, ALineNoLongerThanTheValueIndexGivesZeroAndIsNotReadPastItsEnd) {
+  const std::vector<Values> shortLines = {{-1, -2, -3}, {-11, -12, -13, -14, -15, -16, -17}, {-21}};
+  for (const Values& line : shortLines) {
+    waterfall->Data().AddData(line.data(), static_cast<std::uint32_t>(line.size()));
+  }
+  Feed(1);  // eleven values again: line 13 holds 10 … 20
+  for (const int index : {0, 1, 2, 3, 4, 6, 7, 8, 10}) {
+    cursor.SetY(index);
+    Paint();
+    Values expected = Column(index);
+    for (const Values& line : shortLines) {
+      expected.push_back(
+          index < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(index)] : 0.0);
+    }
+    expected.push_back(10 + index);
+    EXPECT_EQ(sinks.LastColumn(), expected) << "index " << index;
+  }
 }
 
 }  // namespace
