@@ -258,7 +258,12 @@ void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, do
 
 bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
   const std::uint32_t needed = FNeededSamples;
-  if (needed == 0) return true;
+  // Nothing to take (an input far slower than the output): silence, which
+  // the reused target does not hold of itself.
+  if (needed == 0) {
+    target.Zero();
+    return true;
+  }
   if (FPrefillCount > 0) {
     FPrefillCount -= static_cast<std::int32_t>(needed);
     return false;
