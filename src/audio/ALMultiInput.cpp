@@ -66,13 +66,6 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
   return true;
 }
 
-bool TALSamplesQueue::Pop(TALAudioBuffer& target) {
-  const runtime::CriticalSectionGuard guard(*FSection);
-  if (!Take(target)) return false;
-  FPullEvent->Signal();
-  return true;
-}
-
 // ---- TALOWQueuedAudioSinkPin ----
 
 TALOWQueuedAudioSinkPin::TALOWQueuedAudioSinkPin(TALBasicMultiInput& owner,
@@ -93,27 +86,25 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
                                         bool joining) {
   using E = Stream::Event;
   FLastDelivery = timer::Milliseconds();
-  FMasterPumpCounter = 0;
   // Asked before the queue's section: the size is under the output lock,
   // which a pass holds while it takes from the queue.
   const std::uint32_t bufferSize = joining ? FOwner.GetBufferSize() : 0;
   FBufferQueue->Locked([&] {
-    bool sameFormat = false;
-    {
-      const std::lock_guard guard(FFormatSection);
-      sameFormat = std::memcmp(&FWaveFormat, &format, sizeof format) == 0;
-      FWaveFormat = format;
-    }
-    // A joining input is judged by its own rate from its first pass on.
-    if (joining) CalculateSampleCount(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
+    const std::lock_guard guard(FStreamSection);
     // What an earlier stream left: the last samples of one that ended or
     // started again play first when the new stream is in the same format;
     // the rest is dropped: a stopped stream's, or samples in another format,
     // which would play at the new stream's rate.
+    const bool sameFormat = std::memcmp(&FStream.format, &format, sizeof format) == 0;
     const Stream::Value before = State();
     if (!sameFormat || !(Stream::IsStreaming(before) || Stream::IsEnding(before))) {
       FBufferQueue->Clear();
     }
+    // The sample counts follow from the running rate: a joining input is
+    // judged by its own rate from its first pass on; otherwise the engine
+    // works them out as it settles its rate.
+    FStream = StreamNumbers{.format = format};
+    if (joining) CountSamples(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
     FState.Apply(joining ? (paused ? E::JoinPaused : E::Join)
                          : (paused ? E::StartPaused : E::Start));
   });
@@ -121,8 +112,29 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
 }
 
 TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
-  const std::lock_guard guard(FFormatSection);
-  return FWaveFormat;
+  const std::lock_guard guard(FStreamSection);
+  return FStream.format;
+}
+
+std::uint32_t TALOWQueuedAudioSinkPin::NeededSamples() const {
+  const std::lock_guard guard(FStreamSection);
+  return FStream.neededSamples;
+}
+
+std::int32_t TALOWQueuedAudioSinkPin::PrefillCount() const {
+  const std::lock_guard guard(FStreamSection);
+  return FStream.prefillCount;
+}
+
+TALInputReading TALOWQueuedAudioSinkPin::Read() const {
+  const std::lock_guard guard(FStreamSection);
+  return {State(), FStream.format, FStream.neededSamples, FStream.prefillCount > 0};
+}
+
+bool TALOWQueuedAudioSinkPin::ChangeIf(Stream::Value& seen, Stream::Event event) {
+  if (!FState.ApplyIf(seen, event)) return false;
+  seen = Stream::State::Next(seen, event);
+  return true;
 }
 
 void TALOWQueuedAudioSinkPin::ApplyEmptying(Stream::Event event) {
@@ -174,8 +186,9 @@ void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
   TALOWAudioSinkPin::Unlinking(source);
 }
 
-bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
-  const std::uint32_t rate = WaveFormat().nSamplesPerSec;
+bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(const TALInputReading& reading,
+                                                   std::int64_t now) const {
+  const std::uint32_t rate = reading.format.nSamplesPerSec;
   const std::int64_t queueMs = rate == 0 ? 0 : std::int64_t{MaxSamples()} * 1000 / rate;
   return now - FLastDelivery >= std::max(kMinSilenceLimit, kSilenceLimitQueues * queueMs);
 }
@@ -184,7 +197,7 @@ void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
   FLastDelivery = timer::Milliseconds();
   if (!FBufferQueue->Push(
-          buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
+          buffer, tryProcess, [this] { return WillBeTaken(); }, NeededSamples())) {
     ReportRefusedPush();
     return;
   }
@@ -210,24 +223,29 @@ void TALOWQueuedAudioSinkPin::ReportRefusedPush() {
 }
 
 void TALOWQueuedAudioSinkPin::CalculateSampleCount(std::uint32_t bufferSize, float rate) {
-  const long double inputRate = WaveFormat().nSamplesPerSec;
-  FNeededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
-  FPrefillCount =
+  const std::lock_guard guard(FStreamSection);
+  CountSamples(bufferSize, rate);
+}
+
+void TALOWQueuedAudioSinkPin::CountSamples(std::uint32_t bufferSize, float rate) {
+  const long double inputRate = FStream.format.nSamplesPerSec;
+  FStream.neededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
+  FStream.prefillCount =
       RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
 }
 
-bool TALOWQueuedAudioSinkPin::IsReady(Stream::Value state) {
-  switch (state.GetPhase()) {
+bool TALOWQueuedAudioSinkPin::IsReady(TALInputReading& reading) {
+  switch (reading.state.GetPhase()) {
     case Stream::Phase::Idle:
       return true;  // out of the mix: nothing to wait for
     case Stream::Phase::Delayed:
       // What still arrives through a link that is ending does not make it join.
-      if (!state.Has(Stream::Unlinking) && CollectedSamples() >= FNeededSamples) {
-        FState.ApplyIf(state, Stream::Event::Enough);
+      if (!reading.state.Has(Stream::Unlinking) && CollectedSamples() >= reading.neededSamples) {
+        ChangeIf(reading.state, Stream::Event::Enough);
       }
       return true;
     case Stream::Phase::Streaming:
-      return CollectedSamples() >= FNeededSamples || FPrefillCount > 0;
+      return CollectedSamples() >= reading.neededSamples || reading.prefilling;
     case Stream::Phase::Ending:
     case Stream::Phase::Stopped:
     case Stream::Phase::kCount:
@@ -244,77 +262,87 @@ bool TALOWQueuedAudioSinkPin::IsStartReady() {
 }
 
 void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, double outputRate) {
-  if (!IsRunning()) return;
-  const double step = outputRate == 0 ? 1 : WaveFormat().nSamplesPerSec / outputRate;
-  double counter = FMasterPumpCounter + step;
-  while (counter >= 1) {
-    counter -= 1;
-    FMasterPumpCounter = counter;
-    Notify(operation);
-    counter = FMasterPumpCounter;
+  Stream::Value state;
+  std::uint32_t pumps = 0;
+  {
+    const std::lock_guard guard(FStreamSection);
+    state = State();
+    if (!Stream::IsRunning(state)) return;
+    const double step = outputRate == 0 ? 1 : FStream.format.nSamplesPerSec / outputRate;
+    double counter = FStream.masterPumpCounter + step;
+    for (; counter >= 1; counter -= 1) ++pumps;
+    FStream.masterPumpCounter = counter;
   }
-  FMasterPumpCounter = counter;
+  // Owed to this stream: a restart meanwhile begins the count again.
+  for (; pumps > 0 && State().Generation() == state.Generation(); --pumps) Notify(operation);
 }
 
-bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
-  const std::uint32_t needed = FNeededSamples;
+bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(const TALInputReading& reading,
+                                                TALAudioBuffer& target) {
+  const std::uint32_t needed = reading.neededSamples;
   // Nothing to take (an input far slower than the output): silence, which
   // the reused target does not hold of itself.
   if (needed == 0) {
     target.Zero();
     return true;
   }
-  if (FPrefillCount > 0) {
-    FPrefillCount -= static_cast<std::int32_t>(needed);
+  if (reading.prefilling) {
+    const std::lock_guard guard(FStreamSection);
+    if (HoldsStreamOf(reading)) FStream.prefillCount -= static_cast<std::int32_t>(needed);
     return false;
   }
-  const TALWaveFormatExtensible format = WaveFormat();
-  const Stream::Value state = State();
-  if (!Stream::IsEnding(state)) return LoadNeeded(target, format);
-  if (CollectedSamples() < needed) return LoadLast(target, format, state);
-  const bool loaded = LoadNeeded(target, format);
+  if (!Stream::IsEnding(reading.state)) return LoadNeeded(reading, target);
+  if (CollectedSamples() < needed) return LoadLast(reading, target);
+  const bool loaded = LoadNeeded(reading, target);
+  Stream::Value state = reading.state;
   FBufferQueue->Locked([&] {
-    if (CollectedSamples() == 0) FState.ApplyIf(state, Stream::Event::PlayedOut);
+    if (CollectedSamples() == 0) ChangeIf(state, Stream::Event::PlayedOut);
   });
   return loaded;
 }
 
-bool TALOWQueuedAudioSinkPin::LoadNeeded(TALAudioBuffer& target,
-                                         const TALWaveFormatExtensible& format) {
-  const std::uint32_t needed = FNeededSamples;
+bool TALOWQueuedAudioSinkPin::LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target) {
+  const std::uint32_t needed = reading.neededSamples;
+  const TALWaveFormatExtensible& format = reading.format;
   // A straight copy pairs channels by speaker position, which would put a
   // mono input on one channel only: a mono input is copied into every channel.
   const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
-  if (target.GetSize() == needed && !monoIntoMany) return FBufferQueue->Pop(target);
-  if (CollectedSamples() < needed) return false;
+  const bool direct = target.GetSize() == needed && !monoIntoMany;
+  if (!direct && CollectedSamples() < needed) return false;
   TALAudioBuffer& input =
-      FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
-                         TALSpeakers::FromBits(format.dwChannelMask));
-  if (!FBufferQueue->Pop(input)) return false;
-  StretchInto(input, target);
+      direct
+          ? target
+          : FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels,
+                               needed, TALSpeakers::FromBits(format.dwChannelMask));
+  if (!FBufferQueue->PopIf(input, [&] { return HoldsStreamOf(reading); })) return false;
+  if (!direct) StretchInto(input, target);
   return true;
 }
 
-bool TALOWQueuedAudioSinkPin::LoadLast(TALAudioBuffer& target,
-                                       const TALWaveFormatExtensible& format, Stream::Value state) {
+bool TALOWQueuedAudioSinkPin::LoadLast(const TALInputReading& reading, TALAudioBuffer& target) {
+  const TALWaveFormatExtensible& format = reading.format;
   const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
   IPtr<TALAudioBuffer> rest;
-  std::uint32_t left = 0;
+  Stream::Value state = reading.state;
   // Inside the queue's section the queue holds the ended stream's samples as
   // long as the state is still the one read: a new start empties it first.
+  // A buffer that still arrives joins them, so never more than the needed
+  // samples are taken.
   FBufferQueue->Locked([&] {
     if (State() != state) return;
-    left = CollectedSamples();
-    rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
-                                        format.nChannels, left, speakers);
-    if (left == 0 || !FBufferQueue->Pop(*rest)) left = 0;
-    FState.ApplyIf(state, Stream::Event::PlayedOut);
+    const std::uint32_t left = std::min(CollectedSamples(), reading.neededSamples);
+    if (left > 0) {
+      rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                          format.nChannels, left, speakers);
+      if (!FBufferQueue->Pop(*rest)) rest = nullptr;
+    }
+    if (CollectedSamples() == 0) ChangeIf(state, Stream::Event::PlayedOut);
   });
-  if (left == 0) return false;
+  if (!rest) return false;
   TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
-                                             format.nChannels, FNeededSamples, speakers);
+                                             format.nChannels, reading.neededSamples, speakers);
   input.Zero();
-  rest->CopyRange(0, input, 0, left);
+  rest->CopyRange(0, input, 0, rest->GetSize());
   StretchInto(input, target);
   return true;
 }
@@ -544,9 +572,8 @@ void TALBasicMultiInput::ProcessInputs() {
   using Stream = TALInputStream;
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return;
-  // The inputs short of samples that hold the pass back, each with the state
-  // the pass decided on.
-  std::vector<std::pair<TALOWQueuedAudioSinkPin*, Stream::Value>> holdingBack;
+  // The inputs short of samples that hold the pass back.
+  std::vector<TALOWQueuedAudioSinkPin*> holdingBack;
   for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
     int running = 0;
     int shortCount = 0;
@@ -554,17 +581,18 @@ void TALBasicMultiInput::ProcessInputs() {
     holdingBack.clear();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
+      // Every input is read, for CalculateSendOutput too.
+      TALInputReading& reading = pin.PassReading() = pin.Read();
       if (!pin.IsConnected()) continue;
-      const Stream::Value state = pin.State();
       // An input without a stream counts as delayed: it neither holds the
       // pass back nor stops it.
-      if (Stream::IsIgnored(state) || !Stream::IsRunning(state)) continue;
-      if (!Stream::IsDelayed(state)) ++running;
-      if (pin.IsReady(state)) {
-        anyFull = anyFull || pin.IsBufferQueueFull();
+      if (Stream::IsIgnored(reading.state) || !Stream::IsRunning(reading.state)) continue;
+      if (!Stream::IsDelayed(reading.state)) ++running;
+      if (pin.IsReady(reading)) {
+        anyFull = anyFull || pin.IsBufferQueueFull(reading);
       } else {
         ++shortCount;
-        if (!pin.AllowUnderfeed()) holdingBack.emplace_back(&pin, state);
+        if (!pin.AllowUnderfeed()) holdingBack.push_back(&pin);
       }
     }
     if (!holdingBack.empty()) {
@@ -576,9 +604,9 @@ void TALBasicMultiInput::ProcessInputs() {
       // stall the rest for good.
       const std::int64_t now = timer::Milliseconds();
       bool leftOut = false;
-      for (const auto& [pin, state] : holdingBack) {
-        if (!pin->HasStoppedDelivering(now)) continue;
-        pin->LeaveOut(state);
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) {
+        if (!pin->HasStoppedDelivering(pin->PassReading(), now)) continue;
+        pin->LeaveOut(pin->PassReading());
         leftOut = true;
       }
       if (!leftOut) return;

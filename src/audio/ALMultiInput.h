@@ -21,19 +21,30 @@
 //
 // Locks, outermost first: the input lock (the component's own lock: settings,
 // input handling, starting the output), the output lock (passes, operations
-// from downstream, the running format), each queue's section. A section of
-// the component lock FLock takes both, input first.
+// from downstream, the running format), each queue's section, each input's
+// stream section (the numbers of its stream). A section of the component
+// lock FLock takes the first two, input first.
 //
 // Threads: input operations run on the sources' threads, without the
 // engine's lock; passes run on the thread that triggers them (an input's, the
 // filter thread when Threading.Enabled, the master-pump thread, or a
 // subclass's clock). Each input's stream state is one word that both change
 // by events (ALInputStreamState.h): the source's operations start, end,
-// pause and stop it, the passes let it join, leave it out or play it out. A
-// pass decides on one reading of the word, and its change applies only if
-// the word is still that reading. A push waits for room only while the
-// engine runs, the input's state says the passes take from it and its
-// delivery is not cancelled (TALOWQueuedAudioSinkPin::AddBuffer).
+// pause and stop it, the passes let it join, leave it out or play it out.
+// Every start publishes the numbers of its stream (format, input samples per
+// output buffer, prefill, master-pump count) with the state that names it (a
+// new generation), in one step. A pass reads each input once, its state and
+// that state's numbers together (TALOWQueuedAudioSinkPin::Read), and works on
+// that reading to its end: its readiness tests, its loads, and its changes of
+// the state, which apply only if the word is still what it read. It takes
+// samples only while the queue still holds the stream it read, so a restart
+// changes the next pass, never the one under way. The sample counts may be
+// set again within a stream (the running rate or an input's switch changed):
+// a pass keeps the ones it read.
+//
+// A push waits for room only while the engine runs, the input's state says
+// the passes take from it and its delivery is not cancelled
+// (TALOWQueuedAudioSinkPin::AddBuffer).
 
 #include <atomic>
 #include <cstdint>
@@ -78,7 +89,17 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   // needs), so that a queue can always hold what makes it ready.
   std::uint32_t Limit(std::uint32_t atLeast);
   // As the base's, and a successful take wakes a waiting push.
-  bool Pop(TALAudioBuffer& target);
+  bool Pop(TALAudioBuffer& target) {
+    return PopIf(target, [] { return true; });
+  }
+  // Pop, only while `holds` answers true inside the queue's section.
+  template <class Condition>
+  bool PopIf(TALAudioBuffer& target, Condition&& holds) {
+    const runtime::CriticalSectionGuard guard(*FSection);
+    if (!holds() || !Take(target)) return false;
+    FPullEvent->Signal();
+    return true;
+  }
   // Wakes a waiting push to ask its `canWait` again.
   void WakePush() { FPullEvent->Signal(); }
   // Runs `change` inside the queue's section: what it does to the queue and
@@ -98,13 +119,25 @@ using IALSamplesQueue = IPtr<TALSamplesQueue>;
 
 class TALBasicMultiInput;
 
-// One input of the engine: its queue and the state of its stream. The state
-// is one word (ALInputStreamState.h) that the source's thread and the passes
-// change by events; the names the engine's readers know (IsRunning,
-// IsDelayed, …) are views of it. Transitions that also change the queue (a
-// start or a stop empties it, a pass plays an ended stream out) run inside
-// the queue's section, so that what is queued always belongs to the stream
-// the state names.
+// What a pass knows of one input: the state it read and the numbers of that
+// state's stream, read together (TALOWQueuedAudioSinkPin::Read).
+struct TALInputReading {
+  TALInputStream::Value state;
+  TALWaveFormatExtensible format{};
+  std::uint32_t neededSamples = 0;  // input samples per output buffer
+  bool prefilling = false;          // prefill still to wait: it contributes nothing yet
+};
+
+// One input of the engine: its queue, the state of its stream and the
+// numbers of that stream. The state is one word (ALInputStreamState.h) that
+// the source's thread and the passes change by events; the names the
+// engine's readers know (IsRunning, IsDelayed, …) are views of it.
+// Transitions that also change the queue (a start or a stop empties it, a
+// pass plays an ended stream out) run inside the queue's section, so that
+// what is queued always belongs to the stream the state names. A start
+// publishes its stream's numbers (format, sample counts, master-pump count)
+// with the state that names it, inside the stream section, so that a reader
+// of both sees one stream.
 class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  public:
   using Stream = TALInputStream;
@@ -156,37 +189,48 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Wakes a push waiting for room, to test again whether it may wait.
   void WakePush() { FBufferQueue->WakePush(); }
   // The input samples for `bufferSize` output samples at `rate`, and the
-  // prefill in output samples.
+  // prefill in output samples, for the stream that runs.
   void CalculateSampleCount(std::uint32_t bufferSize, float rate);
 
-  // The state as it is now; the passes decide on one such reading.
+  // The state as it is now.
   Stream::Value State() const { return FState.Load(); }
-  // Counts as ready for a pass, in `state` (see the engine's passes); a
-  // delayed input that holds an output buffer's worth joins the mix.
-  bool IsReady(Stream::Value state);
-  // A pass leaves the input out until it holds an output buffer's worth,
-  // unless its state changed since the pass read `state`.
-  void LeaveOut(Stream::Value state) { FState.ApplyIf(state, Stream::Event::Silent); }
+  // The state and its stream's numbers, together: what a pass decides on.
+  TALInputReading Read() const;
+  // The reading of the pass under way (ProcessInputs takes it at the start of
+  // each pass, the subclass's CalculateSendOutput loads by it): passes only,
+  // under the output lock.
+  TALInputReading& PassReading() { return FPassReading; }
+
+  // The steps of a pass, each on the pass's `reading` of the input; a change
+  // of the state applies only if the word is still the state read, and the
+  // reading then follows it.
+  //
+  // Counts as ready for a pass; a delayed input that holds an output
+  // buffer's worth joins the mix.
+  bool IsReady(TALInputReading& reading);
+  // As full as its source may fill it: at the queue's limit (MaxSamples, and
+  // one output buffer's worth at least).
+  bool IsBufferQueueFull(const TALInputReading& reading) const {
+    return CollectedSamples() >= FBufferQueue->Limit(reading.neededSamples);
+  }
   // Nothing arrived for far longer than a source that is only late takes
   // (kSilenceLimitQueues times what the queue holds, at least
   // kMinSilenceLimit ms) since the last buffer, start or resume, by the
   // timers' time at `now`.
-  bool HasStoppedDelivering(std::int64_t now) const;
+  bool HasStoppedDelivering(const TALInputReading& reading, std::int64_t now) const;
+  // Leaves the input out until it holds an output buffer's worth.
+  void LeaveOut(TALInputReading& reading) { ChangeIf(reading.state, Stream::Event::Silent); }
+  // Fills `target` (one output buffer in the running format) from the queue;
+  // false when it contributes nothing this pass.
+  bool StretchLoadBuffer(const TALInputReading& reading, TALAudioBuffer& target);
+
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
   bool IsStartReady();
-  // As full as its source may fill it: at the queue's limit (MaxSamples, and
-  // one output buffer's worth at least).
-  bool IsBufferQueueFull() const {
-    return CollectedSamples() >= FBufferQueue->Limit(FNeededSamples);
-  }
   bool IsActive() const { return IsIgnored() || (IsConnected() && IsStreaming()); }
   // Passes a master pump upstream once per output buffer's worth of input:
   // input rate ÷ output rate times on average.
   void MasterPump(const IOWNotifyOperation& operation, double outputRate);
-  // Fills `target` (one output buffer in the running format) from the queue;
-  // false when it contributes nothing this pass.
-  bool StretchLoadBuffer(TALAudioBuffer& target);
 
   bool IsRunning() const { return Stream::IsRunning(State()); }
   bool IsStreaming() const { return Stream::IsStreaming(State()); }
@@ -194,8 +238,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool IsDelayed() const { return Stream::IsDelayed(State()); }
   bool IsEnding() const { return Stream::IsEnding(State()); }
   bool DataAdded() const { return Stream::HasDataAdded(State()); }
-  std::uint32_t NeededSamples() const { return FNeededSamples; }
-  std::int32_t PrefillCount() const { return FPrefillCount; }
+  std::uint32_t NeededSamples() const;
+  std::int32_t PrefillCount() const;
   TALWaveFormatExtensible WaveFormat() const;
   TALSamplesQueue& BufferQueue() const { return *FBufferQueue; }
 
@@ -204,35 +248,54 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Unlinking(TOWDispatchSourcePin& source) override;
 
  private:
+  // The numbers of one stream, set by its start; the sample counts are set
+  // again while it runs (the running rate or the input's switch changed), the
+  // prefill is counted down and the master pumps counted by the passes.
+  struct StreamNumbers {
+    TALWaveFormatExtensible format{};
+    std::uint32_t neededSamples = 0;  // input samples per output buffer
+    std::int32_t prefillCount = 0;    // output samples of prefill still to wait
+    double masterPumpCounter = 0;     // master pumps owed to the source
+  };
+
+  // Applies `event` only while the state is still `seen`, which then becomes the new state.
+  bool ChangeIf(Stream::Value& seen, Stream::Event event);
   // The passes will take from the queue: a push may wait for room.
   bool WillBeTaken() const;
   // A refused push that drops a buffer someone expected: one line a stream.
   void ReportRefusedPush();
   // `event`, and the queue emptied with it.
   void ApplyEmptying(Stream::Event event);
+  // The sample counts of the stream; under FStreamSection.
+  void CountSamples(std::uint32_t bufferSize, float rate);
+  // The queue and the numbers still belong to the stream `reading` read.
+  bool HoldsStreamOf(const TALInputReading& reading) const {
+    return State().Generation() == reading.state.Generation();
+  }
   // Fills `target` with the needed samples, stretched by nearest index.
-  bool LoadNeeded(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
-  // The end of the ended stream `state`, fewer than the needed samples:
-  // followed by silence; then the pin stops. False when nothing was left.
-  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format, Stream::Value state);
+  bool LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target);
+  // The end of the ended stream, fewer than the needed samples: followed by
+  // silence; then the pin stops. False when nothing was left.
+  bool LoadLast(const TALInputReading& reading, TALAudioBuffer& target);
   // Stretches the `input` samples over `target`, channels by position (a
   // mono input into every channel).
   static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
 
   TALBasicMultiInput& FOwner;
-  std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
   const IALSamplesQueue FBufferQueue;
   Stream::State FState{Stream::Phase::Idle};
   std::atomic<bool> FEnabled{true};
-  mutable std::mutex FFormatSection;  // guards FWaveFormat
-  TALWaveFormatExtensible FWaveFormat{};
-  std::atomic<std::int32_t> FPrefillCount{0};      // output samples of prefill still to wait
+  // Innermost lock: guards FStream, and every start changes FState inside it, so
+  // that a reader of both inside it sees the numbers of the stream the state
+  // names.
+  mutable std::mutex FStreamSection;
+  StreamNumbers FStream;                           // under FStreamSection
   std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
-  std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
   std::atomic<std::uint32_t> FRefusalReported{0};  // the stream (generation + 1) last reported
+  TALInputReading FPassReading;                    // passes only, under the output lock
   TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
 };
 

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -275,6 +277,50 @@ TEST(MultiInputPasses, AShortInputOnAnEndingLinkNeverHoldsAFullQueueBack) {
     const auto buffers = world.sink.Buffers();
     ASSERT_EQ(buffers.size(), 1u);
     EXPECT_TRUE(buffers[0]->IsEqualToValue(7));
+  }
+}
+
+// A pass read a delayed input holding an output buffer's worth; before it
+// lets the input join, the input's state changes, and its queue still holds
+// a buffer's worth (kept by the change, or sent after it). The join is
+// dropped: the input is left as the change left it.
+TEST(MultiInputPasses, AJoinDecidedOnAnEarlierStateIsDropped) {
+  using Phase = TALInputStream::Phase;
+  const testing_support::Watchdog watchdog("a join against changes", std::chrono::seconds(60));
+  struct Case {
+    const char* name;
+    Phase phase;  // as the change leaves it
+    std::function<void(HeldPasses&, std::optional<HeldUnlinking>&)> change;
+  };
+  const Case cases[] = {
+      {"stop", Phase::Stopped,
+       [](HeldPasses& w, auto&) {
+         w.x.Stop();
+         w.x.Submit(4, 5);
+       }},
+      {"pause", Phase::Delayed,
+       [](HeldPasses& w, auto&) { w.x.Pin().Notify(Make<TOWSLPauseOperation>()); }},
+      {"restart", Phase::Delayed, [](HeldPasses& w, auto&) { w.x.Start(44100); }},
+      {"unlink", Phase::Delayed,
+       [](HeldPasses& w, std::optional<HeldUnlinking>& unlinking) {
+         unlinking.emplace(w.x, w.sink, w.X());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldPasses world;
+    world.y.Start(44100);
+    world.x.Start(44100);  // joins the running mixer
+    world.x.Submit(4, 5);
+    TALInputReading reading = world.X().Read();
+    ASSERT_EQ(reading.state.GetPhase(), Phase::Delayed);
+    std::optional<HeldUnlinking> unlinking;
+    c.change(world, unlinking);
+    ASSERT_EQ(world.X().CollectedSamples(), 4u);
+    const TALInputStream::Value changed = world.X().State();
+    EXPECT_TRUE(world.X().IsReady(reading));
+    EXPECT_EQ(world.X().State(), changed);
+    EXPECT_EQ(changed.GetPhase(), c.phase);
   }
 }
 
