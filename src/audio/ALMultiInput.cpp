@@ -37,9 +37,10 @@ std::uint32_t TALSamplesQueue::Limit(std::uint32_t atLeast) {
   return std::max(FMaxSamples, atLeast);
 }
 
-bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
-                           const std::function<void()>& tryProcess,
-                           const std::function<bool()>& canWait, std::uint32_t atLeast) {
+TALPushResult TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
+                                    const std::function<void()>& tryProcess,
+                                    const std::function<TALPushWait()>& wait,
+                                    std::uint32_t atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
   // The user-interface thread never waits for the chain: what it sends (a
   // resumed player's first frame) is queued even above the limit.
@@ -47,23 +48,27 @@ bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
-    const auto mayWait = [&] { return !OWDeliveryCancelled() && (!canWait || canWait()); };
+    const auto next = [&] {
+      if (OWDeliveryCancelled()) return TALPushWait::Drop;
+      return wait ? wait() : TALPushWait::Wait;
+    };
+    // Reset before each test: a wake that comes after it is not lost.
+    FPullEvent->Reset();
+    if (next() != TALPushWait::Wait) return TALPushResult::Refused;
     do {
-      // Reset before the tests: a wake that comes after them is not lost.
-      FPullEvent->Reset();
-      if (!mayWait()) return false;
       {
         const runtime::CriticalSectionRelease released(*FSection);
         if (tryProcess) tryProcess();
         FPullEvent->WaitFor(1000);
       }
-      // Room made by a stop (which empties the queue) is no room for this
-      // buffer: it belonged to the stream that ended.
-      if (!mayWait()) return false;
+      FPullEvent->Reset();
+      const TALPushWait after = next();
+      if (after == TALPushWait::Drop) return TALPushResult::Dropped;
+      if (after == TALPushWait::Queue) break;
     } while (GetCollectedSamples() > Limit(atLeast));
   }
   Append(buffer);
-  return true;
+  return TALPushResult::Queued;
 }
 
 // ---- TALOWQueuedAudioSinkPin ----
@@ -105,10 +110,8 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
     // works them out as it settles its rate.
     FStream = StreamNumbers{.format = format};
     if (joining) CountSamples(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
-    FState.Apply(joining ? (paused ? E::JoinPaused : E::Join)
-                         : (paused ? E::StartPaused : E::Start));
+    Change(joining ? (paused ? E::JoinPaused : E::Join) : (paused ? E::StartPaused : E::Start));
   });
-  WakePush();
 }
 
 TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
@@ -131,18 +134,36 @@ TALInputReading TALOWQueuedAudioSinkPin::Read() const {
   return {State(), FStream.format, FStream.neededSamples, FStream.prefillCount > 0};
 }
 
+void TALOWQueuedAudioSinkPin::Change(Stream::Event event) {
+  const Stream::State::Change change = FState.Apply(event);
+  Changed(change.before, change.after);
+}
+
 bool TALOWQueuedAudioSinkPin::ChangeIf(Stream::Value& seen, Stream::Event event) {
   if (!FState.ApplyIf(seen, event)) return false;
-  seen = Stream::State::Next(seen, event);
+  const Stream::Value before = std::exchange(seen, Stream::State::Next(seen, event));
+  Changed(before, seen);
   return true;
+}
+
+void TALOWQueuedAudioSinkPin::Changed(Stream::Value before, Stream::Value after) {
+  const bool drove = Stream::DrivesPasses(before);
+  const bool drives = Stream::DrivesPasses(after);
+  if (drove != drives) FOwner.FPassDrivers.fetch_add(drives ? 1 : -1);
+  // A push may wait on: a new stream, a queue no longer taken from, or one
+  // input fewer that drives the passes (perhaps the last) may end that, for
+  // this input's push or another's.
+  if (before.Generation() != after.Generation() ||
+      (Stream::IsTakenFrom(before) && !Stream::IsTakenFrom(after)) || (drove && !drives)) {
+    WakeWaitingReceivers();
+  }
 }
 
 void TALOWQueuedAudioSinkPin::ApplyEmptying(Stream::Event event) {
   FBufferQueue->Locked([&] {
     FBufferQueue->Clear();
-    FState.Apply(event);
+    Change(event);
   });
-  WakePush();
 }
 
 void TALOWQueuedAudioSinkPin::Stop() {
@@ -154,35 +175,28 @@ void TALOWQueuedAudioSinkPin::StopFull() {
 }
 
 void TALOWQueuedAudioSinkPin::EndStream() {
-  FBufferQueue->Locked([&] {
-    FState.Apply(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream);
-  });
-  WakePush();
+  FBufferQueue->Locked(
+      [&] { Change(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream); });
 }
 
 void TALOWQueuedAudioSinkPin::Pause() {
-  FState.Apply(Stream::Event::Pause);
-  WakePush();  // nothing takes from a paused input
+  Change(Stream::Event::Pause);
 }
 
 void TALOWQueuedAudioSinkPin::Resume() {
   FLastDelivery = timer::Milliseconds();
-  FState.Apply(Stream::Event::Resume);
-}
-
-bool TALOWQueuedAudioSinkPin::WillBeTaken() const {
-  return FOwner.IsRunning() && Stream::WillBeTaken(State());
+  Change(Stream::Event::Resume);
 }
 
 void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
-  FState.Apply(Stream::Event::Link);
+  Change(Stream::Event::Link);
   TALOWAudioSinkPin::IntConnect(source);
 }
 
 void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
   // A push waiting for room inside a delivery through the link gives up: the
   // link's removal cancels its deliveries.
-  FState.Apply(Stream::Event::Unlink);
+  Change(Stream::Event::Unlink);
   TALOWAudioSinkPin::Unlinking(source);
 }
 
@@ -196,20 +210,45 @@ bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(const TALInputReading& readin
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
   FLastDelivery = timer::Milliseconds();
-  if (!FBufferQueue->Push(
-          buffer, tryProcess, [this] { return WillBeTaken(); }, NeededSamples())) {
-    ReportRefusedPush();
-    return;
+  // The stream the buffer was sent into, and what a pass of it takes.
+  const TALInputReading sent = Read();
+  const TALPushResult pushed = FBufferQueue->Push(
+      buffer, tryProcess, [&] { return PushWait(sent.state); }, sent.neededSamples);
+  switch (pushed) {
+    case TALPushResult::Queued:
+      Change(Stream::Event::BufferQueued);
+      if (tryProcess) tryProcess();
+      break;
+    case TALPushResult::Refused:
+      ReportRefusedPush(sent.state);
+      break;
+    case TALPushResult::Dropped:
+      break;  // what ended its wait (a stop, a restart, a cancel) dropped it on purpose
   }
-  FState.Apply(Stream::Event::BufferQueued);
-  if (tryProcess) tryProcess();
 }
 
-void TALOWQueuedAudioSinkPin::ReportRefusedPush() {
-  // A source that stops cancels its delivery, a link that ends and an engine
-  // that stops refuse on purpose: nobody is left to miss the buffer.
+TALPushWait TALOWQueuedAudioSinkPin::PushWait(Stream::Value sent) const {
   const Stream::Value state = State();
-  if (OWDeliveryCancelled() || state.Has(Stream::Unlinking) || !FOwner.IsRunning()) return;
+  if (!FOwner.IsRunning() || state.Generation() != sent.Generation() || !Stream::GoesOn(state)) {
+    return TALPushWait::Drop;
+  }
+  // A delayed input joins once its queue is full and then drives the passes
+  // itself; one in the mix, paused or not, is taken from while any drives them.
+  if (Stream::JoinsWhenFull(state) || (Stream::IsTakenFrom(state) && FOwner.FPassDrivers > 0)) {
+    return TALPushWait::Wait;
+  }
+  return TALPushWait::Queue;
+}
+
+void TALOWQueuedAudioSinkPin::ReportRefusedPush(Stream::Value sent) {
+  // A source that stops cancels its delivery, a link that ends, a restart
+  // and an engine that stops refuse on purpose: nobody is left to miss the
+  // buffer.
+  const Stream::Value state = State();
+  if (OWDeliveryCancelled() || state.Has(Stream::Unlinking) || !FOwner.IsRunning() ||
+      state.Generation() != sent.Generation()) {
+    return;
+  }
   // Once a stream: a source that goes on sending would fill the channel.
   const std::uint32_t stream = state.Generation() + 1;
   if (FRefusalReported.exchange(stream) == stream) return;

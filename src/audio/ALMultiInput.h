@@ -42,9 +42,15 @@
 // set again within a stream (the running rate or an input's switch changed):
 // a pass keeps the ones it read.
 //
-// A push waits for room only while the engine runs, the input's state says
-// the passes take from it and its delivery is not cancelled
-// (TALOWQueuedAudioSinkPin::AddBuffer).
+// A push waits for room only while a pass will take its buffer: the engine
+// runs, the stream it was sent into goes on, the passes take from its queue
+// (paused or not) and some input drives the passes; and while its delivery is
+// not cancelled (TALOWQueuedAudioSinkPin::PushWait). Whatever ends that wakes
+// it, each in one place: a change of an input's state
+// (TALOWQueuedAudioSinkPin::Changed), the engine's stop (StopAll), a cancel
+// (OWDeliveryCancel.h). The count of inputs that drive the passes follows
+// each change of state, and the wake follows the count: a push that tested
+// before the count changed is woken to test again.
 
 #include <atomic>
 #include <cstdint>
@@ -66,6 +72,21 @@
 
 namespace vx {
 
+// What a push into a queue over its limit does, asked before its first wait
+// and after each.
+enum class TALPushWait : std::uint8_t {
+  Wait,   // a take will come: wait for room
+  Queue,  // no take will come for now, but the buffer's stream goes on
+  Drop,   // the buffer's stream is over: drop it
+};
+
+// How a push ended.
+enum class TALPushResult : std::uint8_t {
+  Queued,   // appended
+  Refused,  // the queue was over its limit and nobody would take: dropped without a wait
+  Dropped,  // its wait ended without room: the stream is over or the delivery was cancelled
+};
+
 // A queue of PCM buffers that holds a pushing thread back while it holds more
 // than MaxSamples frames.
 class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudioBuffer> {
@@ -76,15 +97,17 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
 
   std::uint32_t GetMaxSamples();
   void SetMaxSamples(std::uint32_t value);
-  // Appends `buffer`; while more than Limit(atLeast) frames are queued it
+  // Appends `buffer`. While more than Limit(atLeast) frames are queued it
   // first calls `tryProcess` (when given) and waits up to 1000 ms for a take,
-  // as often as it takes, but only while `canWait` answers true and the
-  // delivery it runs in is not cancelled (OWDeliveryCancel.h): once nobody
-  // will take from the queue, or the source stops, the buffer is dropped
-  // instead, also when that happened during its wait. On the user-interface
-  // thread it never waits. Answers whether it was appended.
-  bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
-            const std::function<bool()>& canWait = {}, std::uint32_t atLeast = 0);
+  // as often as it takes, as long as `wait` (none: always) answers Wait and
+  // the delivery it runs in is not cancelled (OWDeliveryCancel.h). Asked
+  // before any wait, any other answer refuses the buffer: its source sends
+  // while nobody takes. Asked after a wait, Queue appends it above the limit
+  // (it was sent while it would be taken, and its stream goes on) and Drop or
+  // a cancel drops it: room that a stop made is no room for it. On the
+  // user-interface thread it never waits.
+  TALPushResult Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
+                     const std::function<TALPushWait()>& wait = {}, std::uint32_t atLeast = 0);
   // The fill limit: MaxSamples, but never below `atLeast` (what one take
   // needs), so that a queue can always hold what makes it ready.
   std::uint32_t Limit(std::uint32_t atLeast);
@@ -100,7 +123,7 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
     FPullEvent->Signal();
     return true;
   }
-  // Wakes a waiting push to ask its `canWait` again.
+  // Wakes a waiting push to ask its `wait` again.
   void WakePush() { FPullEvent->Signal(); }
   // Runs `change` inside the queue's section: what it does to the queue and
   // to its owner's state is one step for every other user of the queue.
@@ -168,8 +191,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // earlier stream left in the queue plays first only when that stream ended
   // (or is restarted) in the same format; otherwise it is dropped.
   void StartRate(const TALWaveFormatExtensible& format, bool paused, bool joining);
-  // Out of the stream: ignored, not streaming, no data, queue cleared; a push
-  // waiting for room gives up.
+  // Out of the stream: ignored, not streaming, no data, queue cleared.
   void Stop();
   // Stop, and no longer running.
   void StopFull();
@@ -182,9 +204,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Resume();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
-  // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
-  // The wait lasts only while the engine will take from this queue: it ends
-  // when the pin is stopped or unlinked or the engine stops.
+  // Queues `buffer` (which may wait, see TALSamplesQueue and PushWait), then
+  // calls `tryProcess`.
   void AddBuffer(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
   // Wakes a push waiting for room, to test again whether it may wait.
   void WakePush() { FBufferQueue->WakePush(); }
@@ -258,12 +279,17 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
     double masterPumpCounter = 0;     // master pumps owed to the source
   };
 
+  // Every change of the state goes through these two and then Changed.
+  void Change(Stream::Event event);
   // Applies `event` only while the state is still `seen`, which then becomes the new state.
   bool ChangeIf(Stream::Value& seen, Stream::Event event);
-  // The passes will take from the queue: a push may wait for room.
-  bool WillBeTaken() const;
+  // Counts the input in or out of those that drive the passes, and wakes
+  // waiting pushes when the change may end their reason to wait (PushWait).
+  void Changed(Stream::Value before, Stream::Value after);
+  // What a push into the full queue of the stream `sent` does (TALSamplesQueue::Push).
+  TALPushWait PushWait(Stream::Value sent) const;
   // A refused push that drops a buffer someone expected: one line a stream.
-  void ReportRefusedPush();
+  void ReportRefusedPush(Stream::Value sent);
   // `event`, and the queue emptied with it.
   void ApplyEmptying(Stream::Event event);
   // The sample counts of the stream; under FStreamSection.
@@ -283,9 +309,10 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
 
   TALBasicMultiInput& FOwner;
   const IALSamplesQueue FBufferQueue;
-  Stream::State FState{Stream::Phase::Idle};
+  Stream::State FState{Stream::Phase::Idle};  // changed through Change and ChangeIf only
   std::atomic<bool> FEnabled{true};
-  // Innermost lock: guards FStream, and every start changes FState inside it, so
+  // Innermost lock (nothing is taken inside it but the wake of waiting
+  // pushes): guards FStream, and every start changes FState inside it, so
   // that a reader of both inside it sees the numbers of the stream the state
   // names.
   mutable std::mutex FStreamSection;
@@ -363,8 +390,14 @@ class TALBasicMultiInput : public TLPInputOutputLockComponent {
   std::atomic<TOWPump> FMasterPump{nullptr};  // who won this engine's pump request
   std::atomic<bool> FRateCalculated{false};
   IPtr<runtime::TProcessingThread> FMasterPumpThread;
+  // The inputs whose state drives the passes (TALInputStream::DrivesPasses),
+  // as their state changes say (TALOWQueuedAudioSinkPin::Changed).
+  std::atomic<int> FPassDrivers{0};
 
  private:
+  // Each input counts itself in and out as its state changes.
+  friend class TALOWQueuedAudioSinkPin;
+
   // Settles the running format; false while a linked input holds the start back.
   bool PrepareRunningFormat();
   void UpdateSampleCounts();
