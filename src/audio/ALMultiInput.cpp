@@ -40,11 +40,15 @@ std::uint32_t TALSamplesQueue::Limit(std::uint32_t atLeast) {
 TALPushResult TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
                                     const std::function<void()>& tryProcess,
                                     const std::function<TALPushWait()>& wait,
-                                    std::uint32_t atLeast) {
+                                    const std::function<std::uint32_t()>& atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
+  const auto over = [&] {
+    const std::uint32_t queued = GetCollectedSamples();
+    return queued > FMaxSamples && (!atLeast || queued > atLeast());
+  };
   // The user-interface thread never waits for the chain: what it sends (a
   // resumed player's first frame) is queued even above the limit.
-  if (GetCollectedSamples() > Limit(atLeast) && !runtime::IsMainThread()) {
+  if (over() && !runtime::IsMainThread()) {
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
@@ -65,7 +69,7 @@ TALPushResult TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
       const TALPushWait after = next();
       if (after == TALPushWait::Drop) return TALPushResult::Dropped;
       if (after == TALPushWait::Queue) break;
-    } while (GetCollectedSamples() > Limit(atLeast));
+    } while (over());
   }
   Append(buffer);
   return TALPushResult::Queued;
@@ -109,6 +113,7 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
     // judged by its own rate from its first pass on; otherwise the engine
     // works them out as it settles its rate.
     FStream = StreamNumbers{.format = format};
+    ++FStreamVersion;
     if (joining) CountSamples(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
     Change(joining ? (paused ? E::JoinPaused : E::Join) : (paused ? E::StartPaused : E::Start));
   });
@@ -131,7 +136,27 @@ std::int32_t TALOWQueuedAudioSinkPin::PrefillCount() const {
 
 TALInputReading TALOWQueuedAudioSinkPin::Read() const {
   const std::lock_guard guard(FStreamSection);
+  return ReadLocked();
+}
+
+TALInputReading TALOWQueuedAudioSinkPin::ReadLocked() const {
   return {State(), FStream.format, FStream.neededSamples, FStream.prefillCount > 0};
+}
+
+TALInputReading& TALOWQueuedAudioSinkPin::ReadForPass() {
+  // Memory order: a change of the numbers raises FStreamVersion before it
+  // leaves the section, and a start raises it before it changes the state
+  // word (a release). The pass loads the word, then the version (both
+  // acquire): a word of a new stream comes with that stream's version, so
+  // numbers kept from an earlier version are never paired with it; when the
+  // version moved, state and numbers are read again together.
+  FPassReading.state = State();
+  if (FStreamVersion.load(std::memory_order_acquire) != FPassVersion) {
+    const std::lock_guard guard(FStreamSection);
+    FPassReading = ReadLocked();
+    FPassVersion = FStreamVersion.load(std::memory_order_relaxed);
+  }
+  return FPassReading;
 }
 
 void TALOWQueuedAudioSinkPin::Change(Stream::Event event) {
@@ -210,17 +235,16 @@ bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(const TALInputReading& readin
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
   FLastDelivery = timer::Milliseconds();
-  // The stream the buffer was sent into, and what a pass of it takes.
-  const TALInputReading sent = Read();
+  const Stream::Value sent = State();  // the stream the buffer was sent into
   const TALPushResult pushed = FBufferQueue->Push(
-      buffer, tryProcess, [&] { return PushWait(sent.state); }, sent.neededSamples);
+      buffer, tryProcess, [&] { return PushWait(sent); }, [this] { return NeededSamples(); });
   switch (pushed) {
     case TALPushResult::Queued:
       Change(Stream::Event::BufferQueued);
       if (tryProcess) tryProcess();
       break;
     case TALPushResult::Refused:
-      ReportRefusedPush(sent.state);
+      ReportRefusedPush(sent);
       break;
     case TALPushResult::Dropped:
       break;  // what ended its wait (a stop, a restart, a cancel) dropped it on purpose
@@ -271,6 +295,7 @@ void TALOWQueuedAudioSinkPin::CountSamples(std::uint32_t bufferSize, float rate)
   FStream.neededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
   FStream.prefillCount =
       RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
+  ++FStreamVersion;
 }
 
 bool TALOWQueuedAudioSinkPin::IsReady(TALInputReading& reading) {
@@ -327,7 +352,10 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(const TALInputReading& reading,
   }
   if (reading.prefilling) {
     const std::lock_guard guard(FStreamSection);
-    if (HoldsStreamOf(reading)) FStream.prefillCount -= static_cast<std::int32_t>(needed);
+    if (HoldsStreamOf(reading)) {
+      FStream.prefillCount -= static_cast<std::int32_t>(needed);
+      if (FStream.prefillCount <= 0) ++FStreamVersion;  // the prefill is over
+    }
     return false;
   }
   if (!Stream::IsEnding(reading.state)) return LoadNeeded(reading, target);
@@ -621,7 +649,7 @@ void TALBasicMultiInput::ProcessInputs() {
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
       // Every input is read, for CalculateSendOutput too.
-      TALInputReading& reading = pin.PassReading() = pin.Read();
+      TALInputReading& reading = pin.ReadForPass();
       if (!pin.IsConnected()) continue;
       // An input without a stream counts as delayed: it neither holds the
       // pass back nor stops it.

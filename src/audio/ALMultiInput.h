@@ -34,13 +34,14 @@
 // Every start publishes the numbers of its stream (format, input samples per
 // output buffer, prefill, master-pump count) with the state that names it (a
 // new generation), in one step. A pass reads each input once, its state and
-// that state's numbers together (TALOWQueuedAudioSinkPin::Read), and works on
-// that reading to its end: its readiness tests, its loads, and its changes of
-// the state, which apply only if the word is still what it read. It takes
-// samples only while the queue still holds the stream it read, so a restart
-// changes the next pass, never the one under way. The sample counts may be
-// set again within a stream (the running rate or an input's switch changed):
-// a pass keeps the ones it read.
+// that state's numbers together (TALOWQueuedAudioSinkPin::ReadForPass: two
+// acquire loads, and the stream section only when the numbers changed since
+// the last pass), and works on that reading to its end: its readiness tests,
+// its loads, and its changes of the state, which apply only if the word is
+// still what it read. It takes samples only while the queue still holds the
+// stream it read, so a restart changes the next pass, never the one under
+// way. The sample counts may be set again within a stream (the running rate
+// or an input's switch changed): a pass keeps the ones it read.
 //
 // A push waits for room only while a pass will take its buffer: the engine
 // runs, the stream it was sent into goes on, the passes take from its queue
@@ -97,8 +98,9 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
 
   std::uint32_t GetMaxSamples();
   void SetMaxSamples(std::uint32_t value);
-  // Appends `buffer`. While more than Limit(atLeast) frames are queued it
-  // first calls `tryProcess` (when given) and waits up to 1000 ms for a take,
+  // Appends `buffer`. While more than Limit(atLeast()) frames are queued (what
+  // one take needs is asked only of a queue over MaxSamples) it first calls
+  // `tryProcess` (when given) and waits up to 1000 ms for a take,
   // as often as it takes, as long as `wait` (none: always) answers Wait and
   // the delivery it runs in is not cancelled (OWDeliveryCancel.h). Asked
   // before any wait, any other answer refuses the buffer: its source sends
@@ -107,7 +109,8 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
   // a cancel drops it: room that a stop made is no room for it. On the
   // user-interface thread it never waits.
   TALPushResult Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
-                     const std::function<TALPushWait()>& wait = {}, std::uint32_t atLeast = 0);
+                     const std::function<TALPushWait()>& wait = {},
+                     const std::function<std::uint32_t()>& atLeast = {});
   // The fill limit: MaxSamples, but never below `atLeast` (what one take
   // needs), so that a queue can always hold what makes it ready.
   std::uint32_t Limit(std::uint32_t atLeast);
@@ -217,9 +220,12 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   Stream::Value State() const { return FState.Load(); }
   // The state and its stream's numbers, together: what a pass decides on.
   TALInputReading Read() const;
+  // Read for the pass under way, into PassReading; passes only, under the
+  // output lock. The numbers are read again (inside the stream section) only
+  // when they changed since the last pass read them.
+  TALInputReading& ReadForPass();
   // The reading of the pass under way (ProcessInputs takes it at the start of
-  // each pass, the subclass's CalculateSendOutput loads by it): passes only,
-  // under the output lock.
+  // each pass, the subclass's CalculateSendOutput loads by it).
   TALInputReading& PassReading() { return FPassReading; }
 
   // The steps of a pass, each on the pass's `reading` of the input; a change
@@ -294,6 +300,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void ApplyEmptying(Stream::Event event);
   // The sample counts of the stream; under FStreamSection.
   void CountSamples(std::uint32_t bufferSize, float rate);
+  // The state and the numbers; under FStreamSection.
+  TALInputReading ReadLocked() const;
   // The queue and the numbers still belong to the stream `reading` read.
   bool HoldsStreamOf(const TALInputReading& reading) const {
     return State().Generation() == reading.state.Generation();
@@ -316,13 +324,19 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // that a reader of both inside it sees the numbers of the stream the state
   // names.
   mutable std::mutex FStreamSection;
-  StreamNumbers FStream;                           // under FStreamSection
+  StreamNumbers FStream;  // under FStreamSection
+  // Counts the changes of what a reading holds of FStream; raised inside
+  // FStreamSection, with each such change (see ReadForPass).
+  std::atomic<std::uint32_t> FStreamVersion{0};
   std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
   std::atomic<bool> FAllowUnderfeed{false};
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
   std::atomic<std::uint32_t> FRefusalReported{0};  // the stream (generation + 1) last reported
-  TALInputReading FPassReading;                    // passes only, under the output lock
+  // The reading of the pass under way, and the FStreamVersion its numbers
+  // were read at: passes only, under the output lock.
+  TALInputReading FPassReading;
+  std::uint32_t FPassVersion = 0;
   TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
 };
 

@@ -42,7 +42,7 @@ class PushingReceiver {
               if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
                 const TALPushResult appended = queue_.Push(
                     TALAudioBuffer::CreateUniversal(supplied->Value), [this] { Tried(); },
-                    [this] { return wait.load(); }, atLeast);
+                    [this] { return wait.load(); }, [this] { return atLeast.load(); });
                 const std::lock_guard guard(mutex_);
                 answers_.push_back(appended);
                 changed_.notify_all();
