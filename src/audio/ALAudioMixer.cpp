@@ -263,13 +263,15 @@ bool TALAudioMixer::CalculateSendOutput() {
     if (!FDontSendOutput) {
       for (int i = 0; i < InputPinCount(); ++i) {
         TALOWQueuedAudioSinkPin& pin = InputPin(i);
-        if (pin.IsDelayed() || !pin.IsConnected() || !pin.IsRunning()) continue;
+        // The pass loads each input by the reading it decided on.
+        const TALInputReading& reading = pin.PassReading();
+        if (TALInputStream::IsDelayed(reading.state) || !pin.IsConnected()) continue;
         const TALAudioMixerChannelItem* channel = ChannelAt(i);
         const bool enabled = pin.Enabled();
         const double coefficient = channel != nullptr ? channel->FCoefficient : 1.0;
         // Samples are taken whether or not the channel is enabled.
         TALAudioBuffer& target = buffer(first ? FMix : FScratch);
-        if (pin.StretchLoadBuffer(target)) {
+        if (pin.StretchLoadBuffer(reading, target)) {
           if (first) empty = false;
         } else {
           target.Zero();
@@ -290,7 +292,7 @@ bool TALAudioMixer::CalculateSendOutput() {
   }
   if (first) {
     for (int i = 0; i < InputPinCount(); ++i) {
-      if (!InputPin(i).IsIgnored()) return false;
+      if (!TALInputStream::IsIgnored(InputPin(i).PassReading().state)) return false;
     }
     buffer(FMix).Zero();
   }

@@ -118,10 +118,28 @@ struct TALInputStream {
   static constexpr bool IsEnding(Value v) { return v.GetPhase() == Phase::Ending; }
   static constexpr bool IsIgnored(Value v) { return v.Has(Held); }
   static constexpr bool HasDataAdded(Value v) { return v.Has(DataAdded); }
-  // The passes will take from the queue (while the engine runs): a push may
-  // wait for room.
-  static constexpr bool WillBeTaken(Value v) {
-    return IsStreaming(v) && !v.Has(Held) && !v.Has(Unlinking);
+
+  // What the passes do with an input (ALMultiInput.h), for a push that waits
+  // for room in its queue:
+  // Its stream goes on: what arrives belongs to it (not stopped, not played
+  // out, not leaving with its link).
+  static constexpr bool GoesOn(Value v) {
+    return (IsStreaming(v) || IsEnding(v)) && !v.Has(Unlinking);
+  }
+  // It joins the mix, and then drives the passes, once its queue holds an
+  // output buffer's worth (a full queue does).
+  static constexpr bool JoinsWhenFull(Value v) {
+    return v.GetPhase() == Phase::Delayed && !v.Has(Held) && !v.Has(Unlinking);
+  }
+  // The passes take from its queue, paused or not, whenever they run: it is
+  // in the mix or joins it.
+  static constexpr bool IsTakenFrom(Value v) {
+    return GoesOn(v) && (!IsDelayed(v) || JoinsWhenFull(v));
+  }
+  // A pass counts it among the inputs that must contribute: the passes run
+  // while one of these is ready.
+  static constexpr bool DrivesPasses(Value v) {
+    return IsRunning(v) && !IsDelayed(v) && !v.Has(Held) && !v.Has(Unlinking);
   }
 };
 

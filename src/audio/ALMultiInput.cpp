@@ -37,40 +37,42 @@ std::uint32_t TALSamplesQueue::Limit(std::uint32_t atLeast) {
   return std::max(FMaxSamples, atLeast);
 }
 
-bool TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
-                           const std::function<void()>& tryProcess,
-                           const std::function<bool()>& canWait, std::uint32_t atLeast) {
+TALPushResult TALSamplesQueue::Push(const IPtr<TALAudioBuffer>& buffer,
+                                    const std::function<void()>& tryProcess,
+                                    const std::function<TALPushWait()>& wait,
+                                    const std::function<std::uint32_t()>& atLeast) {
   const runtime::CriticalSectionGuard guard(*FSection);
+  const auto over = [&] {
+    const std::uint32_t queued = GetCollectedSamples();
+    return queued > FMaxSamples && (!atLeast || queued > atLeast());
+  };
   // The user-interface thread never waits for the chain: what it sends (a
   // resumed player's first frame) is queued even above the limit.
-  if (GetCollectedSamples() > Limit(atLeast) && !runtime::IsMainThread()) {
+  if (over() && !runtime::IsMainThread()) {
     // A source that stops cancels the delivery this push runs in: the wake
     // lets the wait see it at once.
     const TOWWaitingReceiver waiting([this] { FPullEvent->Signal(); });
-    const auto mayWait = [&] { return !OWDeliveryCancelled() && (!canWait || canWait()); };
+    const auto next = [&] {
+      if (OWDeliveryCancelled()) return TALPushWait::Drop;
+      return wait ? wait() : TALPushWait::Wait;
+    };
+    // Reset before each test: a wake that comes after it is not lost.
+    FPullEvent->Reset();
+    if (next() != TALPushWait::Wait) return TALPushResult::Refused;
     do {
-      // Reset before the tests: a wake that comes after them is not lost.
-      FPullEvent->Reset();
-      if (!mayWait()) return false;
       {
         const runtime::CriticalSectionRelease released(*FSection);
         if (tryProcess) tryProcess();
         FPullEvent->WaitFor(1000);
       }
-      // Room made by a stop (which empties the queue) is no room for this
-      // buffer: it belonged to the stream that ended.
-      if (!mayWait()) return false;
-    } while (GetCollectedSamples() > Limit(atLeast));
+      FPullEvent->Reset();
+      const TALPushWait after = next();
+      if (after == TALPushWait::Drop) return TALPushResult::Dropped;
+      if (after == TALPushWait::Queue) break;
+    } while (over());
   }
   Append(buffer);
-  return true;
-}
-
-bool TALSamplesQueue::Pop(TALAudioBuffer& target) {
-  const runtime::CriticalSectionGuard guard(*FSection);
-  if (!Take(target)) return false;
-  FPullEvent->Signal();
-  return true;
+  return TALPushResult::Queued;
 }
 
 // ---- TALOWQueuedAudioSinkPin ----
@@ -93,44 +95,100 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
                                         bool joining) {
   using E = Stream::Event;
   FLastDelivery = timer::Milliseconds();
-  FMasterPumpCounter = 0;
   // Asked before the queue's section: the size is under the output lock,
   // which a pass holds while it takes from the queue.
   const std::uint32_t bufferSize = joining ? FOwner.GetBufferSize() : 0;
   FBufferQueue->Locked([&] {
-    bool sameFormat = false;
-    {
-      const std::lock_guard guard(FFormatSection);
-      sameFormat = std::memcmp(&FWaveFormat, &format, sizeof format) == 0;
-      FWaveFormat = format;
-    }
-    // A joining input is judged by its own rate from its first pass on.
-    if (joining) CalculateSampleCount(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
+    const std::lock_guard guard(FStreamSection);
     // What an earlier stream left: the last samples of one that ended or
     // started again play first when the new stream is in the same format;
     // the rest is dropped: a stopped stream's, or samples in another format,
     // which would play at the new stream's rate.
+    const bool sameFormat = std::memcmp(&FStream.format, &format, sizeof format) == 0;
     const Stream::Value before = State();
     if (!sameFormat || !(Stream::IsStreaming(before) || Stream::IsEnding(before))) {
       FBufferQueue->Clear();
     }
-    FState.Apply(joining ? (paused ? E::JoinPaused : E::Join)
-                         : (paused ? E::StartPaused : E::Start));
+    // The sample counts follow from the running rate: a joining input is
+    // judged by its own rate from its first pass on; otherwise the engine
+    // works them out as it settles its rate.
+    FStream = StreamNumbers{.format = format};
+    ++FStreamVersion;
+    if (joining) CountSamples(bufferSize, static_cast<float>(FOwner.CalculatedRate()));
+    Change(joining ? (paused ? E::JoinPaused : E::Join) : (paused ? E::StartPaused : E::Start));
   });
-  WakePush();
 }
 
 TALWaveFormatExtensible TALOWQueuedAudioSinkPin::WaveFormat() const {
-  const std::lock_guard guard(FFormatSection);
-  return FWaveFormat;
+  const std::lock_guard guard(FStreamSection);
+  return FStream.format;
+}
+
+std::uint32_t TALOWQueuedAudioSinkPin::NeededSamples() const {
+  const std::lock_guard guard(FStreamSection);
+  return FStream.neededSamples;
+}
+
+std::int32_t TALOWQueuedAudioSinkPin::PrefillCount() const {
+  const std::lock_guard guard(FStreamSection);
+  return FStream.prefillCount;
+}
+
+TALInputReading TALOWQueuedAudioSinkPin::Read() const {
+  const std::lock_guard guard(FStreamSection);
+  return ReadLocked();
+}
+
+TALInputReading TALOWQueuedAudioSinkPin::ReadLocked() const {
+  return {State(), FStream.format, FStream.neededSamples, FStream.prefillCount > 0};
+}
+
+TALInputReading& TALOWQueuedAudioSinkPin::ReadForPass() {
+  // Memory order: a change of the numbers raises FStreamVersion before it
+  // leaves the section, and a start raises it before it changes the state
+  // word (a release). The pass loads the word, then the version (both
+  // acquire): a word of a new stream comes with that stream's version, so
+  // numbers kept from an earlier version are never paired with it; when the
+  // version moved, state and numbers are read again together.
+  FPassReading.state = State();
+  if (FStreamVersion.load(std::memory_order_acquire) != FPassVersion) {
+    const std::lock_guard guard(FStreamSection);
+    FPassReading = ReadLocked();
+    FPassVersion = FStreamVersion.load(std::memory_order_relaxed);
+  }
+  return FPassReading;
+}
+
+void TALOWQueuedAudioSinkPin::Change(Stream::Event event) {
+  const Stream::State::Change change = FState.Apply(event);
+  Changed(change.before, change.after);
+}
+
+bool TALOWQueuedAudioSinkPin::ChangeIf(Stream::Value& seen, Stream::Event event) {
+  if (!FState.ApplyIf(seen, event)) return false;
+  const Stream::Value before = std::exchange(seen, Stream::State::Next(seen, event));
+  Changed(before, seen);
+  return true;
+}
+
+void TALOWQueuedAudioSinkPin::Changed(Stream::Value before, Stream::Value after) {
+  const bool drove = Stream::DrivesPasses(before);
+  const bool drives = Stream::DrivesPasses(after);
+  if (drove != drives) FOwner.FPassDrivers.fetch_add(drives ? 1 : -1);
+  // A push may wait on: a new stream, a queue no longer taken from, or one
+  // input fewer that drives the passes (perhaps the last) may end that, for
+  // this input's push or another's.
+  if (before.Generation() != after.Generation() ||
+      (Stream::IsTakenFrom(before) && !Stream::IsTakenFrom(after)) || (drove && !drives)) {
+    WakeWaitingReceivers();
+  }
 }
 
 void TALOWQueuedAudioSinkPin::ApplyEmptying(Stream::Event event) {
   FBufferQueue->Locked([&] {
     FBufferQueue->Clear();
-    FState.Apply(event);
+    Change(event);
   });
-  WakePush();
 }
 
 void TALOWQueuedAudioSinkPin::Stop() {
@@ -142,40 +200,34 @@ void TALOWQueuedAudioSinkPin::StopFull() {
 }
 
 void TALOWQueuedAudioSinkPin::EndStream() {
-  FBufferQueue->Locked([&] {
-    FState.Apply(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream);
-  });
-  WakePush();
+  FBufferQueue->Locked(
+      [&] { Change(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream); });
 }
 
 void TALOWQueuedAudioSinkPin::Pause() {
-  FState.Apply(Stream::Event::Pause);
-  WakePush();  // nothing takes from a paused input
+  Change(Stream::Event::Pause);
 }
 
 void TALOWQueuedAudioSinkPin::Resume() {
   FLastDelivery = timer::Milliseconds();
-  FState.Apply(Stream::Event::Resume);
-}
-
-bool TALOWQueuedAudioSinkPin::WillBeTaken() const {
-  return FOwner.IsRunning() && Stream::WillBeTaken(State());
+  Change(Stream::Event::Resume);
 }
 
 void TALOWQueuedAudioSinkPin::IntConnect(TOWDispatchSourcePin& source) {
-  FState.Apply(Stream::Event::Link);
+  Change(Stream::Event::Link);
   TALOWAudioSinkPin::IntConnect(source);
 }
 
 void TALOWQueuedAudioSinkPin::Unlinking(TOWDispatchSourcePin& source) {
   // A push waiting for room inside a delivery through the link gives up: the
   // link's removal cancels its deliveries.
-  FState.Apply(Stream::Event::Unlink);
+  Change(Stream::Event::Unlink);
   TALOWAudioSinkPin::Unlinking(source);
 }
 
-bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
-  const std::uint32_t rate = WaveFormat().nSamplesPerSec;
+bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(const TALInputReading& reading,
+                                                   std::int64_t now) const {
+  const std::uint32_t rate = reading.format.nSamplesPerSec;
   const std::int64_t queueMs = rate == 0 ? 0 : std::int64_t{MaxSamples()} * 1000 / rate;
   return now - FLastDelivery >= std::max(kMinSilenceLimit, kSilenceLimitQueues * queueMs);
 }
@@ -183,20 +235,44 @@ bool TALOWQueuedAudioSinkPin::HasStoppedDelivering(std::int64_t now) const {
 void TALOWQueuedAudioSinkPin::AddBuffer(const IPtr<TALAudioBuffer>& buffer,
                                         const std::function<void()>& tryProcess) {
   FLastDelivery = timer::Milliseconds();
-  if (!FBufferQueue->Push(
-          buffer, tryProcess, [this] { return WillBeTaken(); }, FNeededSamples)) {
-    ReportRefusedPush();
-    return;
+  const Stream::Value sent = State();  // the stream the buffer was sent into
+  const TALPushResult pushed = FBufferQueue->Push(
+      buffer, tryProcess, [&] { return PushWait(sent); }, [this] { return NeededSamples(); });
+  switch (pushed) {
+    case TALPushResult::Queued:
+      Change(Stream::Event::BufferQueued);
+      if (tryProcess) tryProcess();
+      break;
+    case TALPushResult::Refused:
+      ReportRefusedPush(sent);
+      break;
+    case TALPushResult::Dropped:
+      break;  // what ended its wait (a stop, a restart, a cancel) dropped it on purpose
   }
-  FState.Apply(Stream::Event::BufferQueued);
-  if (tryProcess) tryProcess();
 }
 
-void TALOWQueuedAudioSinkPin::ReportRefusedPush() {
-  // A source that stops cancels its delivery, a link that ends and an engine
-  // that stops refuse on purpose: nobody is left to miss the buffer.
+TALPushWait TALOWQueuedAudioSinkPin::PushWait(Stream::Value sent) const {
   const Stream::Value state = State();
-  if (OWDeliveryCancelled() || state.Has(Stream::Unlinking) || !FOwner.IsRunning()) return;
+  if (!FOwner.IsRunning() || state.Generation() != sent.Generation() || !Stream::GoesOn(state)) {
+    return TALPushWait::Drop;
+  }
+  // A delayed input joins once its queue is full and then drives the passes
+  // itself; one in the mix, paused or not, is taken from while any drives them.
+  if (Stream::JoinsWhenFull(state) || (Stream::IsTakenFrom(state) && FOwner.FPassDrivers > 0)) {
+    return TALPushWait::Wait;
+  }
+  return TALPushWait::Queue;
+}
+
+void TALOWQueuedAudioSinkPin::ReportRefusedPush(Stream::Value sent) {
+  // A source that stops cancels its delivery, a link that ends, a restart
+  // and an engine that stops refuse on purpose: nobody is left to miss the
+  // buffer.
+  const Stream::Value state = State();
+  if (OWDeliveryCancelled() || state.Has(Stream::Unlinking) || !FOwner.IsRunning() ||
+      state.Generation() != sent.Generation()) {
+    return;
+  }
   // Once a stream: a source that goes on sending would fill the channel.
   const std::uint32_t stream = state.Generation() + 1;
   if (FRefusalReported.exchange(stream) == stream) return;
@@ -210,24 +286,30 @@ void TALOWQueuedAudioSinkPin::ReportRefusedPush() {
 }
 
 void TALOWQueuedAudioSinkPin::CalculateSampleCount(std::uint32_t bufferSize, float rate) {
-  const long double inputRate = WaveFormat().nSamplesPerSec;
-  FNeededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
-  FPrefillCount =
-      RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
+  const std::lock_guard guard(FStreamSection);
+  CountSamples(bufferSize, rate);
 }
 
-bool TALOWQueuedAudioSinkPin::IsReady(Stream::Value state) {
-  switch (state.GetPhase()) {
+void TALOWQueuedAudioSinkPin::CountSamples(std::uint32_t bufferSize, float rate) {
+  const long double inputRate = FStream.format.nSamplesPerSec;
+  FStream.neededSamples = RoundToInt<std::uint32_t>(bufferSize * inputRate / rate);
+  FStream.prefillCount =
+      RoundToInt<std::int32_t>(static_cast<long double>(FPrefillInterval.load()) * rate / 1000);
+  ++FStreamVersion;
+}
+
+bool TALOWQueuedAudioSinkPin::IsReady(TALInputReading& reading) {
+  switch (reading.state.GetPhase()) {
     case Stream::Phase::Idle:
       return true;  // out of the mix: nothing to wait for
     case Stream::Phase::Delayed:
       // What still arrives through a link that is ending does not make it join.
-      if (!state.Has(Stream::Unlinking) && CollectedSamples() >= FNeededSamples) {
-        FState.ApplyIf(state, Stream::Event::Enough);
+      if (!reading.state.Has(Stream::Unlinking) && CollectedSamples() >= reading.neededSamples) {
+        ChangeIf(reading.state, Stream::Event::Enough);
       }
       return true;
     case Stream::Phase::Streaming:
-      return CollectedSamples() >= FNeededSamples || FPrefillCount > 0;
+      return CollectedSamples() >= reading.neededSamples || reading.prefilling;
     case Stream::Phase::Ending:
     case Stream::Phase::Stopped:
     case Stream::Phase::kCount:
@@ -244,72 +326,90 @@ bool TALOWQueuedAudioSinkPin::IsStartReady() {
 }
 
 void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, double outputRate) {
-  if (!IsRunning()) return;
-  const double step = outputRate == 0 ? 1 : WaveFormat().nSamplesPerSec / outputRate;
-  double counter = FMasterPumpCounter + step;
-  while (counter >= 1) {
-    counter -= 1;
-    FMasterPumpCounter = counter;
-    Notify(operation);
-    counter = FMasterPumpCounter;
+  Stream::Value state;
+  std::uint32_t pumps = 0;
+  {
+    const std::lock_guard guard(FStreamSection);
+    state = State();
+    if (!Stream::IsRunning(state)) return;
+    const double step = outputRate == 0 ? 1 : FStream.format.nSamplesPerSec / outputRate;
+    double counter = FStream.masterPumpCounter + step;
+    for (; counter >= 1; counter -= 1) ++pumps;
+    FStream.masterPumpCounter = counter;
   }
-  FMasterPumpCounter = counter;
+  // Owed to this stream: a restart meanwhile begins the count again.
+  for (; pumps > 0 && State().Generation() == state.Generation(); --pumps) Notify(operation);
 }
 
-bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(TALAudioBuffer& target) {
-  const std::uint32_t needed = FNeededSamples;
-  if (needed == 0) return true;
-  if (FPrefillCount > 0) {
-    FPrefillCount -= static_cast<std::int32_t>(needed);
+bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(const TALInputReading& reading,
+                                                TALAudioBuffer& target) {
+  const std::uint32_t needed = reading.neededSamples;
+  // Nothing to take (an input far slower than the output): silence, which
+  // the reused target does not hold of itself.
+  if (needed == 0) {
+    target.Zero();
+    return true;
+  }
+  if (reading.prefilling) {
+    const std::lock_guard guard(FStreamSection);
+    if (HoldsStreamOf(reading)) {
+      FStream.prefillCount -= static_cast<std::int32_t>(needed);
+      if (FStream.prefillCount <= 0) ++FStreamVersion;  // the prefill is over
+    }
     return false;
   }
-  const TALWaveFormatExtensible format = WaveFormat();
-  const Stream::Value state = State();
-  if (!Stream::IsEnding(state)) return LoadNeeded(target, format);
-  if (CollectedSamples() < needed) return LoadLast(target, format, state);
-  const bool loaded = LoadNeeded(target, format);
+  if (!Stream::IsEnding(reading.state)) return LoadNeeded(reading, target);
+  if (CollectedSamples() < needed) return LoadLast(reading, target);
+  const bool loaded = LoadNeeded(reading, target);
+  Stream::Value state = reading.state;
   FBufferQueue->Locked([&] {
-    if (CollectedSamples() == 0) FState.ApplyIf(state, Stream::Event::PlayedOut);
+    if (CollectedSamples() == 0) ChangeIf(state, Stream::Event::PlayedOut);
   });
   return loaded;
 }
 
-bool TALOWQueuedAudioSinkPin::LoadNeeded(TALAudioBuffer& target,
-                                         const TALWaveFormatExtensible& format) {
-  const std::uint32_t needed = FNeededSamples;
+bool TALOWQueuedAudioSinkPin::LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target) {
+  const std::uint32_t needed = reading.neededSamples;
+  const TALWaveFormatExtensible& format = reading.format;
   // A straight copy pairs channels by speaker position, which would put a
   // mono input on one channel only: a mono input is copied into every channel.
   const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
-  if (target.GetSize() == needed && !monoIntoMany) return FBufferQueue->Pop(target);
-  if (CollectedSamples() < needed) return false;
+  const bool direct = target.GetSize() == needed && !monoIntoMany;
+  if (!direct && CollectedSamples() < needed) return false;
   TALAudioBuffer& input =
-      FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels, needed,
-                         TALSpeakers::FromBits(format.dwChannelMask));
-  if (!FBufferQueue->Pop(input)) return false;
-  StretchInto(input, target);
+      direct
+          ? target
+          : FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels,
+                               needed, TALSpeakers::FromBits(format.dwChannelMask));
+  if (!FBufferQueue->PopIf(input, [&] { return HoldsStreamOf(reading); })) return false;
+  if (!direct) StretchInto(input, target);
   return true;
 }
 
-bool TALOWQueuedAudioSinkPin::LoadLast(TALAudioBuffer& target,
-                                       const TALWaveFormatExtensible& format, Stream::Value state) {
+bool TALOWQueuedAudioSinkPin::LoadLast(const TALInputReading& reading, TALAudioBuffer& target) {
+  const TALWaveFormatExtensible& format = reading.format;
   const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
   IPtr<TALAudioBuffer> rest;
-  std::uint32_t left = 0;
+  Stream::Value state = reading.state;
   // Inside the queue's section the queue holds the ended stream's samples as
   // long as the state is still the one read: a new start empties it first.
+  // A buffer that still arrives joins them, so never more than the needed
+  // samples are taken.
   FBufferQueue->Locked([&] {
     if (State() != state) return;
-    left = CollectedSamples();
-    rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
-                                        format.nChannels, left, speakers);
-    if (left == 0 || !FBufferQueue->Pop(*rest)) left = 0;
-    FState.ApplyIf(state, Stream::Event::PlayedOut);
+    const std::uint32_t left = std::min(CollectedSamples(), reading.neededSamples);
+    if (left > 0) {
+      rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                          format.nChannels, left, speakers);
+      if (!FBufferQueue->Pop(*rest)) rest = nullptr;
+    }
+    if (CollectedSamples() == 0) ChangeIf(state, Stream::Event::PlayedOut);
   });
-  if (left == 0) return false;
+  if (!rest) return false;
   TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
-                                             format.nChannels, FNeededSamples, speakers);
+                                             format.nChannels, reading.neededSamples, speakers);
   input.Zero();
-  rest->CopyRange(0, input, 0, left);
+  rest->CopyRange(0, input, 0, rest->GetSize());
   StretchInto(input, target);
   return true;
 }
@@ -539,9 +639,8 @@ void TALBasicMultiInput::ProcessInputs() {
   using Stream = TALInputStream;
   const runtime::LockSection section = FOutputLock->WriteLock();
   if (!section) return;
-  // The inputs short of samples that hold the pass back, each with the state
-  // the pass decided on.
-  std::vector<std::pair<TALOWQueuedAudioSinkPin*, Stream::Value>> holdingBack;
+  // The inputs short of samples that hold the pass back.
+  std::vector<TALOWQueuedAudioSinkPin*> holdingBack;
   for (int pass = 0; pass < kMaxPassesPerTrigger; ++pass) {
     int running = 0;
     int shortCount = 0;
@@ -549,17 +648,18 @@ void TALBasicMultiInput::ProcessInputs() {
     holdingBack.clear();
     for (int i = 0; i < FAllInputPins.Count(); ++i) {
       TALOWQueuedAudioSinkPin& pin = InputPin(i);
+      // Every input is read, for CalculateSendOutput too.
+      TALInputReading& reading = pin.ReadForPass();
       if (!pin.IsConnected()) continue;
-      const Stream::Value state = pin.State();
       // An input without a stream counts as delayed: it neither holds the
       // pass back nor stops it.
-      if (Stream::IsIgnored(state) || !Stream::IsRunning(state)) continue;
-      if (!Stream::IsDelayed(state)) ++running;
-      if (pin.IsReady(state)) {
-        anyFull = anyFull || pin.IsBufferQueueFull();
+      if (Stream::IsIgnored(reading.state) || !Stream::IsRunning(reading.state)) continue;
+      if (!Stream::IsDelayed(reading.state)) ++running;
+      if (pin.IsReady(reading)) {
+        anyFull = anyFull || pin.IsBufferQueueFull(reading);
       } else {
         ++shortCount;
-        if (!pin.AllowUnderfeed()) holdingBack.emplace_back(&pin, state);
+        if (!pin.AllowUnderfeed()) holdingBack.push_back(&pin);
       }
     }
     if (!holdingBack.empty()) {
@@ -571,9 +671,9 @@ void TALBasicMultiInput::ProcessInputs() {
       // stall the rest for good.
       const std::int64_t now = timer::Milliseconds();
       bool leftOut = false;
-      for (const auto& [pin, state] : holdingBack) {
-        if (!pin->HasStoppedDelivering(now)) continue;
-        pin->LeaveOut(state);
+      for (TALOWQueuedAudioSinkPin* pin : holdingBack) {
+        if (!pin->HasStoppedDelivering(pin->PassReading(), now)) continue;
+        pin->LeaveOut(pin->PassReading());
         leftOut = true;
       }
       if (!leftOut) return;

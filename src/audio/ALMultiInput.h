@@ -21,19 +21,37 @@
 //
 // Locks, outermost first: the input lock (the component's own lock: settings,
 // input handling, starting the output), the output lock (passes, operations
-// from downstream, the running format), each queue's section. A section of
-// the component lock FLock takes both, input first.
+// from downstream, the running format), each queue's section, each input's
+// stream section (the numbers of its stream). A section of the component
+// lock FLock takes the first two, input first.
 //
 // Threads: input operations run on the sources' threads, without the
 // engine's lock; passes run on the thread that triggers them (an input's, the
 // filter thread when Threading.Enabled, the master-pump thread, or a
 // subclass's clock). Each input's stream state is one word that both change
 // by events (ALInputStreamState.h): the source's operations start, end,
-// pause and stop it, the passes let it join, leave it out or play it out. A
-// pass decides on one reading of the word, and its change applies only if
-// the word is still that reading. A push waits for room only while the
-// engine runs, the input's state says the passes take from it and its
-// delivery is not cancelled (TALOWQueuedAudioSinkPin::AddBuffer).
+// pause and stop it, the passes let it join, leave it out or play it out.
+// Every start publishes the numbers of its stream (format, input samples per
+// output buffer, prefill, master-pump count) with the state that names it (a
+// new generation), in one step. A pass reads each input once, its state and
+// that state's numbers together (TALOWQueuedAudioSinkPin::ReadForPass: two
+// acquire loads, and the stream section only when the numbers changed since
+// the last pass), and works on that reading to its end: its readiness tests,
+// its loads, and its changes of the state, which apply only if the word is
+// still what it read. It takes samples only while the queue still holds the
+// stream it read, so a restart changes the next pass, never the one under
+// way. The sample counts may be set again within a stream (the running rate
+// or an input's switch changed): a pass keeps the ones it read.
+//
+// A push waits for room only while a pass will take its buffer: the engine
+// runs, the stream it was sent into goes on, the passes take from its queue
+// (paused or not) and some input drives the passes; and while its delivery is
+// not cancelled (TALOWQueuedAudioSinkPin::PushWait). Whatever ends that wakes
+// it, each in one place: a change of an input's state
+// (TALOWQueuedAudioSinkPin::Changed), the engine's stop (StopAll), a cancel
+// (OWDeliveryCancel.h). The count of inputs that drive the passes follows
+// each change of state, and the wake follows the count: a push that tested
+// before the count changed is woken to test again.
 
 #include <atomic>
 #include <cstdint>
@@ -55,6 +73,21 @@
 
 namespace vx {
 
+// What a push into a queue over its limit does, asked before its first wait
+// and after each.
+enum class TALPushWait : std::uint8_t {
+  Wait,   // a take will come: wait for room
+  Queue,  // no take will come for now, but the buffer's stream goes on
+  Drop,   // the buffer's stream is over: drop it
+};
+
+// How a push ended.
+enum class TALPushResult : std::uint8_t {
+  Queued,   // appended
+  Refused,  // the queue was over its limit and nobody would take: dropped without a wait
+  Dropped,  // its wait ended without room: the stream is over or the delivery was cancelled
+};
+
 // A queue of PCM buffers that holds a pushing thread back while it holds more
 // than MaxSamples frames.
 class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudioBuffer> {
@@ -65,21 +98,35 @@ class TALSamplesQueue : public TInterfacedObject, public TSLBufferQueue<TALAudio
 
   std::uint32_t GetMaxSamples();
   void SetMaxSamples(std::uint32_t value);
-  // Appends `buffer`; while more than Limit(atLeast) frames are queued it
-  // first calls `tryProcess` (when given) and waits up to 1000 ms for a take,
-  // as often as it takes, but only while `canWait` answers true and the
-  // delivery it runs in is not cancelled (OWDeliveryCancel.h): once nobody
-  // will take from the queue, or the source stops, the buffer is dropped
-  // instead, also when that happened during its wait. On the user-interface
-  // thread it never waits. Answers whether it was appended.
-  bool Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
-            const std::function<bool()>& canWait = {}, std::uint32_t atLeast = 0);
+  // Appends `buffer`. While more than Limit(atLeast()) frames are queued (what
+  // one take needs is asked only of a queue over MaxSamples) it first calls
+  // `tryProcess` (when given) and waits up to 1000 ms for a take,
+  // as often as it takes, as long as `wait` (none: always) answers Wait and
+  // the delivery it runs in is not cancelled (OWDeliveryCancel.h). Asked
+  // before any wait, any other answer refuses the buffer: its source sends
+  // while nobody takes. Asked after a wait, Queue appends it above the limit
+  // (it was sent while it would be taken, and its stream goes on) and Drop or
+  // a cancel drops it: room that a stop made is no room for it. On the
+  // user-interface thread it never waits.
+  TALPushResult Push(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess,
+                     const std::function<TALPushWait()>& wait = {},
+                     const std::function<std::uint32_t()>& atLeast = {});
   // The fill limit: MaxSamples, but never below `atLeast` (what one take
   // needs), so that a queue can always hold what makes it ready.
   std::uint32_t Limit(std::uint32_t atLeast);
   // As the base's, and a successful take wakes a waiting push.
-  bool Pop(TALAudioBuffer& target);
-  // Wakes a waiting push to ask its `canWait` again.
+  bool Pop(TALAudioBuffer& target) {
+    return PopIf(target, [] { return true; });
+  }
+  // Pop, only while `holds` answers true inside the queue's section.
+  template <class Condition>
+  bool PopIf(TALAudioBuffer& target, Condition&& holds) {
+    const runtime::CriticalSectionGuard guard(*FSection);
+    if (!holds() || !Take(target)) return false;
+    FPullEvent->Signal();
+    return true;
+  }
+  // Wakes a waiting push to ask its `wait` again.
   void WakePush() { FPullEvent->Signal(); }
   // Runs `change` inside the queue's section: what it does to the queue and
   // to its owner's state is one step for every other user of the queue.
@@ -98,13 +145,25 @@ using IALSamplesQueue = IPtr<TALSamplesQueue>;
 
 class TALBasicMultiInput;
 
-// One input of the engine: its queue and the state of its stream. The state
-// is one word (ALInputStreamState.h) that the source's thread and the passes
-// change by events; the names the engine's readers know (IsRunning,
-// IsDelayed, …) are views of it. Transitions that also change the queue (a
-// start or a stop empties it, a pass plays an ended stream out) run inside
-// the queue's section, so that what is queued always belongs to the stream
-// the state names.
+// What a pass knows of one input: the state it read and the numbers of that
+// state's stream, read together (TALOWQueuedAudioSinkPin::Read).
+struct TALInputReading {
+  TALInputStream::Value state;
+  TALWaveFormatExtensible format{};
+  std::uint32_t neededSamples = 0;  // input samples per output buffer
+  bool prefilling = false;          // prefill still to wait: it contributes nothing yet
+};
+
+// One input of the engine: its queue, the state of its stream and the
+// numbers of that stream. The state is one word (ALInputStreamState.h) that
+// the source's thread and the passes change by events; the names the
+// engine's readers know (IsRunning, IsDelayed, …) are views of it.
+// Transitions that also change the queue (a start or a stop empties it, a
+// pass plays an ended stream out) run inside the queue's section, so that
+// what is queued always belongs to the stream the state names. A start
+// publishes its stream's numbers (format, sample counts, master-pump count)
+// with the state that names it, inside the stream section, so that a reader
+// of both sees one stream.
 class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
  public:
   using Stream = TALInputStream;
@@ -135,8 +194,7 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // earlier stream left in the queue plays first only when that stream ended
   // (or is restarted) in the same format; otherwise it is dropped.
   void StartRate(const TALWaveFormatExtensible& format, bool paused, bool joining);
-  // Out of the stream: ignored, not streaming, no data, queue cleared; a push
-  // waiting for room gives up.
+  // Out of the stream: ignored, not streaming, no data, queue cleared.
   void Stop();
   // Stop, and no longer running.
   void StopFull();
@@ -149,44 +207,57 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Resume();
   // Clears the queue only.
   void Flush() { FBufferQueue->Clear(); }
-  // Queues `buffer` (which may wait, see TALSamplesQueue), then calls `tryProcess`.
-  // The wait lasts only while the engine will take from this queue: it ends
-  // when the pin is stopped or unlinked or the engine stops.
+  // Queues `buffer` (which may wait, see TALSamplesQueue and PushWait), then
+  // calls `tryProcess`.
   void AddBuffer(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
   // Wakes a push waiting for room, to test again whether it may wait.
   void WakePush() { FBufferQueue->WakePush(); }
   // The input samples for `bufferSize` output samples at `rate`, and the
-  // prefill in output samples.
+  // prefill in output samples, for the stream that runs.
   void CalculateSampleCount(std::uint32_t bufferSize, float rate);
 
-  // The state as it is now; the passes decide on one such reading.
+  // The state as it is now.
   Stream::Value State() const { return FState.Load(); }
-  // Counts as ready for a pass, in `state` (see the engine's passes); a
-  // delayed input that holds an output buffer's worth joins the mix.
-  bool IsReady(Stream::Value state);
-  // A pass leaves the input out until it holds an output buffer's worth,
-  // unless its state changed since the pass read `state`.
-  void LeaveOut(Stream::Value state) { FState.ApplyIf(state, Stream::Event::Silent); }
+  // The state and its stream's numbers, together: what a pass decides on.
+  TALInputReading Read() const;
+  // Read for the pass under way, into PassReading; passes only, under the
+  // output lock. The numbers are read again (inside the stream section) only
+  // when they changed since the last pass read them.
+  TALInputReading& ReadForPass();
+  // The reading of the pass under way (ProcessInputs takes it at the start of
+  // each pass, the subclass's CalculateSendOutput loads by it).
+  TALInputReading& PassReading() { return FPassReading; }
+
+  // The steps of a pass, each on the pass's `reading` of the input; a change
+  // of the state applies only if the word is still the state read, and the
+  // reading then follows it.
+  //
+  // Counts as ready for a pass; a delayed input that holds an output
+  // buffer's worth joins the mix.
+  bool IsReady(TALInputReading& reading);
+  // As full as its source may fill it: at the queue's limit (MaxSamples, and
+  // one output buffer's worth at least).
+  bool IsBufferQueueFull(const TALInputReading& reading) const {
+    return CollectedSamples() >= FBufferQueue->Limit(reading.neededSamples);
+  }
   // Nothing arrived for far longer than a source that is only late takes
   // (kSilenceLimitQueues times what the queue holds, at least
   // kMinSilenceLimit ms) since the last buffer, start or resume, by the
   // timers' time at `now`.
-  bool HasStoppedDelivering(std::int64_t now) const;
+  bool HasStoppedDelivering(const TALInputReading& reading, std::int64_t now) const;
+  // Leaves the input out until it holds an output buffer's worth.
+  void LeaveOut(TALInputReading& reading) { ChangeIf(reading.state, Stream::Event::Silent); }
+  // Fills `target` (one output buffer in the running format) from the queue;
+  // false when it contributes nothing this pass.
+  bool StretchLoadBuffer(const TALInputReading& reading, TALAudioBuffer& target);
+
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
   bool IsStartReady();
-  // As full as its source may fill it: at the queue's limit (MaxSamples, and
-  // one output buffer's worth at least).
-  bool IsBufferQueueFull() const {
-    return CollectedSamples() >= FBufferQueue->Limit(FNeededSamples);
-  }
   bool IsActive() const { return IsIgnored() || (IsConnected() && IsStreaming()); }
   // Passes a master pump upstream once per output buffer's worth of input:
   // input rate ÷ output rate times on average.
   void MasterPump(const IOWNotifyOperation& operation, double outputRate);
-  // Fills `target` (one output buffer in the running format) from the queue;
-  // false when it contributes nothing this pass.
-  bool StretchLoadBuffer(TALAudioBuffer& target);
 
   bool IsRunning() const { return Stream::IsRunning(State()); }
   bool IsStreaming() const { return Stream::IsStreaming(State()); }
@@ -194,8 +265,8 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool IsDelayed() const { return Stream::IsDelayed(State()); }
   bool IsEnding() const { return Stream::IsEnding(State()); }
   bool DataAdded() const { return Stream::HasDataAdded(State()); }
-  std::uint32_t NeededSamples() const { return FNeededSamples; }
-  std::int32_t PrefillCount() const { return FPrefillCount; }
+  std::uint32_t NeededSamples() const;
+  std::int32_t PrefillCount() const;
   TALWaveFormatExtensible WaveFormat() const;
   TALSamplesQueue& BufferQueue() const { return *FBufferQueue; }
 
@@ -204,35 +275,68 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void Unlinking(TOWDispatchSourcePin& source) override;
 
  private:
-  // The passes will take from the queue: a push may wait for room.
-  bool WillBeTaken() const;
+  // The numbers of one stream, set by its start; the sample counts are set
+  // again while it runs (the running rate or the input's switch changed), the
+  // prefill is counted down and the master pumps counted by the passes.
+  struct StreamNumbers {
+    TALWaveFormatExtensible format{};
+    std::uint32_t neededSamples = 0;  // input samples per output buffer
+    std::int32_t prefillCount = 0;    // output samples of prefill still to wait
+    double masterPumpCounter = 0;     // master pumps owed to the source
+  };
+
+  // Every change of the state goes through these two and then Changed.
+  void Change(Stream::Event event);
+  // Applies `event` only while the state is still `seen`, which then becomes the new state.
+  bool ChangeIf(Stream::Value& seen, Stream::Event event);
+  // Counts the input in or out of those that drive the passes, and wakes
+  // waiting pushes when the change may end their reason to wait (PushWait).
+  void Changed(Stream::Value before, Stream::Value after);
+  // What a push into the full queue of the stream `sent` does (TALSamplesQueue::Push).
+  TALPushWait PushWait(Stream::Value sent) const;
   // A refused push that drops a buffer someone expected: one line a stream.
-  void ReportRefusedPush();
+  void ReportRefusedPush(Stream::Value sent);
   // `event`, and the queue emptied with it.
   void ApplyEmptying(Stream::Event event);
+  // The sample counts of the stream; under FStreamSection.
+  void CountSamples(std::uint32_t bufferSize, float rate);
+  // The state and the numbers; under FStreamSection.
+  TALInputReading ReadLocked() const;
+  // The queue and the numbers still belong to the stream `reading` read.
+  bool HoldsStreamOf(const TALInputReading& reading) const {
+    return State().Generation() == reading.state.Generation();
+  }
   // Fills `target` with the needed samples, stretched by nearest index.
-  bool LoadNeeded(TALAudioBuffer& target, const TALWaveFormatExtensible& format);
-  // The end of the ended stream `state`, fewer than the needed samples:
-  // followed by silence; then the pin stops. False when nothing was left.
-  bool LoadLast(TALAudioBuffer& target, const TALWaveFormatExtensible& format, Stream::Value state);
+  bool LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target);
+  // The end of the ended stream, fewer than the needed samples: followed by
+  // silence; then the pin stops. False when nothing was left.
+  bool LoadLast(const TALInputReading& reading, TALAudioBuffer& target);
   // Stretches the `input` samples over `target`, channels by position (a
   // mono input into every channel).
   static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
 
   TALBasicMultiInput& FOwner;
-  std::atomic<std::uint32_t> FNeededSamples{0};  // input samples per output buffer
   const IALSamplesQueue FBufferQueue;
-  Stream::State FState{Stream::Phase::Idle};
+  Stream::State FState{Stream::Phase::Idle};  // changed through Change and ChangeIf only
   std::atomic<bool> FEnabled{true};
-  mutable std::mutex FFormatSection;  // guards FWaveFormat
-  TALWaveFormatExtensible FWaveFormat{};
-  std::atomic<std::int32_t> FPrefillCount{0};      // output samples of prefill still to wait
+  // Innermost lock (nothing is taken inside it but the wake of waiting
+  // pushes): guards FStream, and every start changes FState inside it, so
+  // that a reader of both inside it sees the numbers of the stream the state
+  // names.
+  mutable std::mutex FStreamSection;
+  StreamNumbers FStream;  // under FStreamSection
+  // Counts the changes of what a reading holds of FStream; raised inside
+  // FStreamSection, with each such change (see ReadForPass).
+  std::atomic<std::uint32_t> FStreamVersion{0};
   std::atomic<std::uint32_t> FPrefillInterval{0};  // milliseconds
-  std::atomic<double> FMasterPumpCounter{0};       // master pumps owed to the source
   std::atomic<bool> FAllowUnderfeed{false};
   // The timers' time (ms) of the last buffer, start or resume.
   std::atomic<std::int64_t> FLastDelivery{0};
   std::atomic<std::uint32_t> FRefusalReported{0};  // the stream (generation + 1) last reported
+  // The reading of the pass under way, and the FStreamVersion its numbers
+  // were read at: passes only, under the output lock.
+  TALInputReading FPassReading;
+  std::uint32_t FPassVersion = 0;
   TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
 };
 
@@ -300,8 +404,14 @@ class TALBasicMultiInput : public TLPInputOutputLockComponent {
   std::atomic<TOWPump> FMasterPump{nullptr};  // who won this engine's pump request
   std::atomic<bool> FRateCalculated{false};
   IPtr<runtime::TProcessingThread> FMasterPumpThread;
+  // The inputs whose state drives the passes (TALInputStream::DrivesPasses),
+  // as their state changes say (TALOWQueuedAudioSinkPin::Changed).
+  std::atomic<int> FPassDrivers{0};
 
  private:
+  // Each input counts itself in and out as its state changes.
+  friend class TALOWQueuedAudioSinkPin;
+
   // Settles the running format; false while a linked input holds the start back.
   bool PrepareRunningFormat();
   void UpdateSampleCounts();

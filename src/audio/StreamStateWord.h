@@ -118,13 +118,20 @@ class TStreamState {
 
   Value Load() const { return Value(word_.load(std::memory_order_acquire)); }
 
-  // Applies `event` to the state as it is now; answers the state after it.
-  Value Apply(Event event) {
+  // What one event did: the state it met and the state it left (the same
+  // when the event could not happen).
+  struct Change {
+    Value before;
+    Value after;
+  };
+
+  // Applies `event` to the state as it is now.
+  Change Apply(Event event) {
     Value seen = Load();
     while (true) {
-      if (!Legal(seen, event)) return seen;
+      if (!Legal(seen, event)) return {seen, seen};
       const Value next = Next(seen, event);
-      if (Exchange(seen, next)) return next;
+      if (Exchange(seen, next)) return {seen, next};
     }
   }
 

@@ -499,5 +499,16 @@ INSTANTIATE_TEST_SUITE_P(Holder, MixerBuffersHeld, testing::Values(false, true),
                            return info.param ? "SharingItsStorage" : "TheSentBuffer";
                          });
 
+// An input too slow to need a sample for an output buffer (1000 Hz: 4 × 1000
+// ÷ 44100 rounds to 0) adds silence, not what the reused mix held from the
+// pass before, also as the first loaded channel.
+TEST_F(MixerBuffers, AnInputThatNeedsNoSamplesAddsSilenceToAReusedMix) {
+  std::vector<std::int32_t> samples;
+  onMix = [&](const IPtr<ISLData>& mix) { samples.push_back(FirstSampleOf(mix)); };
+  Channel(first, 1000);
+  Channel(second, 44100);
+  for (std::int32_t pass = 1; pass <= 3; ++pass) BuffersMadeBy(second, 44100, 4, 10 * pass);
+  EXPECT_EQ(samples, (std::vector<std::int32_t>{10, 20, 30}));
+}
 }  // namespace
 }  // namespace vx

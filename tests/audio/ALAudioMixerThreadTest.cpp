@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <numeric>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
@@ -10,6 +13,7 @@
 #include "platform/pins/OWDeliveryCancel.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/RecordedDiagnostics.h"
 #include "support/Watchdog.h"
 
 namespace vx {
@@ -149,6 +153,81 @@ TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
   EXPECT_FALSE(mixer->IsRunning());
 }
 
+// Pausing an input takes none of its source's buffers: one that waits for
+// room when the pause comes is queued and played, and no line blames the
+// source, which sent it before the pause. Its source sends buffers 1 … 11 of
+// 1024 frames; the eleventh waits for room (10240 queued) while no pass
+// takes from the queue.
+class PausedWhileWaiting : public DrivingMixer {
+ protected:
+  void SendElevenBuffers() {
+    producer = std::thread([&] {
+      for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
+    });
+    // Ten buffers queued (a trigger after each) and one before the wait.
+    ASSERT_TRUE(WaitUntil([&] { return mixer->triggers == 11; }));
+  }
+  void Pause() { source.Pin().Notify(Make<TOWSLPauseOperation>()); }
+  // The first sample of each buffer the sink received.
+  std::vector<std::int32_t> Played() const {
+    std::vector<std::int32_t> played;
+    for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers())
+      played.push_back(buffer->GetSample(0, 0));
+    return played;
+  }
+  static std::vector<std::int32_t> OneToEleven() {
+    std::vector<std::int32_t> all(11);
+    std::iota(all.begin(), all.end(), 1);
+    return all;
+  }
+
+  testing_support::RecordedDiagnostics diagnostics;
+  const testing_support::Watchdog watchdog{"a push waiting while its input pauses",
+                                           std::chrono::seconds(60)};
+  std::thread producer;
+};
+
+// Another input makes the passes run (here a second source at coefficient
+// 0 whose late buffers the passes wait for): the passes go on taking the
+// paused input's queue, so its waiting push goes on waiting and gets room.
+TEST_F(PausedWhileWaiting, TheBufferWaitsAndPlaysWhileAnotherInputMakesThePassesRun) {
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetEnabled(true);
+  AudioSource other;
+  TALAudioMixerChannelItem& otherChannel = mixer->AddChannel();
+  otherChannel.SetCoefficient(0);
+  other.Pin().Connect(otherChannel.InputPin());
+  source.Pin().Connect(mixer->AddChannel().InputPin());
+  other.Start(44100);
+  source.Start(44100);  // joins the running mixer, with its first buffer
+  SendElevenBuffers();
+  Pause();
+  for (int i = 0; i < 11; ++i) {
+    other.Submit(1024, 0);  // one pass each
+    if (i == 0) producer.join();
+  }
+  EXPECT_EQ(Played(), OneToEleven());
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
+// The paused input is the only one: no pass comes until it resumes, so its
+// push does not wait on; its buffer is queued above the limit and plays
+// after the resume.
+TEST_F(PausedWhileWaiting, TheOnlyInputsBufferIsQueuedAndPlaysAfterItsResume) {
+  StartAt(44100);
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[0].InputPin();
+  SendElevenBuffers();
+  Pause();
+  producer.join();
+  EXPECT_EQ(input.CollectedSamples(), 11 * 1024u);
+  source.Pin().Notify(Make<TOWSLResumeOperation>());
+  timer.Advance(24);  // one tick of the mixer's clock, whose passes take all
+  EXPECT_TRUE(WaitUntil([&] { return sink.Buffers().size() == 11; }));
+  EXPECT_EQ(Played(), OneToEleven());
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
 // The user-interface thread never waits for the chain: a buffer it sends
 // into a full queue (a resumed player's first frame) is queued above the limit.
 TEST(ALSamplesQueueThread, APushOnTheUserInterfaceThreadNeverWaits) {
@@ -157,7 +236,8 @@ TEST(ALSamplesQueueThread, APushOnTheUserInterfaceThreadNeverWaits) {
   queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 10001), nullptr);
   const testing_support::Watchdog watchdog("a push on the user-interface thread",
                                            std::chrono::seconds(20));
-  EXPECT_TRUE(queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), nullptr));
+  EXPECT_EQ(queue->Push(TALAudioBuffer::CreateSize(44100, 16, 2, 100), nullptr),
+            TALPushResult::Queued);
   EXPECT_EQ(queue->GetCollectedSamples(), 10101u);
 }
 

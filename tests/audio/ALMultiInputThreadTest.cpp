@@ -1,12 +1,15 @@
-// The engine with a real player on the manual timer: its clock thread makes
-// the frames, the mixer's clock thread mixes them, and the test's thread keeps
-// the noise's queue full, as a source at 100000 Hz does, and runs what the
-// player queues for the user-interface thread.
+// The engine's passes with other threads: a real player on the manual timer
+// (below), and what a pass decides about an input whose state another thread
+// changes meanwhile (further below).
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "spectrum/ALSpectrum.h"
+#include "support/Watchdog.h"
 
 namespace vx {
 namespace {
@@ -39,6 +43,11 @@ std::string CountingFile(const testing_support::ScratchFolder& folder, std::uint
                                           .File());
 }
 
+// The player's clock thread makes the frames, the mixer's clock thread mixes
+// them, and the test's thread keeps the noise's queue full, as a source at
+// 100000 Hz does, and runs what the player queues for the user-interface
+// thread.
+//
 // The file plays (chosen by the coefficients 1 and 0) while the noise's queue
 // is kept full. The player's frames of 1030 samples come every 23 ms, ahead of
 // the mixer's 1024 samples every 23.22 ms, so its queue grows: the output
@@ -111,6 +120,208 @@ TEST(MultiInputWithAPlayer, AFilePlayedBesideAFullNoiseQueueReachesTheSpectrumWh
   EXPECT_TRUE(std::all_of(start + kFrames, output.end(), [](std::int32_t v) { return v == 0; }));
   // The spectrum received every buffer the sink did, frame by frame.
   EXPECT_EQ(spectrumFrames, static_cast<std::int64_t>(output.size()) / 256);
+}
+
+}  // namespace
+}  // namespace vx
+
+// What a pass decides about an input whose state another thread changes
+// meanwhile. The mixer drives itself on a timer that never advances, so its
+// passes run only when the test runs them; a link's removal is held open by
+// a delivery through the link that waits in the mixer's sink.
+
+namespace vx {
+namespace {
+
+using testing_audio::AudioSource;
+using testing_audio::WaitUntil;
+
+// An operation the mixer passes downstream, in whose delivery HoldingSink waits.
+class THeldOperation : public TOWNotifyOperation {};
+
+// The mixer's sink: keeps the buffers that arrive, and holds a delivery of a
+// THeldOperation until Release.
+class HoldingSink {
+ public:
+  TALOWAudioSinkPin& Pin() { return *pin_; }
+  std::vector<IPtr<TALAudioBuffer>> Buffers() {
+    const std::lock_guard guard(mutex_);
+    return buffers_;
+  }
+  void AwaitHeld() {
+    std::unique_lock guard(mutex_);
+    changed_.wait(guard, [&] { return held_; });
+  }
+  void Release() {
+    const std::lock_guard guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  void Receive(const IOWNotifyOperation& operation) {
+    std::unique_lock guard(mutex_);
+    if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
+      buffers_.push_back(TALAudioBuffer::CreateUniversal(supplied->Value));
+    } else if (operation->IsType<THeldOperation>()) {
+      held_ = true;
+      changed_.notify_all();
+      changed_.wait(guard, [&] { return released_; });
+    }
+  }
+
+  runtime::ComponentPtr<runtime::TLockComponent> owner_{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TALOWAudioSinkPin> pin_{
+      NewPin<TALOWAudioSinkPin>(owner_.get(), owner_->LockPtr(),
+                                [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+                                       const IOWNotifyOperation& operation) {
+                                  Receive(operation);
+                                  return TOWNotifyResult();
+                                })};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+  std::vector<IPtr<TALAudioBuffer>> buffers_;
+};
+
+// Two inputs, x and y, of a mixer at 44100 Hz with buffers of 4 samples, whose
+// passes the test runs (mixer->ProcessInputs()).
+struct HeldPasses {
+  HeldPasses() {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetBufferSize(4);
+    mixer->AudioFormat().SetEnabled(true);
+    x.Pin().Connect(mixer->AddChannel().InputPin());
+    y.Pin().Connect(mixer->AddChannel().InputPin());
+    // Nobody claims the request: the mixer drives itself.
+    x.Pin().Notify(Make<TOWPumpRequestOperation>(x.PumpId(), TOWPumpType::ptMaster, 0, 43.0));
+  }
+  TALOWQueuedAudioSinkPin& X() { return mixer->Channels()[0].InputPin(); }
+  TALOWQueuedAudioSinkPin& Y() { return mixer->Channels()[1].InputPin(); }
+
+  timer::ManualTimerSource timer;
+  HoldingSink sink;
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  AudioSource x;
+  AudioSource y;
+};
+
+// The removal of `source`'s link to `input` held open: a delivery through the
+// link waits in the sink, and the removal waits for that delivery, with the
+// input told that its link is ending and still linked.
+class HeldUnlinking {
+ public:
+  HeldUnlinking(AudioSource& source, HoldingSink& sink, const TALOWQueuedAudioSinkPin& input)
+      : sink_(sink),
+        delivering_([&source] { source.Pin().Notify(Make<THeldOperation>()); }),
+        unlinking_([&source, &sink] {
+          sink.AwaitHeld();
+          source.Pin().Disconnect();
+        }) {
+    EXPECT_TRUE(WaitUntil([&] { return input.State().Has(TALInputStream::Unlinking); }));
+    EXPECT_TRUE(input.IsConnected());
+  }
+  ~HeldUnlinking() {
+    sink_.Release();
+    delivering_.join();
+    unlinking_.join();
+  }
+  HeldUnlinking(const HeldUnlinking&) = delete;
+  HeldUnlinking& operator=(const HeldUnlinking&) = delete;
+
+ private:
+  HoldingSink& sink_;
+  std::thread delivering_;
+  std::thread unlinking_;
+};
+
+// Whatever a delayed input on an ending link holds (what arrived through the
+// link before or while it ends), it does not join: the mix is the other
+// input's alone.
+TEST(MultiInputPasses, ADelayedInputOnAnEndingLinkDoesNotJoinTheMix) {
+  const testing_support::Watchdog watchdog("an unlinking held open", std::chrono::seconds(60));
+  HeldPasses world;
+  world.y.Start(44100);
+  world.x.Start(44100);  // joins the running mixer
+  world.x.Submit(4, 5);  // an output buffer's worth
+  world.y.Submit(4, 7);
+  ASSERT_TRUE(world.X().IsDelayed());
+  {
+    const HeldUnlinking unlinking(world.x, world.sink, world.X());
+    world.mixer->ProcessInputs();
+    EXPECT_TRUE(world.X().IsDelayed());
+  }
+  const auto buffers = world.sink.Buffers();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_TRUE(buffers[0]->IsEqualToValue(7));
+}
+
+// An input whose link starts to end leaves the mix at once: short of samples,
+// it no longer holds back the other input, whose queue is full.
+TEST(MultiInputPasses, AShortInputOnAnEndingLinkNeverHoldsAFullQueueBack) {
+  const testing_support::Watchdog watchdog("an unlinking held open", std::chrono::seconds(60));
+  HeldPasses world;
+  world.x.Start(44100);
+  world.y.Start(44100);  // joins the running mixer
+  world.mixer->Channels()[1].SetMaxSamples(4);
+  world.y.Submit(4, 7);
+  world.mixer->ProcessInputs();  // y joins; x is short and holds the pass back
+  ASSERT_TRUE(world.sink.Buffers().empty());
+  ASSERT_FALSE(world.Y().IsDelayed());
+  {
+    const HeldUnlinking unlinking(world.x, world.sink, world.X());
+    world.mixer->ProcessInputs();
+    const auto buffers = world.sink.Buffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_TRUE(buffers[0]->IsEqualToValue(7));
+  }
+}
+
+// A pass read a delayed input holding an output buffer's worth; before it
+// lets the input join, the input's state changes, and its queue still holds
+// a buffer's worth (kept by the change, or sent after it). The join is
+// dropped: the input is left as the change left it.
+TEST(MultiInputPasses, AJoinDecidedOnAnEarlierStateIsDropped) {
+  using Phase = TALInputStream::Phase;
+  const testing_support::Watchdog watchdog("a join against changes", std::chrono::seconds(60));
+  struct Case {
+    const char* name;
+    Phase phase;  // as the change leaves it
+    std::function<void(HeldPasses&, std::optional<HeldUnlinking>&)> change;
+  };
+  const Case cases[] = {
+      {"stop", Phase::Stopped,
+       [](HeldPasses& w, auto&) {
+         w.x.Stop();
+         w.x.Submit(4, 5);
+       }},
+      {"pause", Phase::Delayed,
+       [](HeldPasses& w, auto&) { w.x.Pin().Notify(Make<TOWSLPauseOperation>()); }},
+      {"restart", Phase::Delayed, [](HeldPasses& w, auto&) { w.x.Start(44100); }},
+      {"unlink", Phase::Delayed,
+       [](HeldPasses& w, std::optional<HeldUnlinking>& unlinking) {
+         unlinking.emplace(w.x, w.sink, w.X());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldPasses world;
+    world.y.Start(44100);
+    world.x.Start(44100);  // joins the running mixer
+    world.x.Submit(4, 5);
+    TALInputReading reading = world.X().Read();
+    ASSERT_EQ(reading.state.GetPhase(), Phase::Delayed);
+    std::optional<HeldUnlinking> unlinking;
+    c.change(world, unlinking);
+    ASSERT_EQ(world.X().CollectedSamples(), 4u);
+    const TALInputStream::Value changed = world.X().State();
+    EXPECT_TRUE(world.X().IsReady(reading));
+    EXPECT_EQ(world.X().State(), changed);
+    EXPECT_EQ(changed.GetPhase(), c.phase);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The engine's input queue holding back the source that pushes into it: a
 // push into a full queue runs the passes itself first, then waits for room;
-// it gives up, dropping its buffer, once nobody will take from the queue or
-// its source cancels the delivery it runs in, also when room appears then.
+// it gives up, dropping its buffer, once its stream is over or its source
+// cancels the delivery it runs in, also when room appears then; a buffer
+// whose wait ends while its stream goes on is queued above the limit.
 // The pushes run inside a delivery from a source pin, as they do in the engine.
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ IPtr<TALAudioBuffer> Frames(std::uint32_t count) {
 }
 
 // A receiver that pushes each buffer delivered to it into `queue`, with the
-// test's `canWait`; it counts the calls of the push's `tryProcess` (each
-// comes right before a wait) and keeps the push's answer.
+// test's answer to `wait`; it counts the calls of the push's `tryProcess`
+// (each comes right before a wait) and keeps the push's answer.
 class PushingReceiver {
  public:
   explicit PushingReceiver(TALSamplesQueue& queue)
@@ -39,9 +40,9 @@ class PushingReceiver {
             [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
                    const IOWNotifyOperation& operation) {
               if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
-                const bool appended = queue_.Push(
+                const TALPushResult appended = queue_.Push(
                     TALAudioBuffer::CreateUniversal(supplied->Value), [this] { Tried(); },
-                    [this] { return canWait.load(); }, atLeast);
+                    [this] { return wait.load(); }, [this] { return atLeast.load(); });
                 const std::lock_guard guard(mutex_);
                 answers_.push_back(appended);
                 changed_.notify_all();
@@ -59,12 +60,12 @@ class PushingReceiver {
     const std::lock_guard guard(mutex_);
     return tries_;
   }
-  std::vector<bool> Answers() {
+  std::vector<TALPushResult> Answers() {
     const std::lock_guard guard(mutex_);
     return answers_;
   }
 
-  std::atomic<bool> canWait{true};
+  std::atomic<TALPushWait> wait{TALPushWait::Wait};
   std::atomic<std::uint32_t> atLeast{0};
   std::function<void()> onTry;  // runs on the pushing thread at each try
 
@@ -84,7 +85,7 @@ class PushingReceiver {
   std::mutex mutex_;
   std::condition_variable changed_;
   int tries_ = 0;
-  std::vector<bool> answers_;
+  std::vector<TALPushResult> answers_;
 };
 
 class SamplesQueuePush : public testing::Test {
@@ -101,6 +102,8 @@ class SamplesQueuePush : public testing::Test {
   const testing_support::Watchdog watchdog{"a push into a full queue", std::chrono::seconds(20)};
 };
 
+using Answers = std::vector<TALPushResult>;
+
 TEST_F(SamplesQueuePush, AWaitingPushGivesUpAtOnceWhenItsSourceCancelsTheDelivery) {
   std::thread producer([&] { source.Submit(100, 1); });
   receiver.AwaitTriesAfter(0);
@@ -108,33 +111,58 @@ TEST_F(SamplesQueuePush, AWaitingPushGivesUpAtOnceWhenItsSourceCancelsTheDeliver
     const TOWDeliveryCancel cancel(source.Pin());
     producer.join();
   }
-  EXPECT_EQ(receiver.Answers(), std::vector<bool>{false});
+  EXPECT_EQ(receiver.Answers(), Answers{TALPushResult::Dropped});
   EXPECT_EQ(queue->GetCollectedSamples(), 10001u);
 }
 
-// A stop empties the queue and tells the push that nobody will take from it:
-// the room it made belongs to the stream that ended, not to this buffer.
-TEST_F(SamplesQueuePush, RoomMadeByAStopIsNoRoomForTheWaitingBuffer) {
+// What ends a wait without room decides the buffer's fate. A stop tells the
+// push that its stream is over and empties the queue: that room belonged to
+// the stream that ended, and the buffer is dropped. When nobody will take for
+// now (its input paused, and no other input makes the passes run) but the
+// stream goes on, the buffer is queued above the limit, to play when the
+// passes come back.
+struct WaitEnd {
+  const char* name;
+  TALPushWait answer;
+  bool emptied;
+  TALPushResult result;
+  std::uint32_t queued;
+};
+
+class SamplesQueueWaitEnd : public SamplesQueuePush, public testing::WithParamInterface<WaitEnd> {};
+
+TEST_P(SamplesQueueWaitEnd, DecidesTheWaitingBuffersFate) {
+  const WaitEnd& end = GetParam();
   std::thread producer([&] { source.Submit(100, 1); });
   receiver.AwaitTriesAfter(0);
-  queue->Clear();
-  receiver.canWait = false;
+  if (end.emptied) queue->Clear();
+  receiver.wait = end.answer;
   queue->WakePush();
   producer.join();
-  EXPECT_EQ(receiver.Answers(), std::vector<bool>{false});
-  EXPECT_EQ(queue->GetCollectedSamples(), 0u);
+  EXPECT_EQ(receiver.Answers(), Answers{end.result});
+  EXPECT_EQ(queue->GetCollectedSamples(), end.queued);
 }
 
-// A push that may not wait drops its buffer without a try: inside a delivery
-// that is cancelled already, or when nobody will take from the queue.
-TEST_F(SamplesQueuePush, APushThatMayNotWaitDropsItsBufferWithoutATry) {
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SamplesQueueWaitEnd,
+    testing::Values(WaitEnd{"AStop", TALPushWait::Drop, true, TALPushResult::Dropped, 0},
+                    WaitEnd{"APauseNoPassOutlasts", TALPushWait::Queue, false,
+                            TALPushResult::Queued, 10101}),
+    [](const testing::TestParamInfo<WaitEnd>& info) { return info.param.name; });
+
+// A push that may not wait is refused without a try: inside a delivery that
+// is cancelled already, into a stream that is over, or into one that nobody
+// takes from (its source sends while it is paused).
+TEST_F(SamplesQueuePush, APushThatMayNotWaitIsRefusedWithoutATry) {
   {
     const TOWDeliveryCancel cancel(source.Pin());
     source.Submit(100, 1);
   }
-  receiver.canWait = false;
+  receiver.wait = TALPushWait::Drop;
   source.Submit(100, 1);
-  EXPECT_EQ(receiver.Answers(), (std::vector<bool>{false, false}));
+  receiver.wait = TALPushWait::Queue;
+  source.Submit(100, 1);
+  EXPECT_EQ(receiver.Answers(), Answers(3, TALPushResult::Refused));
   EXPECT_EQ(receiver.Tries(), 0);
   EXPECT_EQ(queue->GetCollectedSamples(), 10001u);
 }
@@ -145,7 +173,7 @@ TEST_F(SamplesQueuePush, APushRunsThePassesItselfBeforeItWaits) {
   const IPtr<TALAudioBuffer> pass = Frames(1024);
   receiver.onTry = [&] { queue->Pop(*pass); };
   source.Submit(100, 1);
-  EXPECT_EQ(receiver.Answers(), std::vector<bool>{true});
+  EXPECT_EQ(receiver.Answers(), Answers{TALPushResult::Queued});
   EXPECT_EQ(receiver.Tries(), 1);
   EXPECT_EQ(queue->GetCollectedSamples(), 10001u - 1024 + 100);
 }
@@ -156,7 +184,7 @@ TEST_F(SamplesQueuePush, RaisingTheLimitLetsAWaitingPushThrough) {
   receiver.AwaitTriesAfter(0);
   queue->SetMaxSamples(20000);
   producer.join();
-  EXPECT_EQ(receiver.Answers(), std::vector<bool>{true});
+  EXPECT_EQ(receiver.Answers(), Answers{TALPushResult::Queued});
   EXPECT_EQ(queue->GetCollectedSamples(), 10101u);
 }
 
@@ -166,7 +194,7 @@ TEST_F(SamplesQueuePush, AQueueHoldsWhatOneTakeNeedsAboveItsLimit) {
   receiver.atLeast = 16384;
   source.Submit(6000, 1);  // 16001 queued
   source.Submit(500, 1);   // not above what a take needs: no wait either
-  EXPECT_EQ(receiver.Answers(), (std::vector<bool>{true, true}));
+  EXPECT_EQ(receiver.Answers(), Answers(2, TALPushResult::Queued));
   EXPECT_EQ(receiver.Tries(), 0);
   EXPECT_EQ(queue->GetCollectedSamples(), 16501u);
   EXPECT_EQ(queue->Limit(16384), 16384u);

@@ -92,18 +92,19 @@ using Stream = TALInputStream;
 using Phase = Stream::Phase;
 using Event = Stream::Event;
 
-// The views the engine reads, phase by phase, without flags.
+// The views the engine reads, phase by phase, without flags; held out or
+// losing its link, what a push into the input may count on.
 TEST(InputStreamState, TheViewsOfEachPhase) {
   struct Row {
     Phase phase;
-    bool running, streaming, delayed, ending, taken;
+    bool running, streaming, delayed, ending, goesOn, taken, drives;
   };
   const Row rows[] = {
-      {Phase::Idle, false, false, true, false, false},
-      {Phase::Delayed, true, true, true, false, true},
-      {Phase::Streaming, true, true, false, false, true},
-      {Phase::Ending, true, false, false, true, false},
-      {Phase::Stopped, true, false, false, false, false},
+      {Phase::Idle, false, false, true, false, false, false, false},
+      {Phase::Delayed, true, true, true, false, true, true, false},
+      {Phase::Streaming, true, true, false, false, true, true, true},
+      {Phase::Ending, true, false, false, true, true, true, true},
+      {Phase::Stopped, true, false, false, false, false, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(Stream::Name(row.phase)));
@@ -112,10 +113,22 @@ TEST(InputStreamState, TheViewsOfEachPhase) {
     EXPECT_EQ(Stream::IsStreaming(v), row.streaming);
     EXPECT_EQ(Stream::IsDelayed(v), row.delayed);
     EXPECT_EQ(Stream::IsEnding(v), row.ending);
-    EXPECT_EQ(Stream::WillBeTaken(v), row.taken);
-    // Held out or losing its link, no input is taken from.
-    EXPECT_FALSE(Stream::WillBeTaken(Stream::Value::Of(row.phase, Stream::Held, 0)));
-    EXPECT_FALSE(Stream::WillBeTaken(Stream::Value::Of(row.phase, Stream::Unlinking, 0)));
+    EXPECT_EQ(Stream::GoesOn(v), row.goesOn);
+    EXPECT_EQ(Stream::IsTakenFrom(v), row.taken);
+    EXPECT_EQ(Stream::JoinsWhenFull(v), row.phase == Phase::Delayed);
+    EXPECT_EQ(Stream::DrivesPasses(v), row.drives);
+    // Held, an input drives no pass and joins no mix, but the passes take
+    // from it while it is in the mix.
+    const Stream::Value held = Stream::Value::Of(row.phase, Stream::Held, 0);
+    EXPECT_FALSE(Stream::DrivesPasses(held));
+    EXPECT_FALSE(Stream::JoinsWhenFull(held));
+    EXPECT_EQ(Stream::IsTakenFrom(held), row.taken && !row.delayed);
+    EXPECT_EQ(Stream::GoesOn(held), row.goesOn);
+    // Losing its link, it is left for good.
+    const Stream::Value unlinking = Stream::Value::Of(row.phase, Stream::Unlinking, 0);
+    EXPECT_FALSE(Stream::GoesOn(unlinking));
+    EXPECT_FALSE(Stream::IsTakenFrom(unlinking));
+    EXPECT_FALSE(Stream::DrivesPasses(unlinking));
   }
 }
 
