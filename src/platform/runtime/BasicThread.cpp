@@ -91,19 +91,22 @@ void TBasicThread::StepFailed() {
   if (!stops && owner_ != nullptr && failedInRow_ > kFailedStepsToStop) return;
   const std::string text = CurrentExceptionText();
   const std::string count = std::to_string(failedInRow_);
+  // The report is queued before the line is written: whoever reads the line
+  // finds the report on its way to the user-interface thread.
+  if (!Terminated()) {  // else the owner may be going away: the line is all
+    {
+      const std::lock_guard guard(pending_->mutex);
+      if (stops) {
+        pending_->stopped = ownerName_ + " stopped: " + name_ + " failed " + count +
+                            " steps in a row (" + text + ")";
+      } else if (!pending_->failure) {
+        pending_->failure = std::current_exception();
+      }
+    }
+    QueueReport();
+  }
   WriteDiagnostic(stops ? name_ + " failed " + count + " steps in a row: " + ownerName_ + " stops"
                         : name_ + " failed a step and goes on: " + text);
-  if (Terminated()) return;  // the owner may be going away: the line is all
-  {
-    const std::lock_guard guard(pending_->mutex);
-    if (stops) {
-      pending_->stopped =
-          ownerName_ + " stopped: " + name_ + " failed " + count + " steps in a row (" + text + ")";
-    } else if (!pending_->failure) {
-      pending_->failure = std::current_exception();
-    }
-  }
-  QueueReport();
 }
 
 void TBasicThread::QueueReport() {

@@ -19,7 +19,8 @@
 //     entry of a thread waits at a time: a failure while one waits is only
 //     written, and the waiting entry reports the first.
 //   A thread without an owner raises the failure on the user-interface
-//   thread instead (the executor's report).
+//   thread instead (the executor's report). The entry is queued before the
+//   line is written, so a reader of the line finds the report on its way.
 // The stop rule: kFailedStepsToStop failures in a row, with no step completed
 // between them, stop the owner: "<thread name> failed <n> steps in a row:
 // <owner name> stops" is written, and on the user-interface thread the owner
