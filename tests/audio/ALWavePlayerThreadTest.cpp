@@ -17,6 +17,8 @@
 #include "audio/ALWavePlayer.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/RecordedDiagnostics.h"
+#include "support/WaitUntil.h"
 #include "support/Watchdog.h"
 
 namespace vx {
@@ -275,6 +277,49 @@ TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
   player->Resume();
   player->Stop();
   EXPECT_EQ(needed, (std::vector<bool>{true, false, true}));
+}
+
+// Reads that keep failing on the clock thread: the first failure's report and
+// then the stop cross to the user-interface thread, the stop after the ticks
+// of 3 s of play (130 frames of 1024 samples at 44100 Hz), however long the
+// manual clock took for them. The stop ends the clock and the stream.
+TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThread) {
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  int plannedStops = 0;
+  int reports = 0;
+  planned->SetOnStop([&](TALBasicCommonPlayer&) { ++plannedStops; });
+  planned->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
+    ++reports;
+    handled = true;
+  });
+  testing_support::RecordedDiagnostics lines;
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 22)));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  executor.Drain();
+  wakeUps_ = executor.WakeUpsPosted();
+  planned->plan.FailNext(testing_player::ReadPlan::kForever);
+  for (int tick = 1; tick <= 130; ++tick) {
+    source.Advance(23);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan.Failed() == tick; }))
+        << "tick " << tick;
+    if (tick == 1) {
+      ASSERT_TRUE(DrainWhenQueued());
+      EXPECT_EQ(reports, 1);
+    }
+    ASSERT_EQ(plannedStops, 0);
+  }
+  ASSERT_TRUE(DrainWhenQueued()) << "no stop";
+  EXPECT_EQ(plannedStops, 1);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(planned->Enabled());
+  EXPECT_EQ(source.Running(), 0);
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  EXPECT_EQ(sink.Events().back(), "TOWEndStopOperation");
+  EXPECT_EQ(lines.Take().size(), 1u);  // why it stopped
 }
 
 TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {
