@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -320,6 +321,50 @@ TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThrea
   EXPECT_EQ(sink.FrameCount(), 1u);
   EXPECT_EQ(sink.Events().back(), "TOWEndStopOperation");
   EXPECT_EQ(lines.Take().size(), 1u);  // why it stopped
+}
+
+// Without RestartOnNewFile a new file of another format is announced while
+// the stream runs on its clock. The clock thread makes a frame while that
+// announcement waits in a delivery; its reads come back short, so it reads
+// ahead, in the new file's format. What follows the announcement is the new
+// file, in order.
+TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsFormat) {
+  const testing_support::Watchdog watchdog("a held announcement", std::chrono::seconds(60));
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  planned->plan.LimitReads(300);
+  planned->SetRestartOnNewFile(false);
+  const Bytes next = RandomBytes(4 * 1024, 24);  // mono, 8 bits: 4 frames
+  int starts = 0;                                // on the user-interface thread, which announces
+  sink.SetInDelivery([&](const IOWNotifyOperation& operation) {
+    if (!operation->IsType<TOWStartWaveOperation>() || ++starts != 2) return;
+    source.Advance(23);  // the next tick is due
+    EXPECT_TRUE(sink.WaitForFrames(2)) << "no frame while the announcement waits";
+  });
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 23)));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  planned->SetFileName(PcmFile("b.wav", PlainRecord({.channels = 1, .bits = 8}), next));
+  ASSERT_EQ(starts, 2);
+  for (std::size_t frames = 3; frames <= 4; ++frames) {
+    source.Advance(23);
+    ASSERT_TRUE(sink.WaitForFrames(frames));
+  }
+  Bytes played;
+  int announced = 0;
+  for (const IOWNotifyOperation& op : sink.Operations()) {
+    if (op->IsType<TOWStartWaveOperation>()) ++announced;
+    if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && announced == 2) {
+      const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
+      played.insert(played.end(), frame->Read(), frame->Read() + frame->GetByteSize());
+    }
+  }
+  ASSERT_EQ(played.size(), 3 * 1024u);
+  const auto differs = std::mismatch(played.begin(), played.end(), next.begin()).first;
+  EXPECT_EQ(differs, played.end()) << "not the new file from byte " << (differs - played.begin());
+  planned->Stop();
 }
 
 TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {

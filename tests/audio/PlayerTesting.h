@@ -3,14 +3,18 @@
 // that records what arrives (and may claim the pump, so that each master pump
 // it sends upstream makes one frame), a player fixture on a manual
 // user-interface thread with a scratch folder for its files, and a player
-// whose files read as the test plans (reads that fail).
+// whose files read as the test plans (reads that fail, reads that come back
+// short).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -78,6 +82,11 @@ class AudioSink {
     return bytes;
   }
   std::size_t FrameCount() const { return Frames().size(); }
+  // Runs `step` inside the delivery of each operation that arrives from now
+  // on, on the delivering thread; set it before anything is delivered.
+  void SetInDelivery(std::function<void(const IOWNotifyOperation&)> step) {
+    inDelivery_ = std::move(step);
+  }
   // Waits until `count` frames arrived or `patience` passed; whether they did.
   bool WaitForFrames(std::size_t count,
                      std::chrono::milliseconds patience = std::chrono::seconds(10)) {
@@ -97,6 +106,7 @@ class AudioSink {
       ++frames_;
       changed_.notify_all();
     }
+    if (inDelivery_) inDelivery_(r.operation);
     return {};
   }
 
@@ -108,6 +118,7 @@ class AudioSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t frames_ = 0;
+  std::function<void(const IOWNotifyOperation&)> inDelivery_;
 };
 
 // A player linked to a sink, on a user-interface thread that the test drains.
@@ -134,13 +145,15 @@ class PlayerFixture : public testing::Test {
 // How the audio streams of a PlannedReadsPlayer's files read, changed by the
 // test from any thread: reads that fail with EIO (as a failing disk, a pulled
 // USB stick or a lost share give) from the moment the test says, for as many
-// reads as it says.
+// reads as it says; reads that give at most a number of samples each.
 class ReadPlan {
  public:
   static constexpr int kForever = -1;
 
   // The next `reads` reads fail (kForever: every one from now on); 0: none.
   void FailNext(int reads) { failing_ = reads; }
+  // Each read gives at most `samples` samples.
+  void LimitReads(std::int32_t samples) { mostSamples_ = samples; }
   int Reads() const { return reads_; }
   int Failed() const { return failed_; }
 
@@ -155,11 +168,13 @@ class ReadPlan {
     }
     return false;
   }
+  std::int32_t MostSamples() const { return mostSamples_; }
 
  private:
   std::atomic<int> failing_{0};
   std::atomic<int> reads_{0};
   std::atomic<int> failed_{0};
+  std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
 };
 
 // A file whose audio stream reads as `plan` says.
@@ -191,7 +206,8 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
         lastError_ = {EIO, std::generic_category().message(EIO)};
         return wavefile::kErrFileRead;
       }
-      return stream_->Read(start, samples, target, targetBytes, bytes, read);
+      return stream_->Read(start, std::min(samples, plan_.MostSamples()), target, targetBytes,
+                           bytes, read);
     }
     wavefile::TReadError LastReadError() const override { return lastError_; }
 
