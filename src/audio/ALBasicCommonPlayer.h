@@ -196,7 +196,7 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   std::int32_t FPumpCounter = 0;  // frames owed to Resume
   std::uint32_t FLastOperationID = 0;
   std::uint64_t FStreamId = 0;  // counts the files opened
-  bool FEndQueued = false;      // the end-of-range stop is queued and not yet run
+  bool FEndQueued = false;      // a stop of the file is queued and not yet run: no frame meanwhile
 
  private:
   PinPtr<TALOWAudioSourcePin> FOutputPin;

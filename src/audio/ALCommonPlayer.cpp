@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dataflow/SLStreamOperations.h"
+#include "platform/rtl/Diagnostics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
 
 namespace vx {
@@ -46,7 +48,8 @@ void TALCommonPlayer::SetCurrentTime(std::int64_t value) {
 
 void TALCommonPlayer::ResetPosition() {
   FInternalPosition = 0;
-  FEndQueued = false;  // a move back after the end cancels the stop not yet run
+  FFailingSamples = 0;  // reading goes on elsewhere
+  FEndQueued = false;   // a move back after the end cancels the stop not yet run
 }
 
 void TALCommonPlayer::StartOver() {
@@ -94,9 +97,12 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
   std::int32_t got;
   if (FInternalPosition == 0) {
     got = ReadSamples(frame->Write(), count);
-    if (got <= 0) {
-      // A read error leaves the position as it is; the next frame tries again.
-      ended = got == 0;
+    if (got < 0) {
+      ReadFailed(count);
+      return nullptr;
+    }
+    if (got == 0) {
+      ended = true;
       return nullptr;
     }
   } else {
@@ -110,6 +116,7 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
     got += TakeReadAhead(*frame, got, count - got);
   }
   FSample += got;
+  FFailingSamples = 0;
   // Delivering gives the lock up: only when a control listens.
   if (ProgressPin().IsConnected()) {
     const double rate = FWaveFormat.nSamplesPerSec;
@@ -126,6 +133,21 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
         });
   }
   return frame;
+}
+
+void TALCommonPlayer::ReadFailed(std::int32_t count) {
+  if (FFailingSamples == 0) {
+    ReportReadFailure(FFailedStream != FStreamId);
+    FFailedStream = FStreamId;
+  }
+  FFailingSamples += count;
+  if (FFailingSamples < kFailingReadSeconds * FWaveFormat.nSamplesPerSec) return;
+  WriteDiagnostic(Format("%s stops: reading %s failed for %lld s of play",
+                         NameOrClassName().c_str(), FFileName.c_str(),
+                         static_cast<long long>(kFailingReadSeconds)));
+  // No frame more of this file: the stop runs where a Stop runs.
+  FEndQueued = true;
+  RunForStream(FStreamId, true, [this] { Stop(); });
 }
 
 std::int32_t TALCommonPlayer::RefillReadAhead() {

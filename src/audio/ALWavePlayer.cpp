@@ -6,6 +6,7 @@
 
 #include "audio/ALStreamLimits.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vx {
@@ -288,12 +289,29 @@ std::int32_t TALWavePlayer::ReadSamples(std::uint8_t* target, std::int32_t count
   if (FConverter) return ReadConverted(target, count);
   std::int32_t bytes = 0;
   std::int32_t samples = 0;
-  if (FAudioStream->Read(FReadPosition, count, target, count * FWaveFormat.nBlockAlign, bytes,
-                         samples) != kOk) {
+  if (const TResult result = FAudioStream->Read(FReadPosition, count, target,
+                                                count * FWaveFormat.nBlockAlign, bytes, samples);
+      result != kOk) {
+    FReadResult = result;
     return -1;
   }
   FReadPosition += samples;
   return samples;
+}
+
+void TALWavePlayer::ReportReadFailure(bool firstOfStream) {
+  const std::string why =
+      FReadResult == wavefile::kErrFileRead ? FAudioStream->LastReadError().text : std::string();
+  const std::string text =
+      why.empty() ? Format("Can't read file : %s .", FFileName.c_str())
+                  : Format("Can't read file : %s (%s) .", FFileName.c_str(), why.c_str());
+  if (!firstOfStream) {
+    // The user was told at the first failure of this file: later ones are only written.
+    WriteDiagnostic(NameOrClassName() + ": " + text);
+    return;
+  }
+  // Raised on the user-interface thread, not on the one that reads.
+  RunForStream(FStreamId, true, [this, text, code = FReadResult] { DoError(text, code); });
 }
 
 std::int32_t TALWavePlayer::TakeConverted(std::uint8_t* target, std::int32_t count) {
@@ -328,8 +346,11 @@ std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t cou
       std::size_t{info.dwSampleSize} * static_cast<std::size_t>(FConverter->BlocksPerStep())));
   std::int32_t bytes = 0;
   std::int32_t samples = 0;
-  if (FAudioStream->Read(FReadPosition, blocks, FSourceBuffer.data(),
-                         static_cast<std::int32_t>(FSourceBuffer.size()), bytes, samples) != kOk) {
+  if (const TResult result =
+          FAudioStream->Read(FReadPosition, blocks, FSourceBuffer.data(),
+                             static_cast<std::int32_t>(FSourceBuffer.size()), bytes, samples);
+      result != kOk) {
+    FReadResult = result;
     return taken > 0 ? taken : -1;  // frames already taken are not lost
   }
   FReadPosition += samples;

@@ -10,8 +10,11 @@
 // OnError, and raised as ESLException "%s - %u - %x" unless a handler sets
 // Handled; the file stays closed and no stream starts. A file that ends
 // before its header says (cut short, or still being written) plays the whole
-// frames it holds and then ends as at the end of its data; a read that fails
-// is tried again with the next frame. With Loop, a file written to since it
+// frames it holds and then ends as at the end of its data. A read that fails
+// is tried again with the next frame (ALCommonPlayer.h): the first failure of
+// a file is reported as the errors above, on the user-interface thread, with
+// the system's words for it ("Can't read file : %s (%s) ."); later ones are
+// written to the diagnostic channel. With Loop, a file written to since it
 // was opened is opened again where play starts over, and plays in its own
 // format; one that cannot be opened then stops the player, with its error
 // raised on the user-interface thread.
@@ -58,6 +61,7 @@ class TALWavePlayer : public TALCommonPlayer {
   void StartPlaying(bool restartStream) override;
   void ResetPosition() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
+  void ReportReadFailure(bool firstOfStream) override;
   void AfterFrame() override;
   void StartOver() override;
   std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
@@ -110,6 +114,7 @@ class TALWavePlayer : public TALCommonPlayer {
   std::int64_t FSkipSamples = 0;      // converted frames to drop before the position
   std::vector<std::uint8_t> FSourceBuffer;
   IPtr<TSLBlockBuffer> FUncompressedBuffer;
+  wavefile::TResult FReadResult = wavefile::kOk;  // of the last read that failed
   std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none
   std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;

@@ -200,7 +200,9 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
 // of the ways a player goes from one file to the next. The second file must
 // reach the mixer at its own rate: read at the first one's, its tone would
 // read 1205.86 Hz. Without RestartOnNewFile a file that fails to open, or
-// one that played to its end, closes without a stop downstream.
+// one that played to its end, closes without a stop downstream. A file that
+// fails to open, its error handled, ends the first file's stream: until the
+// next file the mixer's input holds no stream, which its passes would wait for.
 TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
   struct Case {
     const char* name;
@@ -214,6 +216,10 @@ TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
     p.SetFileName(missing);
     EXPECT_FALSE(p.Opened());
     ASSERT_EQ(errors.size(), 1u);
+    using Phase = TALInputStream::Phase;
+    const Phase phase = input.InputPin().State().GetPhase();
+    EXPECT_TRUE(phase != Phase::Streaming && phase != Phase::Delayed)
+        << "the first file's stream runs on (phase " << static_cast<int>(phase) << ")";
   };
   const Case cases[] = {
       {"a new file", true, false,

@@ -16,6 +16,7 @@
 #include "audio/ALWavePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/RecordedDiagnostics.h"
 
 namespace vx {
 namespace {
@@ -779,6 +780,7 @@ class CaptionedFile final : public TInterfacedObject, public virtual wavefile::I
       return {wavefile::TStreamKind::kText, 1, 1, 0, 100, 16};
     }
     std::span<const std::uint8_t> Format() const override { return {}; }
+    wavefile::TReadError LastReadError() const override { return {}; }
     wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
                            std::int32_t targetBytes, std::int32_t& bytes,
                            std::int32_t& read) override {
@@ -842,41 +844,6 @@ TEST(WavePlayerCaptions, TextOfTheFramesTimeOnceEachAndNoneWithoutAStream) {
     }
   }
 }
-
-// The audio stream of a file, whose reads fail while `failing` is set.
-class FailingReads final : public TInterfacedObject, public virtual wavefile::IAviFile {
- public:
-  FailingReads(IPtr<wavefile::IAviFile> wav, const bool& failing)
-      : wav_(std::move(wav)), failing_(failing) {}
-  wavefile::TResult GetStream(wavefile::TStreamKind kind, std::int32_t index,
-                              IPtr<wavefile::IAviStream>& stream) override {
-    const wavefile::TResult result = wav_->GetStream(kind, index, stream);
-    if (stream) stream = Make<Stream>(stream, failing_);
-    return result;
-  }
-  bool Changed() const override { return wav_->Changed(); }
-
- private:
-  class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {
-   public:
-    Stream(IPtr<wavefile::IAviStream> inner, const bool& failing)
-        : inner_(std::move(inner)), failing_(failing) {}
-    wavefile::TStreamInfo Info() const override { return inner_->Info(); }
-    std::span<const std::uint8_t> Format() const override { return inner_->Format(); }
-    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
-                           std::int32_t targetBytes, std::int32_t& bytes,
-                           std::int32_t& read) override {
-      if (failing_) return wavefile::kErrFileRead;
-      return inner_->Read(start, samples, target, targetBytes, bytes, read);
-    }
-
-   private:
-    IPtr<wavefile::IAviStream> inner_;
-    const bool& failing_;
-  };
-  IPtr<wavefile::IAviFile> wav_;
-  const bool& failing_;
-};
 
 // A paused player plays a file at 48000 Hz into a mixer at 44100 Hz (1115
 // input samples per output buffer of 1024) and is given a file at 44100 Hz,
@@ -967,30 +934,185 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
   }
 }
 
-TEST(WavePlayerReadErrors, AFailedReadMakesNoFrameAndKeepsThePosition) {
-  runtime::ManualMainThreadExecutor executor;
+// Reads that fail, on the master pumps of a sink on the test's thread, which
+// is the user-interface thread: what the player queues for it runs when the
+// test drains it. The files are 44100 Hz stereo, played in frames of 1024
+// samples: 3 s of play are 129.2 frames, so the 130th failing frame in a row
+// stops the player.
+class WavePlayerReadFailures : public testing::Test {
+ protected:
+  static constexpr int kFramesOfThreeSeconds = 130;
+
+  // A file and the samples it plays.
+  struct File {
+    std::string path;
+    Bytes samples;
+  };
+
+  WavePlayerReadFailures() {
+    player->OutputPin().Connect(sink.Pin());
+    player->SetOnStop([this](TALBasicCommonPlayer&) { ++stops; });
+  }
+
+  File Pcm() {
+    const Bytes data = RandomBytes(400 * 1024 * 4, 31);
+    return {folder.Write("pcm.wav",
+                         RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", data).File()),
+            data};
+  }
+  File ImaAdpcm() {
+    const std::string path = folder.File("ima.wav");
+    WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100, TestSignal(20000, 2));
+    return {path, AsBytes(ReadWithSndfile(path))};
+  }
+  // Reports go to OnError, which handles them; without, they are raised.
+  void HandleErrors() {
+    player->SetOnError(
+        [this](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+          reports.push_back(Format("%s - %u - %X", text.c_str(), code, code));
+          handled = true;
+        });
+  }
+  // One master pump, then what it queued for the user-interface thread; what
+  // is raised there is kept with the reports. Whether it made a frame.
+  bool Pump() {
+    const std::size_t frames = sink.FrameCount();
+    sink.MasterPump();
+    try {
+      executor.Drain();
+    } catch (const ESLException& e) {
+      reports.push_back(e.Message());
+    }
+    return sink.FrameCount() > frames;
+  }
+  // Pumps `frames` frames whose reads fail; false when one of them made a frame.
+  bool PumpFailing(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (Pump()) return false;
+    }
+    return true;
+  }
+  std::string Report(const std::string& path) const {
+    const std::string text = Format("Can't read file : %s (Input/output error) .", path.c_str());
+    return Format("%s - %u - %X", text.c_str(), wavefile::kErrFileRead, wavefile::kErrFileRead);
+  }
+
+  runtime::ManualMainThreadExecutor executor;  // first made, last gone
   testing_support::ScratchFolder folder;
-  testing_player::AudioSink sink(true);
-  const Bytes data = RandomBytes(1000 * 4, 21);
-  runtime::ComponentPtr<WrappingPlayer> player{runtime::NewComponent<WrappingPlayer>(nullptr)};
-  bool failing = false;
-  player->wrap = [&](IPtr<wavefile::IAviFile> wav) { return Make<FailingReads>(wav, failing); };
-  player->OutputPin().Connect(sink.Pin());
-  player->SetBufferSize(100);
-  player->SetFileName(folder.Write(
-      "a.wav", RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", data).File()));
+  AudioSink sink{true};
+  runtime::ComponentPtr<testing_player::PlannedReadsPlayer> player{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  testing_player::ReadPlan& plan = player->plan;
+  std::vector<std::string> reports;
+  int stops = 0;
+};
+
+// A short failure (a disk or a share that recovers) is reported once, through
+// OnError or raised on the user-interface thread, and play goes on from where
+// it stood, missing nothing: stored PCM read as it is and ADPCM decoded, whose
+// reads fail from the first frame (its first read takes the whole file).
+TEST_F(WavePlayerReadFailures, AShortFailureIsReportedOnceAndPlayGoesOnFromWhereItStood) {
+  struct Case {
+    const char* name;
+    std::function<File()> file;
+    int framesBefore;  // played before the reads fail
+  };
+  const Case cases[] = {{"IMA ADPCM", [&] { return ImaAdpcm(); }, 0},
+                        {"PCM", [&] { return Pcm(); }, 2}};
+  for (const Case& c : cases) {
+    for (const bool handled : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (handled ? ", handled" : ", raised"));
+      sink.Clear();
+      reports.clear();
+      stops = 0;
+      player->SetOnError({});
+      if (handled) HandleErrors();
+      const File file = c.file();
+      player->SetFileName(file.path);
+      player->Start();
+      for (int i = 0; i < c.framesBefore; ++i) ASSERT_TRUE(Pump());
+      plan.FailNext(50);
+      ASSERT_TRUE(PumpFailing(50));
+      EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(Pump());
+      EXPECT_EQ(reports.size(), 1u);
+      EXPECT_EQ(stops, 0);
+      EXPECT_TRUE(player->Enabled());
+      EXPECT_EQ(player->CurrentSample(), (c.framesBefore + 3) * 1024);
+      const Bytes played = sink.Samples();
+      ASSERT_EQ(played.size(), (c.framesBefore + 3) * 1024u * 4);
+      EXPECT_TRUE(std::equal(played.begin(), played.end(), file.samples.begin()));
+      EXPECT_EQ(sink.Events(), Names{"TOWStartWaveOperation"});
+      player->Stop();
+    }
+  }
+}
+
+// Reads that fail for good: the first is reported, and the failing frames of
+// 3 s of play stop the player as a Stop does, on the user-interface thread:
+// OnStop runs and the stream ends downstream. One line says why it stopped.
+TEST_F(WavePlayerReadFailures, ReadsThatFailForThreeSecondsOfPlayStopThePlayerAsAStopDoes) {
+  struct Case {
+    const char* name;
+    std::function<File()> file;
+    int framesBefore;
+  };
+  const Case cases[] = {{"IMA ADPCM", [&] { return ImaAdpcm(); }, 0},
+                        {"PCM", [&] { return Pcm(); }, 2}};
+  HandleErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    reports.clear();
+    stops = 0;
+    const File file = c.file();
+    player->SetFileName(file.path);
+    player->Start();
+    for (int i = 0; i < c.framesBefore; ++i) ASSERT_TRUE(Pump());
+    testing_support::RecordedDiagnostics lines;
+    plan.FailNext(testing_player::ReadPlan::kForever);
+    ASSERT_TRUE(PumpFailing(kFramesOfThreeSeconds - 1));
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(player->Enabled());
+    ASSERT_TRUE(PumpFailing(1));
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(player->Enabled());
+    EXPECT_FALSE(player->Opened());
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+    EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{
+                                Format("%s stops: reading %s failed for 3 s of play",
+                                       player->NameOrClassName().c_str(), file.path.c_str())});
+    plan.FailNext(0);
+  }
+}
+
+// Failures come and go: only the first of the file is reported, each later
+// run of them is written as one line, and runs that recover in between never
+// add up to a stop. A file opened anew reports its first failure again.
+TEST_F(WavePlayerReadFailures, LaterFailuresOfAFileAreWrittenAndRunsThatRecoverNeverStopIt) {
+  HandleErrors();
+  const File file = Pcm();
+  player->SetFileName(file.path);
   player->Start();
-  sink.MasterPump();
-  failing = true;
-  sink.MasterPump();
-  sink.MasterPump();
-  EXPECT_EQ(sink.FrameCount(), 1u);
-  EXPECT_EQ(player->CurrentSample(), 100);
-  failing = false;
-  sink.MasterPump();
-  EXPECT_EQ(player->CurrentSample(), 200);
-  EXPECT_EQ(sink.Samples(), Bytes(data.begin(), data.begin() + 200 * 4));
-  EXPECT_TRUE(player->Enabled());
+  testing_support::RecordedDiagnostics lines;
+  for (int run = 0; run < 3; ++run) {
+    plan.FailNext(100);
+    ASSERT_TRUE(PumpFailing(100));
+    ASSERT_TRUE(Pump());
+  }
+  EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
+  const std::string line = player->NameOrClassName() + ": " +
+                           Format("Can't read file : %s (Input/output error) .", file.path.c_str());
+  EXPECT_EQ(lines.Take(), (std::vector<std::string>{line, line}));
+  EXPECT_EQ(stops, 0);
+  EXPECT_EQ(sink.Samples(), Bytes(file.samples.begin(), file.samples.begin() + 3 * 1024 * 4));
+
+  player->Stop();
+  player->Start();
+  plan.FailNext(1);
+  ASSERT_TRUE(PumpFailing(1));
+  EXPECT_EQ(reports, (std::vector<std::string>{Report(file.path), Report(file.path)}));
 }
 
 }  // namespace

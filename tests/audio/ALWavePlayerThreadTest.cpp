@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "audio/ALWavePlayer.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/RecordedDiagnostics.h"
+#include "support/WaitUntil.h"
 #include "support/Watchdog.h"
 
 namespace vx {
@@ -275,6 +278,93 @@ TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
   player->Resume();
   player->Stop();
   EXPECT_EQ(needed, (std::vector<bool>{true, false, true}));
+}
+
+// Reads that keep failing on the clock thread: the first failure's report and
+// then the stop cross to the user-interface thread, the stop after the ticks
+// of 3 s of play (130 frames of 1024 samples at 44100 Hz), however long the
+// manual clock took for them. The stop ends the clock and the stream.
+TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThread) {
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  int plannedStops = 0;
+  int reports = 0;
+  planned->SetOnStop([&](TALBasicCommonPlayer&) { ++plannedStops; });
+  planned->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
+    ++reports;
+    handled = true;
+  });
+  testing_support::RecordedDiagnostics lines;
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 22)));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  executor.Drain();
+  wakeUps_ = executor.WakeUpsPosted();
+  planned->plan.FailNext(testing_player::ReadPlan::kForever);
+  for (int tick = 1; tick <= 130; ++tick) {
+    source.Advance(23);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan.Failed() == tick; }))
+        << "tick " << tick;
+    if (tick == 1) {
+      ASSERT_TRUE(DrainWhenQueued());
+      EXPECT_EQ(reports, 1);
+    }
+    ASSERT_EQ(plannedStops, 0);
+  }
+  ASSERT_TRUE(DrainWhenQueued()) << "no stop";
+  EXPECT_EQ(plannedStops, 1);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(planned->Enabled());
+  EXPECT_EQ(source.Running(), 0);
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  EXPECT_EQ(sink.Events().back(), "TOWEndStopOperation");
+  EXPECT_EQ(lines.Take().size(), 1u);  // why it stopped
+}
+
+// Without RestartOnNewFile a new file of another format is announced while
+// the stream runs on its clock. The clock thread makes a frame while that
+// announcement waits in a delivery; its reads come back short, so it reads
+// ahead, in the new file's format. What follows the announcement is the new
+// file, in order.
+TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsFormat) {
+  const testing_support::Watchdog watchdog("a held announcement", std::chrono::seconds(60));
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  planned->plan.LimitReads(300);
+  planned->SetRestartOnNewFile(false);
+  const Bytes next = RandomBytes(4 * 1024, 24);  // mono, 8 bits: 4 frames
+  int starts = 0;                                // on the user-interface thread, which announces
+  sink.SetInDelivery([&](const IOWNotifyOperation& operation) {
+    if (!operation->IsType<TOWStartWaveOperation>() || ++starts != 2) return;
+    source.Advance(23);  // the next tick is due
+    EXPECT_TRUE(sink.WaitForFrames(2)) << "no frame while the announcement waits";
+  });
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 23)));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  planned->SetFileName(PcmFile("b.wav", PlainRecord({.channels = 1, .bits = 8}), next));
+  ASSERT_EQ(starts, 2);
+  for (std::size_t frames = 3; frames <= 4; ++frames) {
+    source.Advance(23);
+    ASSERT_TRUE(sink.WaitForFrames(frames));
+  }
+  Bytes played;
+  int announced = 0;
+  for (const IOWNotifyOperation& op : sink.Operations()) {
+    if (op->IsType<TOWStartWaveOperation>()) ++announced;
+    if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && announced == 2) {
+      const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
+      played.insert(played.end(), frame->Read(), frame->Read() + frame->GetByteSize());
+    }
+  }
+  ASSERT_EQ(played.size(), 3 * 1024u);
+  const auto differs = std::mismatch(played.begin(), played.end(), next.begin()).first;
+  EXPECT_EQ(differs, played.end()) << "not the new file from byte " << (differs - played.begin());
+  planned->Stop();
 }
 
 TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {

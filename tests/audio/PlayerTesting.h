@@ -1,15 +1,23 @@
 #pragma once
 // What the player tests share: a downstream component with an audio sink pin
 // that records what arrives (and may claim the pump, so that each master pump
-// it sends upstream makes one frame), and a player fixture on a manual
-// user-interface thread with a scratch folder for its files.
+// it sends upstream makes one frame), a player fixture on a manual
+// user-interface thread with a scratch folder for its files, and a player
+// whose files read as the test plans (reads that fail, reads that come back
+// short).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "audio/ALWavePlayer.h"
@@ -74,6 +82,11 @@ class AudioSink {
     return bytes;
   }
   std::size_t FrameCount() const { return Frames().size(); }
+  // Runs `step` inside the delivery of each operation that arrives from now
+  // on, on the delivering thread; set it before anything is delivered.
+  void SetInDelivery(std::function<void(const IOWNotifyOperation&)> step) {
+    inDelivery_ = std::move(step);
+  }
   // Waits until `count` frames arrived or `patience` passed; whether they did.
   bool WaitForFrames(std::size_t count,
                      std::chrono::milliseconds patience = std::chrono::seconds(10)) {
@@ -93,6 +106,7 @@ class AudioSink {
       ++frames_;
       changed_.notify_all();
     }
+    if (inDelivery_) inDelivery_(r.operation);
     return {};
   }
 
@@ -104,6 +118,7 @@ class AudioSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t frames_ = 0;
+  std::function<void(const IOWNotifyOperation&)> inDelivery_;
 };
 
 // A player linked to a sink, on a user-interface thread that the test drains.
@@ -125,6 +140,99 @@ class PlayerFixture : public testing::Test {
   AudioSink sink;
   runtime::ComponentPtr<TALWavePlayer> player{runtime::NewComponent<TALWavePlayer>(nullptr)};
   int stops = 0;
+};
+
+// How the audio streams of a PlannedReadsPlayer's files read, changed by the
+// test from any thread: reads that fail with EIO (as a failing disk, a pulled
+// USB stick or a lost share give) from the moment the test says, for as many
+// reads as it says; reads that give at most a number of samples each.
+class ReadPlan {
+ public:
+  static constexpr int kForever = -1;
+
+  // The next `reads` reads fail (kForever: every one from now on); 0: none.
+  void FailNext(int reads) { failing_ = reads; }
+  // Each read gives at most `samples` samples.
+  void LimitReads(std::int32_t samples) { mostSamples_ = samples; }
+  int Reads() const { return reads_; }
+  int Failed() const { return failed_; }
+
+  // For the stream: whether this read fails.
+  bool TakeFailure() {
+    ++reads_;
+    for (int left = failing_; left != 0;) {
+      if (left == kForever || failing_.compare_exchange_weak(left, left - 1)) {
+        ++failed_;
+        return true;
+      }
+    }
+    return false;
+  }
+  std::int32_t MostSamples() const { return mostSamples_; }
+
+ private:
+  std::atomic<int> failing_{0};
+  std::atomic<int> reads_{0};
+  std::atomic<int> failed_{0};
+  std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
+};
+
+// A file whose audio stream reads as `plan` says.
+class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAviFile {
+ public:
+  PlannedFile(IPtr<wavefile::IAviFile> file, ReadPlan& plan)
+      : file_(std::move(file)), plan_(plan) {}
+  wavefile::TResult GetStream(wavefile::TStreamKind kind, std::int32_t index,
+                              IPtr<wavefile::IAviStream>& stream) override {
+    const wavefile::TResult result = file_->GetStream(kind, index, stream);
+    if (stream && kind == wavefile::TStreamKind::kAudio) stream = Make<Stream>(stream, plan_);
+    return result;
+  }
+  bool Changed() const override { return file_->Changed(); }
+
+ private:
+  class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {
+   public:
+    Stream(IPtr<wavefile::IAviStream> stream, ReadPlan& plan)
+        : stream_(std::move(stream)), plan_(plan) {}
+    wavefile::TStreamInfo Info() const override { return stream_->Info(); }
+    std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
+    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
+                           std::int32_t targetBytes, std::int32_t& bytes,
+                           std::int32_t& read) override {
+      bytes = 0;
+      read = 0;
+      if (plan_.TakeFailure()) {
+        lastError_ = {EIO, std::generic_category().message(EIO)};
+        return wavefile::kErrFileRead;
+      }
+      return stream_->Read(start, std::min(samples, plan_.MostSamples()), target, targetBytes,
+                           bytes, read);
+    }
+    wavefile::TReadError LastReadError() const override { return lastError_; }
+
+   private:
+    IPtr<wavefile::IAviStream> stream_;
+    ReadPlan& plan_;
+    wavefile::TReadError lastError_;
+  };
+
+  IPtr<wavefile::IAviFile> file_;
+  ReadPlan& plan_;
+};
+
+// A WAV player whose files read as its plan says.
+class PlannedReadsPlayer : public TALWavePlayer {
+ public:
+  using TALWavePlayer::TALWavePlayer;
+  ReadPlan plan;
+
+ protected:
+  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) override {
+    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file);
+    if (file) file = Make<PlannedFile>(file, plan);
+    return result;
+  }
 };
 
 inline Bytes RandomBytes(std::size_t count, unsigned seed) {

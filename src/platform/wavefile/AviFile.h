@@ -28,6 +28,12 @@ enum class TStreamKind : std::uint32_t {
   kText = FourCC("txts"),
 };
 
+// Why a read failed, as the system says it.
+struct TReadError {
+  int code = 0;      // the errno; 0: no read has failed
+  std::string text;  // the system's text for it (strerror)
+};
+
 struct TStreamInfo {
   TStreamKind kind;
   std::uint32_t dwScale;  // dwRate / dwScale stream samples per second
@@ -49,10 +55,12 @@ class IAviStream : public virtual IInterface {
   // file that has become shorter since it was opened gives the whole samples
   // it still holds, then none, as at the end of the stream. kErrBadParam for
   // a negative argument, kErrBufferTooSmall when not one sample fits,
-  // kErrFileRead when reading fails.
+  // kErrFileRead when reading fails (LastReadError tells why).
   virtual TResult Read(std::int64_t start, std::int32_t samples, void* target,
                        std::int32_t targetBytes, std::int32_t& bytesRead,
                        std::int32_t& samplesRead) = 0;
+  // The system's error behind the last Read that answered kErrFileRead.
+  virtual TReadError LastReadError() const = 0;
 };
 
 class IAviFile : public virtual IInterface {

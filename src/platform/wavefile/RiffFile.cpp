@@ -20,20 +20,21 @@ constexpr std::uint64_t kChunkHeaderBytes = 8;
 // many small chunks costs one read per piece instead of one per chunk.
 constexpr std::size_t kWalkPieceBytes = 64 * 1024;
 
-// Reads up to `bytes` bytes at `offset`; `got` < `bytes` only at the end of the file.
-TResult ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes,
-               std::size_t& got) {
+// Reads up to `bytes` bytes at `offset`; `got` < `bytes` only at the end of
+// the file. Answers 0, or the errno of the read that failed.
+int ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes,
+           std::size_t& got) {
   auto* next = static_cast<std::uint8_t*>(target);
   got = 0;
   while (got < bytes) {
     const ssize_t n =
         ::pread(descriptor, next + got, bytes - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kErrFileRead;
+    if (n < 0) return errno;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  return kOk;
+  return 0;
 }
 
 // The file read forward piece by piece for the chunk headers.
@@ -47,11 +48,10 @@ class TForwardReader {
       piece_.resize(
           static_cast<std::size_t>(std::min<std::uint64_t>(kWalkPieceBytes, end_ - position)));
       std::size_t got = 0;
-      const TResult result = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
+      const int error = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
       piece_.resize(got);
       start_ = position;
-      if (result != kOk) return result;
-      if (got < kChunkHeaderBytes) return kErrFileRead;
+      if (error != 0 || got < kChunkHeaderBytes) return kErrFileRead;
     }
     header = piece_.data() + (position - start_);
     return kOk;
@@ -78,10 +78,9 @@ TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
   if (fileSize < kFormHeaderBytes) return kErrBadFormat;
   std::uint8_t header[kFormHeaderBytes];
   std::size_t got = 0;
-  if (const TResult result = ReadAt(descriptor, 0, header, sizeof header, got); result != kOk) {
-    return result;
+  if (ReadAt(descriptor, 0, header, sizeof header, got) != 0 || got < sizeof header) {
+    return kErrFileRead;
   }
-  if (got < sizeof header) return kErrFileRead;
   if (LoadU32(header) != FourCC("RIFF") || LoadU32(header + 8) != form) return kErrBadFormat;
   const std::uint64_t formEnd = kChunkHeaderBytes + LoadU32(header + 4);
   if (formEnd < kFormHeaderBytes) return kErrBadFormat;
@@ -106,7 +105,12 @@ TResult TRiffFile::Read(const TRiffChunk& chunk, std::uint64_t offset, void* tar
                         std::size_t bytes, std::size_t& got) const {
   got = 0;
   if (offset > chunk.size || bytes > chunk.size - offset) return kErrBadParam;
-  return ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
+  if (const int error = ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
+      error != 0) {
+    lastReadError_ = error;
+    return kErrFileRead;
+  }
+  return kOk;
 }
 
 bool TRiffFile::Changed() const {

@@ -55,9 +55,11 @@ class TRiffFile {
   // Reads up to `bytes` bytes from `offset` on in `chunk`'s payload into
   // `target` and answers in `got` how many: fewer only where the file has
   // become shorter since it was opened. kErrBadParam for a range beyond the
-  // payload, kErrFileRead when reading fails.
+  // payload, kErrFileRead when reading fails (LastReadError tells why).
   TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target, std::size_t bytes,
                std::size_t& got) const;
+  // The errno of the last Read that answered kErrFileRead; 0 while none has.
+  int LastReadError() const { return lastReadError_; }
   // Whether the file opened has been written to since: its size or its
   // modification time differ (or it can no longer be asked). A file saved
   // over or removed under its name is another file: this one stays as it was.
@@ -71,6 +73,7 @@ class TRiffFile {
   const int descriptor_;
   struct stat opened_ {};          // the file's status at the open
   std::vector<TRiffChunk> found_;  // the first chunk of each wanted id present
+  mutable int lastReadError_ = 0;  // kept by Read (one thread at a time uses the file)
 };
 
 }  // namespace vx::wavefile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/wavefile/AviFile.h"
@@ -48,9 +49,11 @@ class TWaveAudioStream final : public TInterfacedObject, public virtual IAviStre
   std::span<const std::uint8_t> Format() const override { return file_->Format().record; }
   TResult Read(std::int64_t start, std::int32_t samples, void* target, std::int32_t targetBytes,
                std::int32_t& bytesRead, std::int32_t& samplesRead) override;
+  TReadError LastReadError() const override { return lastReadError_; }
 
  private:
   const IPtr<TWaveFile> file_;
+  TReadError lastReadError_;
 };
 
 TResult TWaveFile::GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) {
@@ -108,6 +111,10 @@ TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* t
   if (target != nullptr) {
     std::size_t got = 0;
     const TResult result = file_->Riff().Read(file_->Data(), first, target, bytes, got);
+    if (result == kErrFileRead) {
+      const int code = file_->Riff().LastReadError();
+      lastReadError_ = {code, std::generic_category().message(code)};
+    }
     if (result != kOk) return result;
     if (got < bytes) {
       // The file has become shorter since it was opened: its whole samples are
