@@ -322,19 +322,13 @@ void TfmMain::edAudioFileNameChange() {
 void TfmMain::btnAudioFileStartClick() {
   if (btnAudioFileStart->text() == QStringLiteral("Start")) {
     if (!FileExists(edAudioFileName->FileName())) return;
-    // The controls show the playing state even when the start fails.
-    const auto showPlaying = [this] {
-      edAudioFileName->setEnabled(false);
-      FilePlaying = true;
-      btnAudioFileStart->setText(QStringLiteral("Stop"));
-    };
-    try {
-      ALWavePlayer1->Start();
-    } catch (...) {  // not given up: rethrown to the default report
-      showPlaying();
-      throw;
-    }
-    showPlaying();
+    // A start that raises plays nothing: its error goes on to the default
+    // report and the controls stay as they were, so that another name can
+    // be typed and started.
+    ALWavePlayer1->Start();
+    edAudioFileName->setEnabled(false);
+    FilePlaying = true;
+    btnAudioFileStart->setText(QStringLiteral("Stop"));
   } else {
     btnAudioFileStart->setText(QStringLiteral("Start"));
     FilePlaying = false;

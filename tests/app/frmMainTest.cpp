@@ -757,18 +757,54 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   QLocale::setDefault(previous);
 }
 
-// The start's error reaches the application's report from the handler
-// itself: nothing unwinds through the button's own code.
-TEST_F(frmMainFileTest, AFailedStartIsReportedWithTheControlsShowingPlay) {
+// A start that fails plays nothing. Its error reaches the application's
+// report from the handler itself (nothing unwinds through the button's own
+// code); the controls stay as they were, also after a change of source and
+// back, so that a good file typed next plays.
+TEST_F(frmMainFileTest, AFailedStartIsReportedAndLeavesTheControlsReadyForAnotherFile) {
+  using testing_support::Bytes;
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* reported;  // in the message
+  };
+  const Case cases[] = {
+      {"unreadable", Bytes(64, 'x'), "Can't open file"},
+      {"refused",
+       testing_support::RiffWriter()
+           .Chunk("fmt ",
+                  testing_support::PlainRecord({.channels = 16384, .rate = 1000, .bits = 8}))
+           .Chunk("data", Bytes(16384 * 4, 0))
+           .File(),
+       "16384 channels"},
+  };
   ChooseFileSource();
-  const std::string broken = folder_.Write("broken.wav", testing_support::Bytes(64, 'x'));
-  TypeFileName(broken);
-  form_->btnAudioFileStart->click();
-  const std::vector<std::string> reported = reports_.Take();
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_NE(reported[0].find(" - "), std::string::npos) << reported[0];
-  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
-  EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+  const auto expectStartShown = [&](const char* when) {
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Start") << when;
+    EXPECT_TRUE(form_->edAudioFileName->isEnabled()) << when;
+    EXPECT_FALSE(form_->ALWavePlayer1->Opened()) << when;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypeFileName(folder_.Write(std::string(c.name) + ".wav", c.file));
+    form_->btnAudioFileStart->click();
+    const std::vector<std::string> reported = reports_.Take();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(c.reported), std::string::npos) << reported[0];
+    expectStartShown("after the press");
+    form_->rbWhiteNoise->click();
+    form_->rbFileWave->click();
+    QCoreApplication::processEvents();
+    expectStartShown("after another source and back");
+
+    TypeFileName(WaveFile(std::string("good-") + c.name + ".wav"));
+    form_->btnAudioFileStart->click();
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+    EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+    EXPECT_TRUE(form_->ALWavePlayer1->Opened());
+    form_->btnAudioFileStart->click();
+    expectStartShown("after the stop");
+  }
 }
 
 TEST_F(frmMainFileTest, ClosingTheWindowStopsThePlayer) {
