@@ -622,6 +622,51 @@ TEST_F(frmMainMonitorTest, TheOutputDeviceOpensPausedStartsOnThe14thWriteAndStop
   EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
 }
 
+TEST_F(frmMainMonitorTest, ADeviceThatCannotBeOpenedLeavesMonitoringOffAndATickOpensItAnew) {
+  ASSERT_TRUE(Mix(2));  // the output keeps the mixer's start
+  devices_->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED);
+  form_->cbMonitor->click();
+  EXPECT_EQ(reports_.Take(), std::vector<std::string>{"Can't open audio device. - 4 - 4"});
+  EXPECT_FALSE(form_->cbMonitor->isChecked());
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
+
+  form_->cbMonitor->click();
+  EXPECT_TRUE(form_->cbMonitor->isChecked());
+  EXPECT_TRUE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
+  EXPECT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > 0; }));
+}
+
+TEST_F(frmMainMonitorTest, AnOutputDeviceLostWhileItPlaysUnticksMonitoringBeforeItsMessage) {
+  ASSERT_TRUE(Mix(2));
+  form_->cbMonitor->click();
+  ASSERT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > 0; }));
+  // The messages, each with whether the box was ticked as it showed.
+  std::vector<std::string> reported;
+  std::vector<bool> tickedAtMessage;
+  const ui::ExceptionReporter previous = ui::SetExceptionReporter([&](const std::string& message) {
+    reported.push_back(message);
+    tickedAtMessage.push_back(form_->cbMonitor->isChecked());
+  });
+  devices_->LoseDevice(WaveDirection::Playback);
+  // The next buffers mixed meet the lost device; its stop and report come
+  // to this thread.
+  EXPECT_TRUE(StepUntil([&] { return !reported.empty(); }, true));
+  ui::SetExceptionReporter(previous);
+  EXPECT_EQ(reported, std::vector<std::string>{"Can't restart audio device. - 6 - 6"});
+  EXPECT_EQ(tickedAtMessage, std::vector<bool>{false});
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
+
+  // Ticked again, monitoring opens the device anew and plays.
+  const std::size_t restarts = devices_->Count(VirtualCall::Restart);
+  form_->cbMonitor->click();
+  EXPECT_TRUE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
+  EXPECT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > restarts; }));
+}
+
 // A machine without sound: no capture device can be opened.
 class frmMainWithoutSoundTest : public testing::Test {
  protected:
