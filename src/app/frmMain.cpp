@@ -224,6 +224,8 @@ void TfmMain::LoadComponents() {
   SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
                                 const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
   SLWaterfall1->OnRefresh = [this](chart::TSLDataDisplay&) { SLWaterfall1Refresh(); };
+  // The box shows whether the output plays, also after it stopped on its own.
+  ALAudioOut1->SetOnStop([this](runtime::TComponent&) { ALAudioOut1Stop(); });
 }
 
 void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view event,
@@ -322,19 +324,13 @@ void TfmMain::edAudioFileNameChange() {
 void TfmMain::btnAudioFileStartClick() {
   if (btnAudioFileStart->text() == QStringLiteral("Start")) {
     if (!FileExists(edAudioFileName->FileName())) return;
-    // The controls show the playing state even when the start fails.
-    const auto showPlaying = [this] {
-      edAudioFileName->setEnabled(false);
-      FilePlaying = true;
-      btnAudioFileStart->setText(QStringLiteral("Stop"));
-    };
-    try {
-      ALWavePlayer1->Start();
-    } catch (...) {  // not given up: rethrown to the default report
-      showPlaying();
-      throw;
-    }
-    showPlaying();
+    // A start that raises plays nothing: its error goes on to the default
+    // report and the controls stay as they were, so that another name can
+    // be typed and started.
+    ALWavePlayer1->Start();
+    edAudioFileName->setEnabled(false);
+    FilePlaying = true;
+    btnAudioFileStart->setText(QStringLiteral("Stop"));
   } else {
     btnAudioFileStart->setText(QStringLiteral("Start"));
     FilePlaying = false;
@@ -350,7 +346,19 @@ void TfmMain::ALWavePlayer1Stop() {
 }
 
 void TfmMain::cbMonitorClick() {
-  ALAudioOut1->SetEnabled(cbMonitor->isChecked());
+  try {
+    ALAudioOut1->SetEnabled(cbMonitor->isChecked());
+  } catch (...) {  // not given up: rethrown to the default report
+    // A device that cannot be opened plays nothing: monitoring is off again,
+    // and the next tick opens anew.
+    ALAudioOut1->SetEnabled(false);
+    cbMonitor->setChecked(false);
+    throw;
+  }
+}
+
+void TfmMain::ALAudioOut1Stop() {
+  cbMonitor->setChecked(false);
 }
 
 void TfmMain::cbWFDispGrayClick() {

@@ -7,10 +7,11 @@
 // set, their handlers bound and their pins linked; then each component is
 // told that loading is over (sources that are enabled start there), the
 // waterfall takes its place between the panels, and FormCreate runs. Every
-// handler runs on the user-interface thread; the frequency event and the
-// player's end-of-file stop arrive as calls queued to that thread. The
-// frequency label shows the newest result at each refresh tick of the
-// waterfall, so that it is painted with the waterfall.
+// handler runs on the user-interface thread; the frequency event, the
+// player's end-of-file stop and the output's stop on its own arrive as calls
+// queued to that thread. The frequency label shows the newest result
+// at each refresh tick of the waterfall, so that it is painted with the
+// waterfall.
 //
 // Create it with runtime::NewComponent<TfmMain>(nullptr) on the thread of the
 // Qt application, with a main-thread executor installed, and end it with
@@ -111,7 +112,11 @@ class TfmMain final : public runtime::TComponent {
   void edAudioFileNameChange();
   void btnAudioFileStartClick();
   void ALWavePlayer1Stop();
+  // A device that cannot be opened leaves the box unticked and the output disabled.
   void cbMonitorClick();
+  // The output stopped on its own (its device lost, or its wave thread failing
+  // on): the box is unticked.
+  void ALAudioOut1Stop();
   void cbWFDispGrayClick();
   void btnHoldClick();
   // After each zoom, undo or pan of the waterfall: the hold button shows its Hold.

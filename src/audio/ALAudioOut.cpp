@@ -49,6 +49,10 @@ void TALAudioOut::SetOnQueueEmpty(TNotifyEvent handler) {
   FOnQueueEmpty = std::move(handler);
 }
 
+void TALAudioOut::SetOnStop(TNotifyEvent handler) {
+  FOnStop = std::move(handler);
+}
+
 void TALAudioOut::DoError(const std::string& text, std::uint32_t code) {
   RaiseComponentError(FOnError, *this, text, code);
 }
@@ -63,8 +67,10 @@ void TALAudioOut::DoWarning(const std::string& text, std::uint32_t code) {
 
 void TALAudioOut::ReportDeviceLost(std::uint32_t code) {
   if (FLossReported.exchange(true)) return;
-  runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true,
-                               [this, code] { DoError(kDeviceRestartError, code); });
+  runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true, [this, code] {
+    StopOnItsOwn();
+    DoError(kDeviceRestartError, code);
+  });
 }
 
 // ---- the user-interface thread ----
@@ -107,6 +113,13 @@ void TALAudioOut::Close() {
 
 void TALAudioOut::Flush() {
   FlushDevice();
+}
+
+void TALAudioOut::StopOnItsOwn() {
+  const bool wasEnabled = FEnabled;
+  SetEnabled(false);
+  if (wasEnabled && FOnStop) FOnStop(*this);
+  Close();
 }
 
 void TALAudioOut::BeforeDestruction() {

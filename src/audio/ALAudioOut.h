@@ -11,7 +11,10 @@
 // component won the pump election (MasterPumping.Enabled and a trial open of
 // the device succeeded), answered with a master pump upstream. OnQueueEmpty is
 // raised on the user-interface thread each time the last written buffer has
-// played. Disabling leaves the device as it is and drops new input.
+// played. Disabling leaves the device as it is and drops new input. A device
+// that is lost, or a wave thread whose steps fail again and again, stops the
+// output on its own: on the user-interface thread it is disabled, OnStop is
+// raised and the device is closed.
 //
 // Operations wait in FBufferQueue while the device holds two buffers or more
 // and no start or stop is pending; each finished buffer lets the queue move.
@@ -19,7 +22,8 @@
 // Errors go to OnError and are raised as ESLException "%s - %u - %x" unless a
 // handler sets Handled: "Can't open audio device." (nothing stays open: the
 // next start opens anew), "Can't pause audio device.", "Can't restart audio
-// device." (also a lost device: reported once, on the user-interface thread).
+// device." (also a lost device: reported once, on the user-interface thread,
+// after the output stopped).
 //
 // Buffers, in processing order:
 //   FBufferQueue      operations waiting for the device (sender's thread in,
@@ -72,6 +76,8 @@ class TALAudioOut : public TALBasicAudioOut {
   void SetOnError(TSLErrorEvent handler);
   void SetOnWarning(TSLWarningEvent handler);
   void SetOnQueueEmpty(TNotifyEvent handler);
+  // On the user-interface thread when the output stops on its own (it was enabled).
+  void SetOnStop(TNotifyEvent handler);
 
   // Opens the device with the stored format, not paused; true when it opened.
   bool Open();
@@ -85,9 +91,9 @@ class TALAudioOut : public TALBasicAudioOut {
  protected:
   void EnabledChanged() override;
   void EnabledChangeDone() override { EndRetiredThreads(); }
-  // The wave thread's failures: through OnError; failing on, the device closes.
+  // The wave thread's failures: through OnError; failing on, the output stops on its own.
   void ThreadStepFailed(std::exception_ptr failure) override;
-  void StopFailingWork() override { Close(); }
+  void StopFailingWork() override { StopOnItsOwn(); }
   TOWNotifyResult InputPinNotify(const IOWNotifyOperation& operation) override;
 
  private:
@@ -113,8 +119,11 @@ class TALAudioOut : public TALBasicAudioOut {
   void WOMDone(wave::WaveHandle device, wave::WaveHeader* header);
   void DoError(const std::string& text, std::uint32_t code);
   void DoWarning(const std::string& text, std::uint32_t code);
-  // Once per opening, on the user-interface thread: the device is gone.
+  // Once per opening, on the user-interface thread: the device is gone; the
+  // output stops, then the loss is reported.
   void ReportDeviceLost(std::uint32_t code);
+  // On the user-interface thread: disabled, OnStop (when it was enabled), the device closed.
+  void StopOnItsOwn();
 
   std::uint32_t FPrefillInterval = 300;
   TALAudioOutDevice FDevice;
@@ -134,6 +143,7 @@ class TALAudioOut : public TALBasicAudioOut {
   std::vector<IPtr<IALWaveThread>> FRetired;     // wave threads of closed devices
   std::mutex FOnQueueEmptySection;               // guards FOnQueueEmpty
   TNotifyEvent FOnQueueEmpty;
+  TNotifyEvent FOnStop;  // the user-interface thread only
   TSLErrorEvent FOnError;
   TSLWarningEvent FOnWarning;
 };

@@ -622,6 +622,51 @@ TEST_F(frmMainMonitorTest, TheOutputDeviceOpensPausedStartsOnThe14thWriteAndStop
   EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
 }
 
+TEST_F(frmMainMonitorTest, ADeviceThatCannotBeOpenedLeavesMonitoringOffAndATickOpensItAnew) {
+  ASSERT_TRUE(Mix(2));  // the output keeps the mixer's start
+  devices_->FailNext(VirtualCall::Open, wave::MMSYSERR_ALLOCATED);
+  form_->cbMonitor->click();
+  EXPECT_EQ(reports_.Take(), std::vector<std::string>{"Can't open audio device. - 4 - 4"});
+  EXPECT_FALSE(form_->cbMonitor->isChecked());
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
+
+  form_->cbMonitor->click();
+  EXPECT_TRUE(form_->cbMonitor->isChecked());
+  EXPECT_TRUE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
+  EXPECT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > 0; }));
+}
+
+TEST_F(frmMainMonitorTest, AnOutputDeviceLostWhileItPlaysUnticksMonitoringBeforeItsMessage) {
+  ASSERT_TRUE(Mix(2));
+  form_->cbMonitor->click();
+  ASSERT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > 0; }));
+  // The messages, each with whether the box was ticked as it showed.
+  std::vector<std::string> reported;
+  std::vector<bool> tickedAtMessage;
+  const ui::ExceptionReporter previous = ui::SetExceptionReporter([&](const std::string& message) {
+    reported.push_back(message);
+    tickedAtMessage.push_back(form_->cbMonitor->isChecked());
+  });
+  devices_->LoseDevice(WaveDirection::Playback);
+  // The next buffers mixed meet the lost device; its stop and report come
+  // to this thread.
+  EXPECT_TRUE(StepUntil([&] { return !reported.empty(); }, true));
+  ui::SetExceptionReporter(previous);
+  EXPECT_EQ(reported, std::vector<std::string>{"Can't restart audio device. - 6 - 6"});
+  EXPECT_EQ(tickedAtMessage, std::vector<bool>{false});
+  EXPECT_FALSE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 0u);
+
+  // Ticked again, monitoring opens the device anew and plays.
+  const std::size_t restarts = devices_->Count(VirtualCall::Restart);
+  form_->cbMonitor->click();
+  EXPECT_TRUE(form_->ALAudioOut1->Enabled());
+  EXPECT_EQ(devices_->OpenStreams(WaveDirection::Playback), 1u);
+  EXPECT_TRUE(StepUntil([&] { return devices_->Count(VirtualCall::Restart) > restarts; }));
+}
+
 // A machine without sound: no capture device can be opened.
 class frmMainWithoutSoundTest : public testing::Test {
  protected:
@@ -757,18 +802,54 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   QLocale::setDefault(previous);
 }
 
-// The start's error reaches the application's report from the handler
-// itself: nothing unwinds through the button's own code.
-TEST_F(frmMainFileTest, AFailedStartIsReportedWithTheControlsShowingPlay) {
+// A start that fails plays nothing. Its error reaches the application's
+// report from the handler itself (nothing unwinds through the button's own
+// code); the controls stay as they were, also after a change of source and
+// back, so that a good file typed next plays.
+TEST_F(frmMainFileTest, AFailedStartIsReportedAndLeavesTheControlsReadyForAnotherFile) {
+  using testing_support::Bytes;
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* reported;  // in the message
+  };
+  const Case cases[] = {
+      {"unreadable", Bytes(64, 'x'), "Can't open file"},
+      {"refused",
+       testing_support::RiffWriter()
+           .Chunk("fmt ",
+                  testing_support::PlainRecord({.channels = 16384, .rate = 1000, .bits = 8}))
+           .Chunk("data", Bytes(16384 * 4, 0))
+           .File(),
+       "16384 channels"},
+  };
   ChooseFileSource();
-  const std::string broken = folder_.Write("broken.wav", testing_support::Bytes(64, 'x'));
-  TypeFileName(broken);
-  form_->btnAudioFileStart->click();
-  const std::vector<std::string> reported = reports_.Take();
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_NE(reported[0].find(" - "), std::string::npos) << reported[0];
-  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
-  EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+  const auto expectStartShown = [&](const char* when) {
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Start") << when;
+    EXPECT_TRUE(form_->edAudioFileName->isEnabled()) << when;
+    EXPECT_FALSE(form_->ALWavePlayer1->Opened()) << when;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypeFileName(folder_.Write(std::string(c.name) + ".wav", c.file));
+    form_->btnAudioFileStart->click();
+    const std::vector<std::string> reported = reports_.Take();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(c.reported), std::string::npos) << reported[0];
+    expectStartShown("after the press");
+    form_->rbWhiteNoise->click();
+    form_->rbFileWave->click();
+    QCoreApplication::processEvents();
+    expectStartShown("after another source and back");
+
+    TypeFileName(WaveFile(std::string("good-") + c.name + ".wav"));
+    form_->btnAudioFileStart->click();
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+    EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+    EXPECT_TRUE(form_->ALWavePlayer1->Opened());
+    form_->btnAudioFileStart->click();
+    expectStartShown("after the stop");
+  }
 }
 
 TEST_F(frmMainFileTest, ClosingTheWindowStopsThePlayer) {

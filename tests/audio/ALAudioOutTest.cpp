@@ -4,14 +4,13 @@
 // backend's call log. Played buffers are handed back on the component's wave
 // thread, so what follows a completion is waited for.
 
-#include "audio/ALAudioOut.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "DeviceTesting.h"
+#include "audio/ALAudioOut.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -251,22 +250,56 @@ TEST_F(AudioOut, AnUnhandledErrorIsRaisedWithTextAndCode) {
   }
 }
 
-TEST_F(AudioOut, ALostDeviceIsReportedOnceOnTheUserInterfaceThreadAndKeepsNoBuffer) {
+// The loss stops the output on the user-interface thread before it is
+// reported: disabled, OnStop raised (unless the user had switched it off
+// meanwhile) and the device closed with nothing left to unprepare.
+TEST_F(AudioOut, ALostDeviceStopsTheOutputAndIsReportedOnceOnTheUserInterfaceThread) {
+  Names events;  // the user-interface thread only
+  audioOut->SetOnStop([&](runtime::TComponent& sender) {
+    EXPECT_EQ(&sender, audioOut.get());
+    EXPECT_TRUE(runtime::IsMainThread());
+    EXPECT_FALSE(audioOut->Enabled());
+    events.push_back("OnStop");
+  });
+  audioOut->SetOnError(
+      [&](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+        events.push_back(text + " " + std::to_string(code));
+        handled = true;
+      });
   audioOut->SetPrefillInterval(0);
-  Play(2);
-  wave->LoseDevice(WaveDirection::Playback);
-  ASSERT_TRUE(WaitPlayedAndFreed(2));
-  for (int i = 0; i < 5; ++i) {
+  for (const bool disabledMeanwhile : {false, true}) {
+    SCOPED_TRACE(disabledMeanwhile ? "disabled meanwhile" : "enabled");
+    events.clear();
+    audioOut->SetEnabled(true);
+    Play(2);
+    const std::size_t written = wave->Count(VirtualCall::Write);
+    const int posted = executor.WakeUpsPosted();
+    wave->LoseDevice(WaveDirection::Playback);
+    ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Unprepare) >= 2; }));
+    // Written on and refused: reported once, later.
+    for (std::size_t i = 1; i <= 5; ++i) {
+      Write(1);
+      ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Write) == written + i; }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() > posted; }));
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(audioOut->Enabled());
+    if (disabledMeanwhile) audioOut->SetEnabled(false);
+    wave->ClearLog();
+    executor.Drain();
+    if (disabledMeanwhile) {
+      EXPECT_EQ(events, Names{"Can't restart audio device. 6"});
+    } else {
+      EXPECT_EQ(events, (Names{"OnStop", "Can't restart audio device. 6"}));
+    }
+    EXPECT_FALSE(audioOut->Enabled());
+    EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close"}));
+    EXPECT_EQ(wave->OpenStreams(WaveDirection::Playback), 0u);
+    // Disabled, it drops what comes.
     Write(1);
-    ASSERT_TRUE(WaitUntil([&] { return wave->Count(VirtualCall::Write) == 3u + i; }));
+    EXPECT_EQ(wave->Count(VirtualCall::Write), 0u);
+    source.Stop();  // the next round starts a stream of its own
   }
-  ASSERT_TRUE(WaitUntil([&] { return executor.WakeUpsPosted() > 0; }));
-  EXPECT_TRUE(reports.Errors().empty());
-  executor.Drain();
-  EXPECT_EQ(reports.Errors(), Names{"Can't restart audio device. 6"});
-  wave->ClearLog();
-  audioOut->Close();
-  EXPECT_EQ(Calls(*wave), (Names{"Reset", "Close"}));  // nothing left to unprepare
 }
 
 // A write the device refuses for any other reason than being gone (a handle

@@ -385,20 +385,29 @@ TEST_F(DeviceWaveThread, NoticesThatFailOnAndOnStopCaptureWhichSaysSoThroughOnEr
 }
 
 // Without a handler the stop's report is raised as ESLException, as every
-// error of the component is; the device is closed.
-TEST_F(DeviceWaveThread, NoticesThatFailOnAndOnCloseThePlaybackDevice) {
+// error of the component is; the output stops first: disabled, OnStop
+// raised, the device closed.
+TEST_F(DeviceWaveThread, NoticesThatFailOnAndOnStopTheOutputAndCloseItsDevice) {
   AudioSource source;
   source.Pin().Connect(audioOut->InputPin());
   source.Start(44100);
   ASSERT_EQ(wave->OpenStreams(wave::WaveDirection::Playback), 1u);
+  int stops = 0;  // the user-interface thread only
+  audioOut->SetOnStop([&](runtime::TComponent&) {
+    EXPECT_FALSE(audioOut->Enabled());
+    ++stops;
+  });
   const IPtr<TALWaveThread> thread = FailingThread(*audioOut, std::runtime_error("device error"));
   for (int i = 0; i < runtime::TBasicThread::kFailedStepsToStop; ++i) {
     thread->PushRecord(1, 7, nullptr);
   }
   ASSERT_EQ(WaitForLines(diagnostics, 10).size(), 10u);
+  EXPECT_EQ(stops, 0);  // not on the wave thread
   EXPECT_EQ(DrainedFailure(executor),
             "ALAudioOut1 stopped: ALAudioOut1.TALWaveThread failed 10 steps in a row "
             "(device error) - 0 - 0");
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(audioOut->Enabled());
   EXPECT_EQ(wave->OpenStreams(wave::WaveDirection::Playback), 0u);
 }
 

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <functional>
 #include <vector>
 
 #include "WaterfallTesting.h"
+#include "support/EventLoopSpin.h"
 #include "waterfall/SLWaterfallPixelMapping.h"
 
 namespace vx {
@@ -429,6 +435,48 @@ TEST_F(Navigation, TheToolBarZoomsOutAndUndoes) {
   Press({undo.Left + 3, undo.Top + 3});
   Release({undo.Left + 3, undo.Top + 3});
   EXPECT_DOUBLE_EQ(TimeShown().Min, 20);
+}
+
+// What the screen shows of the shown top-level `widget`: what its paints left there.
+QImage OnScreen(QWidget& widget) {
+  return QGuiApplication::primaryScreen()->grabWindow(widget.winId()).toImage();
+}
+
+// A held picture has no refresh paint: entering asks for the paint that
+// shows the tool bar, each time the pointer comes back. The platform moves
+// the pointer as a user does: leave, enter, then a move.
+TEST_F(Navigation, TheToolBarShowsEachTimeThePointerEntersAHeldPicture) {
+  QWidget& widget = *waterfall->Widget();
+  waterfall->ZoomTo(20, 40, 2, 6);
+  ASSERT_TRUE(waterfall->Hold());
+  const chart::TRect out = waterfall->ToolBar().ButtonRect(chart::TSLToolButton::tbZoomOut);
+  const QRgb face = chart::ToQColor(chart::clBtnFace).rgb();
+  const auto buttonShown = [&] { return OnScreen(widget).pixel(out.Left, out.Top) == face; };
+  const QPoint away(-100, -100);
+  QCursor::setPos(away);
+  widget.show();
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return !OnScreen(widget).isNull(); }));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(waterfall->MouseInDisplay());
+  ASSERT_FALSE(buttonShown());
+
+  const QPoint centre = widget.mapToGlobal(QPoint(Centre().X, Centre().Y));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    QCursor::setPos(centre);
+    EXPECT_TRUE(testing_support::SpinEventLoopUntil(buttonShown));
+    QCursor::setPos(away);
+    EXPECT_TRUE(testing_support::SpinEventLoopUntil([&] { return !buttonShown(); }));
+  }
+  // Hidden with the pointer in (as the properties dialog hides it), it shows
+  // again at the next move.
+  QCursor::setPos(centre);
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil(buttonShown));
+  waterfall->ToolBar().Hide();
+  ASSERT_TRUE(testing_support::SpinEventLoopUntil([&] { return !buttonShown(); }));
+  QCursor::setPos(centre + QPoint(5, 5));
+  EXPECT_TRUE(testing_support::SpinEventLoopUntil(buttonShown));
+  EXPECT_TRUE(waterfall->Hold());
 }
 
 TEST_F(Navigation, ADragAlongAZoomedAxisPansItAndCanBeUndone) {

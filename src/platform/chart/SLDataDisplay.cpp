@@ -35,16 +35,22 @@ TSLDataDisplay::TSLDataDisplay(runtime::TComponent* owner)
   timer_->start(static_cast<int>(FRefreshInterval));
 }
 
-TSLDataDisplay::~TSLDataDisplay() { delete widget_.data(); }
+TSLDataDisplay::~TSLDataDisplay() {
+  delete widget_.data();
+}
 
-QWidget* TSLDataDisplay::Widget() const { return widget_.data(); }
+QWidget* TSLDataDisplay::Widget() const {
+  return widget_.data();
+}
 
 bool TSLDataDisplay::OnUserInterfaceThread() const {
   const QWidget* widget = widget_.data();
   return widget != nullptr && QThread::currentThread() == widget->thread();
 }
 
-void TSLDataDisplay::SetColor(TColor value) { runtime::Setter(*FLock, FColor, value); }
+void TSLDataDisplay::SetColor(TColor value) {
+  runtime::Setter(*FLock, FColor, value);
+}
 
 void TSLDataDisplay::SetRefreshInterval(std::uint32_t value) {
   runtime::Setter(*FLock, FRefreshInterval, value, [this] {
@@ -64,7 +70,9 @@ void TSLDataDisplay::SetHold(bool value) {
   });
 }
 
-void TSLDataDisplay::SetShowFocus(bool value) { runtime::Setter(*FLock, FShowFocus, value); }
+void TSLDataDisplay::SetShowFocus(bool value) {
+  runtime::Setter(*FLock, FShowFocus, value);
+}
 
 void TSLDataDisplay::SetCursor(Qt::CursorShape value) {
   runtime::Setter(*FLock, FCursor, value, [this] {
@@ -96,8 +104,12 @@ void TSLDataDisplay::UnregisterView(TSLDisplayView& view) {
   FNeedsRecalc = true;
 }
 
-int TSLDataDisplay::PlotWidth() const { return widget_ ? widget_->width() : 0; }
-int TSLDataDisplay::PlotHeight() const { return widget_ ? widget_->height() : 0; }
+int TSLDataDisplay::PlotWidth() const {
+  return widget_ ? widget_->width() : 0;
+}
+int TSLDataDisplay::PlotHeight() const {
+  return widget_ ? widget_->height() : 0;
+}
 
 int TSLDataDisplay::TextWidth(const TSLDisplayFont& font, const QString& text) const {
   return CachedTextWidth(font.ToQFont(), &MeasuringDevice(), text);
@@ -121,10 +133,10 @@ void TSLDataDisplay::RecalcLayout() {
     const std::optional<TSLViewAlign> align = view->LayoutAlign();
     if (!align) continue;
     const TSize size = view->DefaultRect();
-    const int across = std::max(
-        *align == TSLViewAlign::vaTop || *align == TSLViewAlign::vaBottom ? size.Height
-                                                                          : size.Width,
-        0);
+    const int across =
+        std::max(*align == TSLViewAlign::vaTop || *align == TSLViewAlign::vaBottom ? size.Height
+                                                                                   : size.Width,
+                 0);
     TRect r = rest;
     switch (*align) {
       case TSLViewAlign::vaTop:
@@ -148,7 +160,9 @@ void TSLDataDisplay::RecalcLayout() {
   }
 }
 
-void TSLDataDisplay::Invalidate() { InvalidateRect({}); }
+void TSLDataDisplay::Invalidate() {
+  InvalidateRect({});
+}
 
 void TSLDataDisplay::InvalidateRect(const TRect& rect) {
   frame_valid_ = false;
@@ -213,8 +227,8 @@ int TSLDataDisplay::GetColorChannelIndex(const TSLDisplayView& view) const {
 }
 
 void TSLDataDisplay::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
-  if (!mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar shows
-  FToolBar.MouseMoved();
+  // The tool bar shows: the pointer came in, or moves again after a Hide.
+  if (FToolBar.MouseMoved() || (!mouse_in_ && FToolBar.AutoHide())) Invalidate();
   mouse_in_ = true;
   mouse_pos_ = {x, y};
   const std::vector<TSLDisplayView*> views = views_;
@@ -239,6 +253,11 @@ void TSLDataDisplay::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
   }
 }
 
+void TSLDataDisplay::MouseEnter() {
+  if (!mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar shows
+  mouse_in_ = true;
+}
+
 void TSLDataDisplay::MouseLeave() {
   if (mouse_in_ && FToolBar.AutoHide()) Invalidate();  // the tool bar hides
   mouse_in_ = false;
@@ -256,7 +275,9 @@ void TSLDataDisplay::MouseDragAbandoned() {
   HideZoomRectangle();
 }
 
-bool TSLDataDisplay::HasFocus() const { return widget_ && widget_->hasFocus(); }
+bool TSLDataDisplay::HasFocus() const {
+  return widget_ && widget_->hasFocus();
+}
 
 bool TSLDataDisplay::FrameCurrent() {
   return frame_valid_ && !FNeedsRecalc && mouse_in_ == frame_mouse_in_ &&

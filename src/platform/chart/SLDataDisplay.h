@@ -146,6 +146,10 @@ class TSLDataDisplay : public runtime::TLockComponent {
   virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // The pointer came over the widget: an auto-hidden tool bar shows at once,
+  // not at the next paint that something else asks for (a held picture may
+  // have none for long).
+  void MouseEnter();
   virtual void MouseLeave();
   // The pointer's drag was abandoned (Escape, the focus lost, the release
   // lost): every visible view ends what a press began, and the zoom
@@ -269,8 +273,6 @@ class TSLDataDisplay : public runtime::TLockComponent {
   std::atomic<bool> FNeedsRefresh = false;
 
  private:
-  friend class TSLDisplayWidget;
-  void SetMouseIn(bool in) { mouse_in_ = in; }
   // Asks the widget to repaint `rect` (all of it when empty), posted from other threads.
   void Update(const TRect& rect);
   // Over the widget's picture, outside the back buffer.

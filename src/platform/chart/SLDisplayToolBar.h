@@ -5,6 +5,7 @@
 // pointer moves again.
 
 #include <optional>
+#include <utility>
 
 #include "platform/chart/ChartGeometry.h"
 #include "platform/runtime/LockPersistent.h"
@@ -27,7 +28,8 @@ class TSLDisplayToolBar : public runtime::TLockPersistent {
 
   // Hidden until the pointer moves again.
   void Hide();
-  void MouseMoved() { hidden_ = false; }
+  // The pointer moved: true when that ends a Hide.
+  bool MouseMoved() { return std::exchange(hidden_, false); }
   // Whether it is drawn now: visible, not hidden, and shown by AutoHide.
   bool Shown() const;
   bool Enabled(TSLToolButton button) const;

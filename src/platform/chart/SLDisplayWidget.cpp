@@ -61,7 +61,7 @@ void TSLDisplayWidget::keyPressEvent(QKeyEvent* event) {
 
 void TSLDisplayWidget::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
-  display_.SetMouseIn(true);
+  display_.MouseEnter();
 }
 
 void TSLDisplayWidget::leaveEvent(QEvent* event) {
