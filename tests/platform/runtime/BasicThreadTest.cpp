@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/BasicThread.h"
 #include "platform/runtime/Component.h"
@@ -293,6 +297,31 @@ TEST_F(FailingSteps, AfterAStopTheFailuresUntilAStepCompletesAreOnlyCountedAndTe
   Settle();
   EXPECT_EQ(diagnostics.Take(), std::vector<std::string>{Line("failure 21")});
   EXPECT_FALSE(executor.Drain());
+}
+
+// A reader of the line, here a diagnostic sink on the failing thread, finds
+// the report queued for the user-interface thread: it woke that thread.
+TEST_F(FailingSteps, TheReportIsQueuedBeforeItsLineIsWritten) {
+  struct Seen {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, int>> lines;  // with the wake-ups posted when it came
+  };
+  const auto seen = std::make_shared<Seen>();
+  const DiagnosticSink recorder =
+      SetDiagnosticSink([seen, &executor = executor](const std::string& line) {
+        const std::lock_guard guard(seen->mutex);
+        seen->lines.emplace_back(line, executor.WakeUpsPosted());
+      });
+  RunSteps("F");
+  EXPECT_TRUE(executor.Drain());
+  RunSteps(Repeat("F", 9));  // the tenth in a row stops the owner
+  SetDiagnosticSink(recorder);
+  const std::lock_guard guard(seen->mutex);
+  ASSERT_EQ(seen->lines.size(), 10u);
+  EXPECT_EQ(seen->lines.front(), std::make_pair(Line("failure 1"), 1));
+  EXPECT_EQ(
+      seen->lines.back(),
+      std::make_pair(std::string("Mixer1.Worker failed 10 of its last 10 steps: Mixer1 stops"), 2));
 }
 
 // Its owner may be going away: the line is all.
