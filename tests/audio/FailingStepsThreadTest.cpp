@@ -26,6 +26,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "platform/timer/MillisecondTimer.h"
 #include "support/ManualReportClock.h"
 #include "support/RecordedDiagnostics.h"
 
@@ -229,7 +230,7 @@ TEST_F(MixerOnItsClock, ABurstOfNineFailingTicksIsReportedOnceAndTheMixerGoesOn)
 }
 
 // One tick in five fails (ticks 45, 50, ... at 23.22 ms each): the first at
-// 1045 ms is reported, the 43 up to 6037 ms are held back and counted in the
+// 1045 ms is reported, the 43 up to 6038 ms are held back and counted in the
 // report of the next, at 6154 ms, which holds back the 43 up to 11146 ms.
 TEST_F(MixerOnItsClock, TicksThatFailNowAndThenNeverStopTheMixerAndEachReportCountsThoseHeldBack) {
   ASSERT_TRUE(Run(1000));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -225,6 +226,8 @@ struct StopRuleCase {
   const char* name;
   std::string steps;  // as RunSteps takes them
   std::string stop;   // what the stop line says the thread did; empty: no stop
+
+  friend void PrintTo(const StopRuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StopRule : public FailingSteps, public testing::WithParamInterface<StopRuleCase> {};
