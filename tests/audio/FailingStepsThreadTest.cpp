@@ -1,10 +1,12 @@
 // The audio components' threads survive a step that throws (BasicThread.h):
 // the mixer's clock after a pass that throws, a generator's and a player's
-// clock after a frame that throws, and a device's wave thread; each failure is written once
-// and reported once on the user-interface thread through the component (its
-// OnError where it has one), and steps that fail on and on stop the
-// component, which says so and no longer claims to run. The clocks run on
-// the manual timer and each tick is waited for.
+// clock after a frame that throws, and a device's wave thread; each failure
+// is written once, a fault that goes on reaches the user-interface thread
+// once through the component (its OnError where it has one), with the count
+// of those held back in the next report after the quiet time, and steps that
+// fail again and again stop the component, which says so and no longer
+// claims to run. The clocks run on the manual timer, which also paces the
+// quiet time, and each tick is waited for.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "platform/timer/MillisecondTimer.h"
+#include "support/ManualReportClock.h"
 #include "support/RecordedDiagnostics.h"
 
 namespace vx {
@@ -65,13 +69,15 @@ std::string DrainedFailure(runtime::ManualMainThreadExecutor& executor) {
   return {};
 }
 
-// A mixer whose passes throw while `failingPasses` is above 0, as a pass did
-// on a file of 40000 channels, and which counts its clock's ticks.
+// A mixer whose passes throw while `failingPasses` is above 0, and in every
+// `failingEvery`-th tick when it is above 0, as a pass did on a file of 40000
+// channels, and which counts its clock's ticks.
 class TFailingMixer : public TALAudioMixer {
  public:
   using TALAudioMixer::TALAudioMixer;
 
   std::atomic<int> failingPasses{0};
+  std::atomic<int> failingEvery{0};
   std::atomic<int> ticks{0};  // done, failed or not
 
   void ProcessInputs() override {
@@ -88,6 +94,7 @@ class TFailingMixer : public TALAudioMixer {
       --failingPasses;
       throw ERangeError(kPassFailure);
     }
+    if (failingEvery > 0 && (ticks + 1) % failingEvery == 0) throw ERangeError(kPassFailure);
     return TALAudioMixer::CalculateSendOutput();
   }
 };
@@ -121,10 +128,31 @@ class MixerOnItsClock : public testing::Test {
     }
     return true;
   }
+  // Lets `ms` milliseconds pass as Run does (only the time once the mixer
+  // has stopped) and drains the user-interface queue every `drainEvery` of
+  // them, as the program's is; answers the failures the drains raised.
+  Lines RunDrainingEvery(int drainEvery, int ms) {
+    Lines reports;
+    for (int i = 1; i <= ms; ++i) {
+      if (!mixer->IsRunning()) {
+        ++now;
+        timer.Advance(1);
+      } else if (!Run(1)) {
+        ADD_FAILURE() << "a tick never came";
+        break;
+      }
+      if (i % drainEvery != 0) continue;
+      if (std::string report = DrainedFailure(executor); !report.empty()) {
+        reports.push_back(std::move(report));
+      }
+    }
+    return reports;
+  }
   std::size_t Buffers() const { return sink.Buffers().size(); }
 
   runtime::ManualMainThreadExecutor executor;  // the test's thread is the user-interface thread
   timer::ManualTimerSource timer;
+  testing_support::ManualReportClock reportClock{&timer::Milliseconds};
   testing_support::RecordedDiagnostics diagnostics;
   AudioSink sink;
   AudioSource source;
@@ -160,15 +188,57 @@ TEST_F(MixerOnItsClock, PassesThatFailOnAndOnStopTheMixerWhichSaysSoAndNoLongerR
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[8], "ALAudioMixer1.TSLClockGen failed a step and goes on: ERangeError: " +
                           std::string(kPassFailure));
-  EXPECT_EQ(lines[9], "ALAudioMixer1.TSLClockGen failed 10 steps in a row: ALAudioMixer1 stops");
+  EXPECT_EQ(lines[9],
+            "ALAudioMixer1.TSLClockGen failed 10 of its last 14 steps: ALAudioMixer1 stops");
   EXPECT_TRUE(mixer->IsRunning());  // until the user-interface thread stops it
 
   EXPECT_EQ(DrainedFailure(executor),
-            "ALAudioMixer1 stopped: ALAudioMixer1.TSLClockGen failed 10 steps in a row "
+            "ALAudioMixer1 stopped: ALAudioMixer1.TSLClockGen failed 10 of its last 14 steps "
             "(ERangeError: Channels out of range = 40000)");
   EXPECT_EQ(executor.FailuresReported(), 1);
   EXPECT_FALSE(mixer->IsRunning());
   EXPECT_EQ(timer.Running(), 0);  // its clock is gone
+}
+
+// A fault that goes on: one report of it, then, once ten of the mixer's last
+// twenty ticks failed, the stop's; never a report for each failure.
+TEST_F(MixerOnItsClock, TicksThatFailEverySecondTimeAreReportedOnceAndStopTheMixerWhichSaysSo) {
+  ASSERT_TRUE(Run(1000));
+  mixer->failingEvery = 2;
+  const Lines reports = RunDrainingEvery(150, 3000);
+  EXPECT_EQ(reports, (Lines{kPassFailure,
+                            "ALAudioMixer1 stopped: ALAudioMixer1.TSLClockGen failed 10 of its "
+                            "last 20 steps (ERangeError: Channels out of range = 40000)"}));
+  EXPECT_EQ(executor.FailuresReported(), 2);
+  EXPECT_FALSE(mixer->IsRunning());
+  EXPECT_EQ(timer.Running(), 0);  // its clock is gone
+  const Lines lines = diagnostics.Take();
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[9],
+            "ALAudioMixer1.TSLClockGen failed 10 of its last 20 steps: ALAudioMixer1 stops");
+}
+
+TEST_F(MixerOnItsClock, ABurstOfNineFailingTicksIsReportedOnceAndTheMixerGoesOn) {
+  ASSERT_TRUE(Run(1000));
+  mixer->failingPasses = 9;
+  EXPECT_EQ(RunDrainingEvery(1, 1000), Lines{kPassFailure});
+  EXPECT_EQ(executor.FailuresReported(), 1);
+  EXPECT_EQ(diagnostics.Take(), Lines(9,
+                                      "ALAudioMixer1.TSLClockGen failed a step and goes on: "
+                                      "ERangeError: Channels out of range = 40000"));
+  EXPECT_TRUE(mixer->IsRunning());
+}
+
+// One tick in five fails (ticks 45, 50, ... at 23.22 ms each): the first at
+// 1045 ms is reported, the 43 up to 6038 ms are held back and counted in the
+// report of the next, at 6154 ms, which holds back the 43 up to 11146 ms.
+TEST_F(MixerOnItsClock, TicksThatFailNowAndThenNeverStopTheMixerAndEachReportCountsThoseHeldBack) {
+  ASSERT_TRUE(Run(1000));
+  mixer->failingEvery = 5;
+  const std::string counted = std::string(kPassFailure) + " (and 43 more since the last report)";
+  EXPECT_EQ(RunDrainingEvery(150, 12000), (Lines{kPassFailure, counted, counted}));
+  EXPECT_TRUE(mixer->IsRunning());
+  EXPECT_EQ(diagnostics.Take().size(), 103u);  // each failure of ticks 45 to 555
 }
 
 // Noise whose fill throws while `failingFills` is above 0.
@@ -231,11 +301,12 @@ TEST_F(NoiseOnItsClock, FillsThatFailOnAndOnStopTheNoiseWhichSaysSoAndNoLongerRu
   ASSERT_EQ(TicksDue(kInterval, 103), runtime::TBasicThread::kFailedStepsToStop);
   const Lines lines = WaitForLines(diagnostics, 10);
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[9], "SLRandomGen1.TSLClockGen failed 10 steps in a row: SLRandomGen1 stops");
+  EXPECT_EQ(lines[9],
+            "SLRandomGen1.TSLClockGen failed 10 of its last 10 steps: SLRandomGen1 stops");
   EXPECT_TRUE(noise->IsRunning());  // until the user-interface thread stops it
 
   EXPECT_EQ(DrainedFailure(executor),
-            "SLRandomGen1 stopped: SLRandomGen1.TSLClockGen failed 10 steps in a row "
+            "SLRandomGen1 stopped: SLRandomGen1.TSLClockGen failed 10 of its last 10 steps "
             "(ERangeError: Index out of range = 1024)");
   EXPECT_FALSE(noise->IsRunning());
   EXPECT_FALSE(noise->Enabled());
@@ -302,13 +373,14 @@ TEST_F(PlayerOnItsClock, FramesThatFailOnAndOnStopThePlayerWhichSaysSoThroughOnE
   timer.Advance(231);  // ten ticks
   ASSERT_EQ(TicksDue(kInterval, 231), runtime::TBasicThread::kFailedStepsToStop);
   ASSERT_EQ(WaitForLines(diagnostics, 10).back(),
-            "ALWavePlayer1.TSLClockGen failed 10 steps in a row: ALWavePlayer1 stops");
+            "ALWavePlayer1.TSLClockGen failed 10 of its last 10 steps: ALWavePlayer1 stops");
   EXPECT_TRUE(player->Enabled());  // until the user-interface thread stops it
   executor.Drain();
   EXPECT_FALSE(player->Enabled());
   EXPECT_EQ(timer.Running(), 0);  // its clock is gone
-  EXPECT_EQ(reports.Errors(), Names{"ALWavePlayer1 stopped: ALWavePlayer1.TSLClockGen failed 10 "
-                                    "steps in a row (ERangeError: Index out of range = 4096) 0"});
+  EXPECT_EQ(reports.Errors(),
+            Names{"ALWavePlayer1 stopped: ALWavePlayer1.TSLClockGen failed 10 of its last 10 "
+                  "steps (ERangeError: Index out of range = 4096) 0"});
   EXPECT_EQ(Frames(), 0u);
 }
 
@@ -336,6 +408,7 @@ class DeviceWaveThread : public testing::Test {
 
   runtime::ManualMainThreadExecutor executor;  // the test's thread is the user-interface thread
   testing_support::ScopedVirtualWave wave;
+  testing_support::ManualReportClock reportClock;
   testing_support::RecordedDiagnostics diagnostics;
   Reports reports;
   std::atomic<int> handled{0};  // notices handled without a failure
@@ -357,13 +430,23 @@ TEST_F(DeviceWaveThread, AFailedNoticeReachesOnErrorOnTheUserInterfaceThreadAndT
 
 // An ESLException left the component's OnError unhandled on the wave thread:
 // it is not handed to OnError again but raised as it is, for the window to show.
+// So is the report that counts those held back: the count joins its text, and
+// its code stays.
 TEST_F(DeviceWaveThread, AnErrorRaisedPastOnErrorOnTheWaveThreadIsRaisedAgainAsItIs) {
   const IPtr<TALWaveThread> thread =
       FailingThread(*audioIn, ESLException("Can't restart audio device.", 1));
   thread->PushRecord(1, 7, nullptr);
+  thread->PushRecord(1, 7, nullptr);
   thread->PushRecord(2, 7, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return handled == 1; }));
   EXPECT_EQ(DrainedFailure(executor), "Can't restart audio device. - 1 - 1");
+
+  reportClock.Advance(runtime::TBasicThread::kReportQuietTime);
+  thread->PushRecord(1, 7, nullptr);
+  thread->PushRecord(2, 7, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return handled == 2; }));
+  EXPECT_EQ(DrainedFailure(executor),
+            "Can't restart audio device. (and 1 more since the last report) - 1 - 1");
   EXPECT_TRUE(reports.Errors().empty());
 }
 
@@ -375,13 +458,13 @@ TEST_F(DeviceWaveThread, NoticesThatFailOnAndOnStopCaptureWhichSaysSoThroughOnEr
     thread->PushRecord(1, 7, nullptr);
   }
   ASSERT_EQ(WaitForLines(diagnostics, 10).back(),
-            "ALAudioIn1.TALWaveThread failed 10 steps in a row: ALAudioIn1 stops");
+            "ALAudioIn1.TALWaveThread failed 10 of its last 10 steps: ALAudioIn1 stops");
   EXPECT_TRUE(audioIn->Enabled());
   executor.Drain();
   EXPECT_FALSE(audioIn->Enabled());
   EXPECT_EQ(wave->OpenStreams(wave::WaveDirection::Capture), 0u);
-  EXPECT_EQ(reports.Errors(), Names{"ALAudioIn1 stopped: ALAudioIn1.TALWaveThread failed 10 "
-                                    "steps in a row (device error) 0"});
+  EXPECT_EQ(reports.Errors(), Names{"ALAudioIn1 stopped: ALAudioIn1.TALWaveThread failed 10 of "
+                                    "its last 10 steps (device error) 0"});
 }
 
 // Without a handler the stop's report is raised as ESLException, as every
@@ -404,7 +487,7 @@ TEST_F(DeviceWaveThread, NoticesThatFailOnAndOnStopTheOutputAndCloseItsDevice) {
   ASSERT_EQ(WaitForLines(diagnostics, 10).size(), 10u);
   EXPECT_EQ(stops, 0);  // not on the wave thread
   EXPECT_EQ(DrainedFailure(executor),
-            "ALAudioOut1 stopped: ALAudioOut1.TALWaveThread failed 10 steps in a row "
+            "ALAudioOut1 stopped: ALAudioOut1.TALWaveThread failed 10 of its last 10 steps "
             "(device error) - 0 - 0");
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(audioOut->Enabled());

@@ -317,7 +317,7 @@ TEST_F(ThreadedFilter, AFailingBufferOrAnObjectThatIsNoBufferIsReportedAndTheWor
   EXPECT_EQ(mainThread.FailuresReported(), 1);
 }
 
-// The tenth failure in a row asks for the stop, which the filter makes on the
+// Ten failures among the last twenty steps ask for the stop, which the filter makes on the
 // user-interface thread and then reports: it no longer runs, and its worker is gone.
 TEST_F(ThreadedFilter, BuffersThatFailOnAndOnStopTheStreamWhichSaysSo) {
   testing_support::RecordedDiagnostics diagnostics;
@@ -329,14 +329,14 @@ TEST_F(ThreadedFilter, BuffersThatFailOnAndOnStopTheStreamWhichSaysSo) {
     return lines.size() == 10;
   }));
   EXPECT_EQ(lines.back(),
-            "ALSpectrum1.TSLFilterThread failed 10 steps in a row: ALSpectrum1 stops");
+            "ALSpectrum1.TSLFilterThread failed 10 of its last 10 steps: ALSpectrum1 stops");
   EXPECT_TRUE(filter->IsRunning());  // until the user-interface thread stops it
   try {
     mainThread.Drain();
     ADD_FAILURE() << "no report";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(),
-                 "ALSpectrum1 stopped: ALSpectrum1.TSLFilterThread failed 10 steps in a row "
+                 "ALSpectrum1 stopped: ALSpectrum1.TSLFilterThread failed 10 of its last 10 steps "
                  "(failed on purpose)");
   }
   EXPECT_FALSE(filter->IsRunning());

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kKindNames[DiagnosticLines::kKinds] = {
     "component threads that ended (\"The thread … gave up\")",
     "steps that failed, the thread going on (\"… failed a step and goes on\")",
-    "components stopped after failed steps (\"… failed <n> steps in a row: … stops\")",
+    "components stopped after failed steps (\"… failed <f> of its last <n> steps: … stops\")",
     "other lines"};
 
 }  // namespace
@@ -23,7 +23,7 @@ DiagnosticLines::Kind DiagnosticLines::KindOf(std::string_view line) {
     return Kind::kThreadEnded;
   }
   if (line.find(" failed a step and goes on: ") != std::string_view::npos) return Kind::kStepFailed;
-  if (line.find(" steps in a row: ") != std::string_view::npos && line.ends_with(" stops")) {
+  if (line.find(" of its last ") != std::string_view::npos && line.ends_with(" stops")) {
     return Kind::kComponentStopped;
   }
   return Kind::kOther;

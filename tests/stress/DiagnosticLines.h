@@ -6,8 +6,8 @@
 // output shows the lines as the program's does. A component thread that
 // ended ("The thread <name> gave up: <text>", written by the runtime's thread
 // loop when an exception ends it) fails the run; a step that failed while its
-// thread went on, or a component stopped after steps failed in a row, is
-// listed.
+// thread went on, or a component stopped after its steps failed again and
+// again, is listed.
 //
 // Threads: lines come from any thread; the summary is read once the
 // components' threads have ended. mutex_ guards the counts; every writer

@@ -41,7 +41,7 @@ TEST(DiagnosticLineKinds, OnlyTheThreadLoopsOwnLineSaysThatAThreadEnded) {
       {GiveUpLine("A device notice's handling on the thread Wave"), Kind::kOther},
       {"ALAudioMixer1.Clock failed a step and goes on: ERangeError: Channels out of range = 40000",
        Kind::kStepFailed},
-      {"ALAudioMixer1.Clock failed 20 steps in a row: ALAudioMixer1 stops",
+      {"ALAudioMixer1.Clock failed 10 of its last 20 steps: ALAudioMixer1 stops",
        Kind::kComponentStopped},
       {"ALAudioMixer1 input from ALWavePlayer1 refused a push, its buffer is dropped: stopped",
        Kind::kOther},

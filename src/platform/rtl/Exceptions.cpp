@@ -28,6 +28,6 @@ void Assert(bool condition, const char* message) {
 }
 
 ESLException::ESLException(const std::string& text, std::uint32_t code)
-    : Exception(Format("%s - %u - %X", text.c_str(), code, code)) {}
+    : Exception(Format("%s - %u - %X", text.c_str(), code, code)), text_(text), code_(code) {}
 
 }  // namespace vx

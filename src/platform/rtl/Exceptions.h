@@ -110,6 +110,13 @@ class ESerializationError : public Exception {
 class ESLException : public Exception {
  public:
   ESLException(const std::string& text, std::uint32_t code);
+  // The parts of the message, for a report that adds to the text and keeps the code.
+  const std::string& Text() const { return text_; }
+  std::uint32_t Code() const { return code_; }
+
+ private:
+  std::string text_;
+  std::uint32_t code_;
 };
 
 // Failures of the pin library (links and deliveries).
