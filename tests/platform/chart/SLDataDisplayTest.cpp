@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QImage>
@@ -196,6 +197,8 @@ TEST_F(SLDataDisplayTest, AFailingPaintSkipsTheOverlayAndStillShowsTheBackBuffer
 
 TEST_F(SLDataDisplayTest, ViewsOutsideTheUpdateRegionAreAskedForTheirTicksOnly) {
   RecordingView data(*display, std::nullopt, 0, clLime);
+  // The pointer off the display: its entering would repaint the whole display for the tool bar.
+  QCursor::setPos(-100, -100);
   display->Widget()->show();
   ProcessEventsUntil([&] { return display->paints > 0; });
   const int draws = data.draws, drawExes = data.drawExes;
