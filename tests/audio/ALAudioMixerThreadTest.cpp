@@ -153,13 +153,36 @@ TEST_F(DrivingMixer, StoppingTheMixerRefusesABufferWaitingForRoom) {
   EXPECT_FALSE(mixer->IsRunning());
 }
 
-// Pausing an input takes none of its source's buffers: one that waits for
-// room when the pause comes is queued and played, and no line blames the
-// source, which sent it before the pause. Its source sends buffers 1 … 11 of
-// 1024 frames; the eleventh waits for room (10240 queued) while no pass
-// takes from the queue.
-class PausedWhileWaiting : public DrivingMixer {
+// A source whose push waits for room: it sends buffers 1 … 11 of 1024
+// frames; the eleventh waits for room (10240 queued) while no pass takes
+// from the queue. What ends the wait decides the buffer's fate.
+class WaitingPush : public DrivingMixer {
  protected:
+  // `other` (coefficient 0) runs the mixer and the source joins it, delayed
+  // until it holds an output buffer's worth. With `clocked`, nobody claims the
+  // mixer's request and it drives itself on the timer, which never advances:
+  // no pass runs unless the test runs one; without, each arriving buffer
+  // runs the passes. The timers' time stands still: `other`, short, is
+  // waited for and never counts as having stopped delivering.
+  void JoinRunningMixer(bool clocked) {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetEnabled(true);
+    TALAudioMixerChannelItem& otherChannel = mixer->AddChannel();
+    otherChannel.SetCoefficient(0);
+    other.Pin().Connect(otherChannel.InputPin());
+    source.Pin().Connect(mixer->AddChannel().InputPin());
+    if (clocked) {
+      other.Pin().Notify(
+          Make<TOWPumpRequestOperation>(other.PumpId(), TOWPumpType::ptMaster, 0, 43.0));
+    }
+    other.Start(44100);
+    source.Start(44100);
+  }
+  // The source's input, once StartAt or JoinRunningMixer linked it.
+  const TALOWQueuedAudioSinkPin& SourceInput() const {
+    return mixer->Channels()[mixer->Channels().Count() - 1].InputPin();
+  }
   void SendElevenBuffers() {
     producer = std::thread([&] {
       for (int i = 0; i < 11; ++i) source.Submit(1024, i + 1);
@@ -167,7 +190,12 @@ class PausedWhileWaiting : public DrivingMixer {
     // Ten buffers queued (a trigger after each) and one before the wait.
     ASSERT_TRUE(WaitUntil([&] { return mixer->triggers == 11; }));
   }
-  void Pause() { source.Pin().Notify(Make<TOWSLPauseOperation>()); }
+  // Milliseconds from `since` until the source's thread is done.
+  double JoinProducer(std::chrono::steady_clock::time_point since) {
+    producer.join();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+  }
   // The first sample of each buffer the sink received.
   std::vector<std::int32_t> Played() const {
     std::vector<std::int32_t> played;
@@ -181,26 +209,28 @@ class PausedWhileWaiting : public DrivingMixer {
     return all;
   }
 
+  // Well before the wait's time-out of 1000 ms.
+  static constexpr double kAtOnceMs = 300;
+
+  AudioSource other;
   testing_support::RecordedDiagnostics diagnostics;
-  const testing_support::Watchdog watchdog{"a push waiting while its input pauses",
-                                           std::chrono::seconds(60)};
+  const testing_support::Watchdog watchdog{"a push waiting for room", std::chrono::seconds(60)};
   std::thread producer;
+};
+
+// Pausing an input takes none of its source's buffers: one that waits for
+// room when the pause comes is queued and played, and no line blames the
+// source, which sent it before the pause.
+class PausedWhileWaiting : public WaitingPush {
+ protected:
+  void Pause() { source.Pin().Notify(Make<TOWSLPauseOperation>()); }
 };
 
 // Another input makes the passes run (here a second source at coefficient
 // 0 whose late buffers the passes wait for): the passes go on taking the
 // paused input's queue, so its waiting push goes on waiting and gets room.
 TEST_F(PausedWhileWaiting, TheBufferWaitsAndPlaysWhileAnotherInputMakesThePassesRun) {
-  mixer->OutputPin().Connect(sink.Pin());
-  mixer->AudioFormat().SetSampleRate(44100);
-  mixer->AudioFormat().SetEnabled(true);
-  AudioSource other;
-  TALAudioMixerChannelItem& otherChannel = mixer->AddChannel();
-  otherChannel.SetCoefficient(0);
-  other.Pin().Connect(otherChannel.InputPin());
-  source.Pin().Connect(mixer->AddChannel().InputPin());
-  other.Start(44100);
-  source.Start(44100);  // joins the running mixer, with its first buffer
+  JoinRunningMixer(false);  // the source joins with its first buffer
   SendElevenBuffers();
   Pause();
   for (int i = 0; i < 11; ++i) {
@@ -225,6 +255,85 @@ TEST_F(PausedWhileWaiting, TheOnlyInputsBufferIsQueuedAndPlaysAfterItsResume) {
   timer.Advance(24);  // one tick of the mixer's clock, whose passes take all
   EXPECT_TRUE(WaitUntil([&] { return sink.Buffers().size() == 11; }));
   EXPECT_EQ(Played(), OneToEleven());
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
+// Nobody will take the paused input's queue: it is the only input (no pass
+// comes until it resumes), or it waits to join the running mixer (which a
+// paused input does not). The pause wakes the waiting push, which queues its
+// buffer above the limit at once, not at the end of its wait.
+class PauseEndingAWait : public PausedWhileWaiting, public testing::WithParamInterface<bool> {};
+
+TEST_P(PauseEndingAWait, EndsItAtOnce) {
+  const bool waitingToJoin = GetParam();
+  if (waitingToJoin) {
+    JoinRunningMixer(true);
+  } else {
+    StartAt(44100);
+  }
+  const TALOWQueuedAudioSinkPin& input = SourceInput();
+  SendElevenBuffers();
+  ASSERT_EQ(input.IsDelayed(), waitingToJoin);
+  const auto paused = std::chrono::steady_clock::now();
+  Pause();
+  EXPECT_LT(JoinProducer(paused), kAtOnceMs);
+  EXPECT_EQ(input.CollectedSamples(), 11 * 1024u);
+  EXPECT_TRUE(sink.Buffers().empty());
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(OfAnInput, PauseEndingAWait, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WaitingToJoin" : "ThatIsTheOnlyOne";
+                         });
+
+// An input waiting to join is restarted in another format (48000 Hz) while
+// its source's push waits for room: the restart wakes the push, which
+// returns at once, and its buffer, sent into the stream before, is dropped:
+// neither queued into the new stream nor played in it.
+TEST_F(WaitingPush, ARestartInAnotherFormatDropsTheWaitingBufferAtOnce) {
+  JoinRunningMixer(true);
+  const TALOWQueuedAudioSinkPin& input = SourceInput();
+  SendElevenBuffers();
+  ASSERT_TRUE(input.IsDelayed());
+  const auto restarted = std::chrono::steady_clock::now();
+  source.Start(48000);
+  EXPECT_LT(JoinProducer(restarted), kAtOnceMs);
+  EXPECT_EQ(input.CollectedSamples(), 0u);
+  // One output buffer's worth of the new stream (1115 samples at 48000 Hz),
+  // and one pass: the new stream alone plays.
+  source.Submit(1115, 77);
+  other.Submit(1024, 0);
+  mixer->ProcessInputs();
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  EXPECT_TRUE(sink.Buffers()[0]->IsEqualToValue(77));
+  EXPECT_EQ(input.CollectedSamples(), 0u);
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
+// The source ends its stream with its queue full and then sends one buffer
+// more: the push into the ending input waits for room, as the passes take
+// its queue, and the buffer plays as the last of the stream.
+TEST_F(WaitingPush, APushIntoTheFullQueueOfAnEndingInputWaitsAndPlays) {
+  JoinRunningMixer(false);
+  const TALOWQueuedAudioSinkPin& input = SourceInput();
+  std::atomic<bool> pushed{false};
+  producer = std::thread([&] {
+    for (int i = 0; i < 10; ++i) source.Submit(1024, i + 1);
+    source.Pin().EndStop();
+    source.Submit(1024, 11);
+    pushed = true;
+  });
+  // Ten buffers queued (a trigger after each) and one before the wait; a
+  // push that does not wait returns meanwhile.
+  ASSERT_TRUE(WaitUntil([&] { return mixer->triggers == 11 || pushed; }));
+  EXPECT_FALSE(pushed);
+  EXPECT_TRUE(input.IsEnding());
+  other.Submit(1024, 0);  // one pass: room for the eleventh
+  producer.join();
+  for (int i = 0; i < 10; ++i) other.Submit(1024, 0);
+  EXPECT_EQ(Played(), OneToEleven());
+  EXPECT_EQ(input.State().GetPhase(), TALInputStream::Phase::Stopped);  // played out
   EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
 }
 

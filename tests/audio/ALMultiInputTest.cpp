@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <utility>
 #include <vector>
 
+#include "EngineTesting.h"
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALMultiInput.h"
@@ -114,6 +117,49 @@ TEST_F(MultiInput, WithoutAForcedFormatTheInputsDecideOnceAllHaveStarted) {
   EXPECT_EQ(format.wBitsPerSample, 16u);
 }
 
+// Whether `buffer` holds its format's silence (for 8-bit samples 127, not 0).
+bool IsSilent(const IPtr<TALAudioBuffer>& buffer) {
+  const IPtr<TALAudioBuffer> silence = TALAudioBuffer::CreateCopy(buffer);
+  silence->Zero();
+  return std::equal(buffer->Read(), buffer->Read() + buffer->GetByteSize(), silence->Read());
+}
+
+// Without a forced format the engine does not start while a linked input's
+// source neither starts nor says it will not stream. An input that starts
+// meanwhile does not join a running engine: it has no sample counts until
+// the engine works them out, whatever its stream before had, and the passes
+// meanwhile (its own buffer runs them) add silence for it and take none of
+// its samples. Once the engine starts, they play.
+TEST_F(MultiInput, AStartThatDoesNotJoinHasNoSampleCountsUntilTheEngineWorksThemOut) {
+  mixer->AudioFormat().SetBufferSize(4);
+  AudioSource input;
+  TALAudioMixerChannelItem& channel = Channel(input);
+  const TALOWQueuedAudioSinkPin& pin = channel.InputPin();
+  input.Start(44100);  // the engine runs at 44100 Hz: 4 samples a buffer
+  ASSERT_EQ(pin.NeededSamples(), 4u);
+  mixer->Stop();
+  AudioSource silent;
+  Channel(silent);
+  channel.SetPrefillInterval(1);  // a count worked out now would show
+  input.Start(88200);
+  ASSERT_FALSE(mixer->IsRunning());
+  EXPECT_EQ(pin.NeededSamples(), 0u);
+  EXPECT_EQ(pin.PrefillCount(), 0);
+  sink.recorder.Clear();
+  input.Submit(8, 5);
+  EXPECT_FALSE(sink.Buffers().empty());
+  for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) EXPECT_TRUE(IsSilent(buffer));
+  EXPECT_EQ(pin.CollectedSamples(), 8u);
+
+  channel.SetPrefillInterval(0);
+  silent.Start(88200);
+  ASSERT_TRUE(mixer->IsRunning());
+  EXPECT_EQ(pin.NeededSamples(), 4u);
+  silent.Submit(4, 0);  // one pass
+  EXPECT_TRUE(sink.Buffers().back()->IsChannelEqualToValue(0, 5));
+  EXPECT_EQ(pin.CollectedSamples(), 4u);
+}
+
 TEST_F(MultiInput, AnInputThatWillNotStreamDoesNotHoldTheStartBack) {
   AudioSource running;
   AudioSource idle([](AudioSource& self, const IOWNotifyOperation& operation) {
@@ -149,6 +195,42 @@ TEST_F(MultiInput, APrefillMakesTheFirstPassesContributeNothing) {
   ASSERT_EQ(buffers.size(), 11u);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(buffers[i]->IsEqualToValue(0)) << i;
   for (int n = 1; n <= 6; ++n) EXPECT_TRUE(buffers[4 + n]->IsEqualToValue(n)) << n;
+}
+
+// A tone of 1033.59375 Hz (bin 6 of the spectrum's frames of 256 samples at
+// 44100 Hz) at the output's rate, while the mixer's buffer size changes from
+// 1024 to 2048 and then to 512 samples between its buffers. The sample
+// counts worked out anew reach the passes that follow: the output buffers
+// take each size in turn, and every frame of the spectrum keeps the tone's bin.
+TEST_F(MultiInput, ABufferSizeChangedWhileTheMixerRunsKeepsTheTonesBin) {
+  constexpr double kTone = 1033.59375;
+  Force(44100, 1024);
+  testing_engine::DominantFrequencies frequencies;
+  mixer->OutputPin().Connect(frequencies.InputPin());
+  AudioSource tone;
+  Channel(tone);
+  tone.Start(44100);
+  std::uint32_t sent = 0;
+  for (const std::uint32_t size : {1024u, 2048u, 512u}) {
+    mixer->AudioFormat().SetBufferSize(size);
+    for (int chunk = 0; chunk < 30; ++chunk) {  // 300 ms, each buffer runs the passes
+      tone.Submit(441, [&](std::uint32_t i, std::uint32_t) {
+        return static_cast<std::int32_t>(
+            std::lround(10000 * std::sin(2 * std::numbers::pi * kTone * (sent + i) / 44100)));
+      });
+      sent += 441;
+    }
+  }
+  std::vector<std::uint32_t> sizes;  // each size as it first came
+  std::uint32_t played = 0;
+  for (const IPtr<TALAudioBuffer>& buffer : sink.Buffers()) {
+    if (sizes.empty() || sizes.back() != buffer->GetSize()) sizes.push_back(buffer->GetSize());
+    played += buffer->GetSize();
+  }
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{1024, 2048, 512}));
+  const std::vector<double> found = frequencies.Take();
+  EXPECT_EQ(found.size(), played / 256);
+  EXPECT_EQ(std::count(found.begin(), found.end(), kTone), std::ptrdiff_t(found.size()));
 }
 
 TEST_F(MultiInput, AStoppedInputKeepsItsRateInTheRunningFormat) {
@@ -295,6 +377,42 @@ TEST_F(MultiInput, MasterPumpsReachEachSourceInProportionToItsRate) {
   EXPECT_EQ(pumps(fast), 8);
   EXPECT_EQ(pumps(equal), 4);
   EXPECT_EQ(pumps(slow), 2);
+}
+
+// A source at 441000 Hz is owed ten master pumps for each one that reaches
+// the engine. It restarts on the first of them (a player opening its next
+// file as it reads): the other nine were owed to the stream before and are
+// not sent. The new stream's count begins with the next master pump: ten
+// each at 441000 Hz, one every second at 22050 Hz.
+TEST_F(MultiInput, ARestartWhileMasterPumpsAreOwedStopsTheRestOfThem) {
+  const std::pair<std::uint32_t, std::vector<int>> cases[] = {{441000, {1, 10, 10}},
+                                                              {22050, {1, 0, 1}}};
+  for (const auto& [rate, expected] : cases) {
+    SCOPED_TRACE(rate);
+    AudioSink out;
+    out.ClaimPumpRequests();
+    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->AudioFormat().SetSampleRate(44100);
+    one->AudioFormat().SetEnabled(true);
+    int pumps = 0;
+    bool restarted = false;
+    AudioSource source(
+        [&, restartRate = rate](AudioSource& self, const IOWNotifyOperation& operation) {
+          if (!operation->IsType<TOWMasterPumpOperation>()) return;
+          ++pumps;
+          if (!std::exchange(restarted, true)) self.Start(restartRate);
+        });
+    source.Pin().Connect(one->AddChannel().InputPin());
+    source.Start(441000);
+    std::vector<int> counts;
+    for (int i = 0; i < 3; ++i) {
+      pumps = 0;
+      out.MasterPump();
+      counts.push_back(pumps);
+    }
+    EXPECT_EQ(counts, expected);
+  }
 }
 
 // A mono input is copied into both output channels, at the output's rate as

@@ -324,5 +324,31 @@ TEST(MultiInputPasses, AJoinDecidedOnAnEarlierStateIsDropped) {
   }
 }
 
+// A pass read a streaming input; before it takes from it, the input restarts
+// at another rate and its source sends the new stream's first samples, as
+// many as the reading needs or more. The take by the earlier reading takes
+// nothing: the new stream's samples are neither taken by the count nor
+// stretched at the rate of the stream before, whether that reading copies
+// (44100 Hz: 4 samples a buffer) or stretches (88200 Hz: 8).
+TEST(MultiInputPasses, ATakeByTheReadingOfTheStreamBeforeARestartTakesNothing) {
+  const std::uint32_t cases[][2] = {{44100, 88200}, {88200, 44100}};
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    HeldPasses world;
+    world.x.Start(before);  // the first input to start: streaming at once
+    world.x.Submit(4 * before / 44100, 5);
+    TALInputReading reading = world.X().Read();
+    ASSERT_EQ(reading.state.GetPhase(), TALInputStream::Phase::Streaming);
+    ASSERT_EQ(reading.neededSamples, 4 * before / 44100);
+    world.x.Start(after);
+    world.x.Submit(8, 9);
+    const IPtr<TALAudioBuffer> target = TALAudioBuffer::CreateSize(44100, 16, 2, 4);
+    target->SetValue(1);
+    EXPECT_FALSE(world.X().StretchLoadBuffer(reading, *target));
+    EXPECT_EQ(world.X().CollectedSamples(), 8u);
+    EXPECT_TRUE(target->IsEqualToValue(1));
+  }
+}
+
 }  // namespace
 }  // namespace vx

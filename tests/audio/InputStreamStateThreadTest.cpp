@@ -1,5 +1,5 @@
 // Restarts of one mixer input on one thread race the passes that another
-// input's buffers run on a second thread.
+// input's buffers run on a second thread, or that the mixer's clock runs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "EngineTesting.h"
 #include "StreamTesting.h"
 #include "audio/ALAudioMixer.h"
+#include "platform/timer/ManualTimerSource.h"
 #include "support/RecordedDiagnostics.h"
 
 namespace vx {
@@ -21,6 +22,8 @@ using testing_audio::AudioSource;
 using Phase = TALInputStream::Phase;
 
 constexpr int kRestarts = 20000;
+// Each waits for a pass of the clock.
+constexpr int kClockedRestarts = 2000;
 
 // A mixer at 44100 Hz with buffers of 4 samples: `fed`'s buffers, sent by a
 // feeding thread, run the passes; `restarted` is restarted on the test's
@@ -119,6 +122,150 @@ TEST_F(InputStreamRestarts, APassPlayingOutAnEndedStreamKeepsItsNumbersThroughAR
   const int before = mixer->Passes();
   EXPECT_TRUE(testing_support::WaitUntil([&] { return mixer->Passes() > before + 100; }));
   StopFeeding();
+  EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
+}
+
+// The mixer's output seen on the thread that sends it, the clock's: each
+// buffer holds at most one take of the restarted input, whose streams say in
+// their samples where they come from (see below); `fed` adds nothing.
+class TakesSink {
+ public:
+  // The rate of the stream numbered `stream`: the odd ones at 44100 Hz.
+  static std::uint32_t StreamRate(std::int32_t stream) { return stream % 2 ? 44100 : 88200; }
+
+  TALOWAudioSinkPin& Pin() { return *pin_; }
+
+  std::atomic<int> copies{0};     // takes of a stream at 44100 Hz, 4 samples copied
+  std::atomic<int> stretches{0};  // takes of a stream at 88200 Hz, 8 samples stretched to 4
+  std::atomic<int> across{0};     // takes that do not fit the stream their samples came from
+
+ private:
+  void Check(TALAudioBuffer& buffer) {
+    const std::int32_t stream = buffer.GetSample(0, 0);
+    if (stream == 0) return;  // a pass without a take
+    // A take begins a whole output buffer's worth into its stream, and each
+    // of its samples lies `step` samples into the stream after the one before.
+    const std::int32_t step = StreamRate(stream) == 44100 ? 1 : 2;
+    const std::int32_t first = buffer.GetSample(0, 1);
+    bool fits = first % (4 * step) == 0;
+    for (std::int32_t i = 0; i < 4; ++i) {
+      fits = fits && buffer.GetSample(i, 0) == stream && buffer.GetSample(i, 1) == first + step * i;
+    }
+    if (!fits) {
+      ++across;
+    } else if (step == 1) {
+      ++copies;
+    } else {
+      ++stretches;
+    }
+  }
+
+  runtime::ComponentPtr<runtime::TLockComponent> owner_{
+      runtime::NewComponent<runtime::TLockComponent>(nullptr)};
+  PinPtr<TALOWAudioSinkPin> pin_{NewPin<TALOWAudioSinkPin>(
+      owner_.get(), owner_->LockPtr(),
+      [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState,
+             const IOWNotifyOperation& operation) {
+        if (const auto* supplied = operation->As<TOWSuppliedBufferOperation>()) {
+          Check(*TALAudioBuffer::CreateUniversal(supplied->Value));
+        }
+        return TOWNotifyResult();
+      })};
+};
+
+// A mixer whose passes linger between reading their inputs and taking from
+// them, as a pass does on a busy machine.
+class TLingeringMixer : public testing_engine::TCountingMixer {
+ public:
+  using TCountingMixer::TCountingMixer;
+
+ protected:
+  bool CalculateSendOutput() override {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return TCountingMixer::CalculateSendOutput();
+  }
+};
+
+// The restarts race passes on the mixer's own clock, as in the main window:
+// a pass there holds no lock that a start or a buffer of the restarted input
+// waits for, so a restart and the new stream's first samples may come
+// between a pass's reading and its take. `fed`, whose queue a feeding thread
+// keeps full, lets the passes go on past the restarted input when it is
+// short; a ticking thread lets the manual timer's time pass.
+class ClockedRestarts : public testing::Test {
+ protected:
+  ClockedRestarts() {
+    mixer->OutputPin().Connect(sink.Pin());
+    mixer->AudioFormat().SetSampleRate(44100);
+    mixer->AudioFormat().SetBufferSize(4);
+    mixer->AudioFormat().SetEnabled(true);
+    TALAudioMixerChannelItem& fedChannel = mixer->AddChannel();
+    fedChannel.SetMaxSamples(4);
+    fedChannel.SetCoefficient(0);
+    fed.Pin().Connect(fedChannel.InputPin());
+    restarted.Pin().Connect(mixer->AddChannel().InputPin());
+    mixer->Channels()[1].SetAllowUnderfeed(true);
+    // Nobody claims the request: the mixer drives itself.
+    fed.Pin().Notify(Make<TOWPumpRequestOperation>(fed.PumpId(), TOWPumpType::ptMaster, 0, 43.0));
+    fed.Start(44100);
+    feeding_ = std::thread([this] {
+      while (!fed_) fed.Submit(4, 1);
+    });
+    ticking_ = std::thread([this] {
+      while (!ticked_) {
+        timer.Advance(1);  // about eleven ticks of 4 samples
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    });
+  }
+  ~ClockedRestarts() override { Stop(); }
+
+  // Ends the feeding while the clock still makes room for its last push.
+  void Stop() {
+    fed_ = true;
+    if (feeding_.joinable()) feeding_.join();
+    ticked_ = true;
+    if (ticking_.joinable()) ticking_.join();
+  }
+
+  timer::ManualTimerSource timer;
+  TakesSink sink;
+  const runtime::ComponentPtr<TLingeringMixer> mixer{
+      runtime::NewComponent<TLingeringMixer>(nullptr)};
+  AudioSource fed;
+  AudioSource restarted;
+
+ private:
+  std::atomic<bool> fed_{false};
+  std::atomic<bool> ticked_{false};
+  std::thread feeding_;
+  std::thread ticking_;
+};
+
+// The streaming input is restarted at another rate, again and again, while
+// the clock's passes take whole output buffers' worth from it. Each stream
+// sends two buffers' worth whose samples hold the stream's number (channel
+// 0) and their position in it (channel 1), so that an output buffer shows
+// what its pass took; the next restart comes after a pass. No pass takes
+// across a restart (the new stream's samples by the numbers of the stream it
+// read), none fails (which would write a line), and the passes take from
+// streams at both rates.
+TEST_F(ClockedRestarts, PassesTakingWholeBuffersNeverTakeAcrossARestart) {
+  testing_support::RecordedDiagnostics diagnostics;
+  const testing_engine::Watchdog watchdog("restarts racing takes", std::chrono::seconds(300));
+  for (std::int32_t stream = 1; stream <= kClockedRestarts; ++stream) {
+    const std::uint32_t rate = TakesSink::StreamRate(stream);
+    restarted.Start(rate);
+    restarted.Submit(8 * rate / 44100, [stream](std::uint32_t i, std::uint32_t c) {
+      return c == 0 ? stream : static_cast<std::int32_t>(i);
+    });
+    const int passes = mixer->Passes();
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return mixer->Passes() > passes; }));
+  }
+  Stop();
+  EXPECT_EQ(sink.across, 0);
+  EXPECT_GT(sink.copies, 0);
+  EXPECT_GT(sink.stretches, 0);
   EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
 }
 
