@@ -162,6 +162,7 @@ void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
   FStreamScale = opened.scale;
   FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
+  FFrameInterval = FrameIntervalFor(FBufferSize);
   FOpened = true;
   ++FStreamId;
 }
@@ -181,7 +182,8 @@ void TALWavePlayer::CloseFile() {
 
 std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
   if (FConverter) {
-    // 999 ms a second, as the converted stream has always been paced.
+    // 999 ms a second, as the pump request has always named converted frames
+    // (their pace is exact all the same: FrameIntervalFor).
     return RoundToInt<std::int32_t>(999.0 /
                                     (static_cast<double>(FWaveFormat.nSamplesPerSec) / bufferSize));
   }
@@ -191,6 +193,12 @@ std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
 std::int32_t TALWavePlayer::FrameDelayFor(std::int32_t bufferSize) const {
   const std::int32_t delay = StreamFrameDelay(bufferSize);
   return delay == 0 ? kDefaultFrameDelay : delay;
+}
+
+std::int64_t TALWavePlayer::FrameIntervalFor(std::int32_t bufferSize) const {
+  // Converted frames come at the decoded rate; stored ones at the stream's.
+  if (FConverter) return TSLClockGen::SamplesInterval(bufferSize, FWaveFormat.nSamplesPerSec);
+  return TSLClockGen::SamplesInterval(bufferSize, FStreamRate, FStreamScale);
 }
 
 void TALWavePlayer::BeginPlay() {
