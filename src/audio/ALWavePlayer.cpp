@@ -121,12 +121,17 @@ TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText)
   TALWaveFormatExtensible record{};
   std::memcpy(&record, opened.storedFormat.data(),
               std::min(opened.storedFormat.size(), sizeof record));
-  // Converted or not, the frames keep the file's channels and rate.
-  if (const std::string why = WhyNotCarried(record); !why.empty()) {
+  const bool playedAsStored = IsStoredPcm(record, opened.storedFormat.size());
+  // Converted or not, the frames keep the file's channels and rate; stored
+  // samples keep their width in whole bytes, converted ones have 16 bits.
+  const std::uint32_t sampleBytes =
+      playedAsStored ? (record.wBitsPerSample + 7u) / 8u : kTargetBits / 8u;
+  if (const std::string why = WhyNotCarried(record.nChannels, sampleBytes, record.nSamplesPerSec);
+      !why.empty()) {
     errorText = Format("Can't open stream : %s (%s) .", name, why.c_str());
     return wavefile::kErrUnsupported;
   }
-  if (IsStoredPcm(record, opened.storedFormat.size())) {
+  if (playedAsStored) {
     opened.framesFormat = PcmFramesFormat(record);
     opened.length = info.dwLength;
   } else {

@@ -277,10 +277,12 @@ TEST_F(WavePlayerIntoMixer, EveryFilePlaysAtItsOwnPaceWithItsTone) {
 
 // Each file either plays its tone or is refused with the player's error, and
 // a plain 44.1 kHz file plays right after it on the same player and mixer. A
-// file whose rate or channels the mixer cannot take is refused where it
-// opens: played, 1 Hz and 7 Hz take 0 samples per output buffer (nothing
-// plays), 32768 channels and more stop the mixer's clock, and a file above
-// 2 MHz makes a frame per 10 ms (its first output buffer takes seconds).
+// file whose format the chain cannot carry (ALStreamLimits.h) is refused
+// where it opens: played, 1 Hz and 7 Hz take 0 samples per output buffer
+// (nothing plays), 32768 channels and more stop the mixer's clock, and
+// decoded frames beyond 2^32 bytes a second have a byte rate that their
+// format record cannot hold. Rates up to the ceiling play, the 500 kHz of
+// ultrasound recorders and the 2.4 MHz of radio receivers among them.
 TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFilePlaysAfter) {
   enum class Outcome { kPlays, kRefused, kUnreadable };
   struct Case {
@@ -292,26 +294,27 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     double tone;
     Outcome outcome;
     const char* reason = nullptr;  // why it is refused
+    const char* encoding = "";     // sox's, when not its default for the bits
   };
   using enum Outcome;
   const Case cases[] = {
-      {"1 Hz", 1, 1, 8, 3, 0.25, kRefused, "sample rate 1 Hz; supported 1000 to 384000 Hz"},
-      {"7 Hz", 7, 1, 8, 1, 1.75, kRefused, "sample rate 7 Hz; supported 1000 to 384000 Hz"},
+      {"1 Hz", 1, 1, 8, 3, 0.25, kRefused, "sample rate 1 Hz; supported 1000 to 10240000 Hz"},
+      {"7 Hz", 7, 1, 8, 1, 1.75, kRefused, "sample rate 7 Hz; supported 1000 to 10240000 Hz"},
       {"999 Hz", 999, 1, 16, 0.1, kLowTone, kRefused,
-       "sample rate 999 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 999 Hz; supported 1000 to 10240000 Hz"},
       {"1000 Hz", 1000, 1, 16, 2.5, kLowTone, kPlays},
       {"192 kHz, 24 channels", 192000, 24, 24, 0.5, kTone, kPlays},
       {"384 kHz", 384000, 1, 16, 1, kTone, kPlays},
-      {"384001 Hz", 384001, 1, 16, 0.01, kTone, kRefused,
-       "sample rate 384001 Hz; supported 1000 to 384000 Hz"},
-      {"2.4 MHz", 2400000, 1, 8, 0.01, kTone, kRefused,
-       "sample rate 2400000 Hz; supported 1000 to 384000 Hz"},
-      {"10 MHz", 10000000, 1, 8, 0.001, kTone, kRefused,
-       "sample rate 10000000 Hz; supported 1000 to 384000 Hz"},
+      {"384001 Hz", 384001, 1, 16, 1, kTone, kPlays},
+      {"500 kHz", 500000, 1, 16, 1, kTone, kPlays},
+      {"2.4 MHz", 2400000, 1, 8, 0.3, kTone, kPlays},
+      {"10240000 Hz", 10240000, 1, 8, 0.3, kTone, kPlays},
+      {"10240001 Hz", 10240001, 1, 8, 0.001, kTone, kRefused,
+       "sample rate 10240001 Hz; supported 1000 to 10240000 Hz"},
       {"2 GHz", 2000000000, 1, 8, 2e-6, kTone, kRefused,
-       "sample rate 2000000000 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 2000000000 Hz; supported 1000 to 10240000 Hz"},
       {"4294967295 Hz", 4294967295u, 1, 8, 1e-6, kTone, kRefused,
-       "sample rate 4294967295 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 4294967295 Hz; supported 1000 to 10240000 Hz"},
       {"1000 channels, 8 bits", 8000, 1000, 8, 0.6, kTone, kPlays},
       {"1000 channels, 16 bits", 8000, 1000, 16, 0.6, kTone, kPlays},
       {"16383 channels", 1000, 16383, 8, 1.1, kLowTone, kPlays},
@@ -329,6 +332,14 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
       // (65534), which the header's other fields contradict. (It cannot write
       // 32768 channels of 16 bits at all: their block align is 0.)
       {"65535 channels, 16 bits", 1000, 65535, 16, 0.01, kLowTone, kUnreadable},
+      // Stored PCM beyond 2^32 bytes a second is not a WAV file the reader takes.
+      {"16383 channels of 32 bits at 65541 Hz", 65541, 16383, 32, 1 / 65541.0, kLowTone,
+       kUnreadable},
+      // Decoded to 16 bits, 1024 µ-law channels at 2^21 Hz make 2^32 bytes a second.
+      {"1024 µ-law channels at 2097152 Hz", 2097152, 1024, 8, 1 / 2097152.0, kTone, kRefused,
+       "1024 channels of 2 bytes at 2097152 Hz: 4294967296 bytes a second; supported up to "
+       "4294967295",
+       "mu-law"},
   };
   const std::string plain = Sox("plain.wav", 44100, 2, 16, 2, kTone);
   int n = 0;
@@ -337,7 +348,8 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     errors.clear();
     stops = 0;
     const std::string path =
-        Sox("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits, c.seconds, c.tone);
+        SoxSamples("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits,
+                   std::llround(c.seconds * c.rate), c.tone, c.encoding);
     player->SetFileName(path);
     player->Start();
     const char* const name = path.c_str();
