@@ -290,6 +290,12 @@ void TALAudioIn::WIMData(wave::WaveHandle device, wave::WaveHeader* header) {
 
 TOWNotifyResult TALAudioIn::OutputPinNotify(const IOWNotifyOperation& operation) {
   if (const auto* start = operation->As<TOWStartWaveOperation>()) {
+    // Refused before the open device is stopped, and not passed on: the
+    // mixer could not take it.
+    if (const std::string why = WhyNotCarried(start->WaveFormat); !why.empty()) {
+      DoError(Format("Can't open audio device (%s).", why.c_str()), wave::WAVERR_BADFORMAT);
+      return {};
+    }
     if (const wave::MMRESULT result = OpenDevice(start->WaveFormat);
         result != wave::MMSYSERR_NOERROR) {
       DoError(kDeviceOpenError, result);

@@ -16,7 +16,8 @@
 // Errors go to OnError and are raised as ESLException "%s - %u - %x" unless a
 // handler sets Handled: "Can't open audio device." (the stream that was
 // announced is stopped again; with the reason, and before anything is
-// announced, for a format the chain cannot carry: ALStreamLimits.h), "Can't
+// announced or opened, for a format the chain cannot carry: ALStreamLimits.h,
+// also in a start from downstream, which is then not passed on), "Can't
 // start audio device.", "Can't restart audio device." (a reset in Stop, which
 // can be retried: Enabled stays True; or a device that was lost: reported
 // once, on the user-interface thread).

@@ -345,26 +345,26 @@ void TALBasicCommonPlayer::BeforeDestruction() {
 void TALBasicCommonPlayer::CreateTimer() {
   FStreamStarted = true;
   if (!FIsPump || IsExternalClock() || FClockGen) return;
-  FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this),
-                                std::int64_t{FFrameDelay} * TSLClockGen::kMillisecond, [this] {
-                                  const runtime::LockSection section = FLock->WriteLock();
-                                  if (!section || FPaused) return;
-                                  IntPump();
-                                  // The frame's delivery gave the lock up; a stop
-                                  // (the player's end) may have kept it since.
-                                  if (!section.StillHeld()) return;
-                                  UpdateFrameInterval();
-                                });
+  FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this), FFrameInterval, [this] {
+    const runtime::LockSection section = FLock->WriteLock();
+    if (!section || FPaused) return;
+    IntPump();
+    // The frame's delivery gave the lock up; a stop (the player's end) may
+    // have kept it since.
+    if (!section.StillHeld()) return;
+    UpdateFrameInterval();
+  });
 }
 
 void TALBasicCommonPlayer::UpdateFrameInterval() {
   if (!FOpened || !FClockGen) return;
-  const std::int32_t delay = FrameDelayFor(FBufferSize);
+  const std::int64_t interval = FrameIntervalFor(FBufferSize);
   // Against the generator's own interval: a file opened while it runs (a new
-  // file without restart, a loop over a file rewritten) set FFrameDelay for
+  // file without restart, a loop over a file rewritten) set FFrameInterval for
   // its rate already.
-  if (std::int64_t{delay} * TSLClockGen::kMillisecond == FClockGen->Interval()) return;
-  FFrameDelay = delay;
+  if (interval == FClockGen->Interval()) return;
+  FFrameDelay = FrameDelayFor(FBufferSize);
+  FFrameInterval = interval;
   // The new generator paces the next frame. Released on its own thread inside
   // its tick, the old one ends after the tick (and after the new one has
   // registered, so the master clock's timer goes on).

@@ -149,8 +149,11 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   // Recomputes the frame interval for the current BufferSize; the clock
   // generator follows from its next tick.
   void UpdateFrameInterval();
-  // Milliseconds per frame of `bufferSize` samples of the open file.
+  // Milliseconds per frame of `bufferSize` samples of the open file, rounded.
   virtual std::int32_t FrameDelayFor(std::int32_t bufferSize) const = 0;
+  // The exact duration of a frame of `bufferSize` samples of the open file,
+  // in the clock generator's units of 100 ns (to the nearest).
+  virtual std::int64_t FrameIntervalFor(std::int32_t bufferSize) const = 0;
   // Sends a pump request naming the player with `desiredRate` downstream and
   // keeps the outcome: FIsPump, or the winner in FMasterPump.
   void ElectPump(double desiredRate);
@@ -182,7 +185,10 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   TNotifyEvent FOnStop;
 
   // The stream, all under the component lock.
-  std::int32_t FFrameDelay = 0;  // milliseconds per frame; the clock generator's interval
+  std::int32_t FFrameDelay = 0;  // milliseconds per frame, rounded: the rate the pump request names
+  // 100-ns units per frame: the clock generator's interval. Whole milliseconds
+  // would take a file off its pace (23 ms for 23.22 at 44100 Hz: 1 % fast).
+  std::int64_t FFrameInterval = 1;
   TALWaveFormatExtensible FWaveFormat{};
   std::atomic<bool> FOpened{false};
   bool FRunning = false;                    // the stream was announced downstream and not stopped

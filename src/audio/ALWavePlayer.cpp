@@ -122,12 +122,17 @@ TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText)
   TALWaveFormatExtensible record{};
   std::memcpy(&record, opened.storedFormat.data(),
               std::min(opened.storedFormat.size(), sizeof record));
-  // Converted or not, the frames keep the file's channels and rate.
-  if (const std::string why = WhyNotCarried(record); !why.empty()) {
+  const bool playedAsStored = IsStoredPcm(record, opened.storedFormat.size());
+  // Converted or not, the frames keep the file's channels and rate; stored
+  // samples keep their width in whole bytes, converted ones have 16 bits.
+  const std::uint32_t sampleBytes =
+      playedAsStored ? (record.wBitsPerSample + 7u) / 8u : kTargetBits / 8u;
+  if (const std::string why = WhyNotCarried(record.nChannels, sampleBytes, record.nSamplesPerSec);
+      !why.empty()) {
     errorText = Format("Can't open stream : %s (%s) .", name, why.c_str());
     return wavefile::kErrUnsupported;
   }
-  if (IsStoredPcm(record, opened.storedFormat.size())) {
+  if (playedAsStored) {
     opened.framesFormat = PcmFramesFormat(record);
     opened.length = info.dwLength;
   } else {
@@ -163,6 +168,7 @@ void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
   FStreamScale = opened.scale;
   FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
+  FFrameInterval = FrameIntervalFor(FBufferSize);
   FOpened = true;
   ++FStreamId;
 }
@@ -182,7 +188,8 @@ void TALWavePlayer::CloseFile() {
 
 std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
   if (FConverter) {
-    // 999 ms a second, as the converted stream has always been paced.
+    // 999 ms a second, as the pump request has always named converted frames
+    // (their pace is exact all the same: FrameIntervalFor).
     return RoundToInt<std::int32_t>(999.0 /
                                     (static_cast<double>(FWaveFormat.nSamplesPerSec) / bufferSize));
   }
@@ -192,6 +199,12 @@ std::int32_t TALWavePlayer::StreamFrameDelay(std::int32_t bufferSize) const {
 std::int32_t TALWavePlayer::FrameDelayFor(std::int32_t bufferSize) const {
   const std::int32_t delay = StreamFrameDelay(bufferSize);
   return delay == 0 ? kDefaultFrameDelay : delay;
+}
+
+std::int64_t TALWavePlayer::FrameIntervalFor(std::int32_t bufferSize) const {
+  // Converted frames come at the decoded rate; stored ones at the stream's.
+  if (FConverter) return TSLClockGen::SamplesInterval(bufferSize, FWaveFormat.nSamplesPerSec);
+  return TSLClockGen::SamplesInterval(bufferSize, FStreamRate, FStreamScale);
 }
 
 void TALWavePlayer::BeginPlay() {

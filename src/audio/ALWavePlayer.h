@@ -65,6 +65,7 @@ class TALWavePlayer : public TALCommonPlayer {
   void AfterFrame() override;
   void StartOver() override;
   std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
+  std::int64_t FrameIntervalFor(std::int32_t bufferSize) const override;
 
  private:
   // A file's streams and what they tell, read by OpenStream; TakeStream makes

@@ -257,20 +257,20 @@ void TSLCommonGen::StartPump() {
   const std::int64_t rate = std::max<std::int64_t>(Round(FSampleRate), 1);
   const std::int64_t samples = GetSamplesPerPump();
   std::int64_t k = 1;
-  while (10000000 * samples * k / rate < TSLClockGen::kMillisecond) ++k;
+  while (TSLClockGen::SamplesInterval(samples * k, rate) < TSLClockGen::kMillisecond) ++k;
   FBuffersPerGen = static_cast<std::int32_t>(k);
-  FClockGen =
-      Make<TSLClockGen>(*this, 10000000 * samples * k / rate, [this](runtime::TBasicThread& clock) {
-        const runtime::LockSection section = FLock->WriteLock();
-        // A clock that a stop off the user-interface thread left for that
-        // thread to end ticks until then: it makes nothing for a new stream.
-        if (!section || FClockGen.Get() != &clock) return;
-        for (std::int32_t i = 0; i < FBuffersPerGen; ++i) {
-          GenerateData();
-          // The delivery gave the lock up; a stop may have kept it since.
-          if (!section.StillHeld()) return;
-        }
-      });
+  const std::int64_t interval = TSLClockGen::SamplesInterval(samples * k, rate);
+  FClockGen = Make<TSLClockGen>(*this, interval, [this](runtime::TBasicThread& clock) {
+    const runtime::LockSection section = FLock->WriteLock();
+    // A clock that a stop off the user-interface thread left for that thread
+    // to end ticks until then: it makes nothing for a new stream.
+    if (!section || FClockGen.Get() != &clock) return;
+    for (std::int32_t i = 0; i < FBuffersPerGen; ++i) {
+      GenerateData();
+      // The delivery gave the lock up; a stop may have kept it since.
+      if (!section.StillHeld()) return;
+    }
+  });
 }
 
 // ---- TSLCommonBufferGen ----

@@ -133,7 +133,8 @@ class TSLCommonGen : public TSLBasicCommonGen {
   void StreamStart() override;
   // The own clock generator, when the generator paces itself without an
   // external clock: ticks of k buffers, k the smallest that makes a tick at
-  // least 1 ms long.
+  // least 1 ms long, each tick the k buffers' duration at the rate (rounded to
+  // a whole sample a second) to the nearest 100 ns.
   void StartPump() override;
   double GetSampleRate() override { return SampleRate(); }
   // Called at every stream start, before the start operation is sent.

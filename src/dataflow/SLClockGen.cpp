@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "dataflow/SMediaMasterClock.h"
@@ -91,6 +92,16 @@ void TSLClockGen::Tick(int milliseconds) {
     FSemaphore->Increment(1);  // a release beyond kMaxPendingTicks is lost
     FAccumulator -= FInterval;
   }
+}
+
+std::int64_t TSLClockGen::SamplesInterval(std::int64_t samples, std::int64_t rate,
+                                          std::int64_t scale) {
+  if (rate <= 0) return 1;
+  constexpr __int128 kUnitsPerSecond = kMillisecond * 1000;
+  const __int128 units = static_cast<__int128>(samples) * scale * kUnitsPerSecond;
+  const __int128 rounded = (2 * units + rate) / (2 * static_cast<__int128>(rate));
+  return static_cast<std::int64_t>(
+      std::clamp<__int128>(rounded, 1, std::numeric_limits<std::int64_t>::max()));
 }
 
 std::int64_t TSLClockGen::MillisecondsToDue() const {

@@ -47,6 +47,11 @@ class TSLClockGen : public runtime::TBasicThread {
   ~TSLClockGen() override;
 
   std::int64_t Interval() const { return FInterval; }
+  // The interval of `samples` samples at `rate` ÷ `scale` samples a second, to
+  // the nearest unit and at least 1 (held within 64 bits; 1 without a rate):
+  // a clock paced by it keeps the samples' own time on average.
+  static std::int64_t SamplesInterval(std::int64_t samples, std::int64_t rate,
+                                      std::int64_t scale = 1);
   // Registers the generator with the master clock, then starts its thread.
   void AfterConstruction() override;
   // On the generator's own thread only the flag is set: the loop ends after the

@@ -206,30 +206,85 @@ TEST_F(AudioIn, AFailedOpenStopsTheAnnouncedStreamAndLeavesNothingOpen) {
   EXPECT_EQ(reports.Errors().size(), 1u);
 }
 
-// A rate that the mixer cannot take is refused before anything is announced
-// downstream or opened; the rates at the limits start.
-TEST_F(AudioIn, ARateTheChainCannotCarryIsRefusedAtTheStart) {
-  for (const std::uint32_t rate : {0u, 999u, 384001u, 10000000u}) {
-    audioIn->AudioFormat().SetSampleRate(rate);
+// A format that the chain cannot carry is refused before anything is
+// announced downstream or opened; the formats at the limits start.
+TEST_F(AudioIn, AFormatTheChainCannotCarryIsRefusedAtTheStart) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint32_t channels;
+    std::uint32_t bits;
+    const char* error;  // empty: it starts
+  };
+  // (The format object takes at most 32 channels of 32 bits: far below 2^32
+  // bytes a second. The devices go up to 1 MHz.)
+  const Case cases[] = {
+      {0, 2, 16, "Can't open audio device (sample rate 0 Hz; supported 1000 to 10240000 Hz). 32"},
+      {999, 2, 16,
+       "Can't open audio device (sample rate 999 Hz; supported 1000 to 10240000 Hz). 32"},
+      {1000, 2, 16, ""},
+      {1000000, 32, 32, ""},
+      {10240001, 2, 16,
+       "Can't open audio device (sample rate 10240001 Hz; supported 1000 to 10240000 Hz). 32"},
+      {4294967295u, 2, 16,
+       "Can't open audio device (sample rate 4294967295 Hz; supported 1000 to 10240000 Hz). 32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " × " << c.bits);
+    const std::size_t errors = reports.Errors().size();
+    sink.recorder.Clear();
+    wave->ClearLog();
+    audioIn->AudioFormat().SetSampleRate(c.rate);
+    audioIn->AudioFormat().SetChannels(c.channels);
+    audioIn->AudioFormat().SetBits(c.bits);
     audioIn->SetEnabled(true);
-    EXPECT_FALSE(audioIn->Enabled()) << rate;
+    Names reported = reports.Errors();
+    reported.erase(reported.begin(), reported.begin() + static_cast<std::ptrdiff_t>(errors));
+    if (*c.error != 0) {
+      EXPECT_EQ(reported, Names{c.error});
+      EXPECT_FALSE(audioIn->Enabled());
+      EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
+      EXPECT_EQ(sink.Names(), Names{"TOWPumpRequestOperation"});
+    } else {
+      EXPECT_EQ(reported, Names{});
+      EXPECT_TRUE(audioIn->Enabled());
+      EXPECT_EQ(wave->Count(VirtualCall::Open), 1u);
+      audioIn->Stop();
+    }
   }
-  EXPECT_EQ(
-      reports.Errors(),
-      (Names{"Can't open audio device (sample rate 0 Hz; supported 1000 to 384000 Hz). 32",
-             "Can't open audio device (sample rate 999 Hz; supported 1000 to 384000 Hz). 32",
-             "Can't open audio device (sample rate 384001 Hz; supported 1000 to 384000 Hz). 32",
-             "Can't open audio device (sample rate 10000000 Hz; supported 1000 to 384000 Hz). "
-             "32"}));
-  EXPECT_EQ(wave->Count(VirtualCall::Open), 0u);
-  EXPECT_EQ(sink.Names(), Times(4, "TOWPumpRequestOperation"));
-  for (const std::uint32_t rate : {1000u, 384000u}) {
-    audioIn->AudioFormat().SetSampleRate(rate);
-    audioIn->SetEnabled(true);
-    EXPECT_TRUE(audioIn->Enabled()) << rate;
-    audioIn->Stop();
+}
+
+// A start from downstream is checked as well: one the chain cannot carry is
+// refused and not passed on, and the device, closed or capturing, stays as it
+// was.
+TEST_F(AudioIn, AStartFromDownstreamTheChainCannotCarryIsRefusedAndNotPassedOn) {
+  struct Case {
+    TALWaveFormatExtensible format;
+    const char* error;
+  };
+  const Case cases[] = {
+      {MakeWaveFormat(20000000, 16, 2, 3),
+       "Can't open audio device (sample rate 20000000 Hz; supported 1000 to 10240000 Hz). 32"},
+      {MakeWaveFormat(65541, 32, 16383, 0),
+       "Can't open audio device (16383 channels of 4 bytes at 65541 Hz: 4295032812 bytes a "
+       "second; supported up to 4294967295). 32"},
+  };
+  for (const bool enabled : {false, true}) {
+    audioIn->SetEnabled(enabled);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (enabled ? "capturing, " : "disabled, ") << c.error);
+      const std::size_t errors = reports.Errors().size();
+      sink.recorder.Clear();
+      wave->ClearLog();
+      TALWaveFormatExtensible format = c.format;
+      sink.Pin().Notify(Make<TOWStartWaveOperation>(&format, false));
+      ASSERT_EQ(reports.Errors().size(), errors + 1);
+      EXPECT_EQ(reports.Errors().back(), c.error);
+      EXPECT_EQ(Calls(*wave), Names{});
+      EXPECT_EQ(sink.Names(), Names{});
+      EXPECT_EQ(audioIn->Enabled(), enabled);
+      EXPECT_EQ(wave->OpenStreams(WaveDirection::Capture), enabled ? 1u : 0u);
+    }
   }
-  EXPECT_EQ(reports.Errors().size(), 4u);
 }
 
 TEST_F(AudioIn, AFailedStartIsReported) {

@@ -10,17 +10,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "EngineTesting.h"
+#include "audio/ALStreamLimits.h"
 #include "audio/ALWavePlayer.h"
+#include "dataflow/SLClockGen.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/wavefile/WaveFileResults.h"
+#include "support/WaitUntil.h"
 
 namespace vx {
 namespace {
@@ -72,14 +78,20 @@ class WavePlayerIntoMixer : public testing::Test {
   // A sine of `tone` Hz at half scale on every channel, written by sox.
   std::string Sox(const std::string& name, std::uint32_t rate, std::uint32_t channels, int bits,
                   double seconds, double tone) const {
+    return SoxSamples(name, rate, channels, bits, std::llround(seconds * rate), tone);
+  }
+  // The same, `samples` long, in sox's `encoding` (its default for the bits when empty).
+  std::string SoxSamples(const std::string& name, std::uint32_t rate, std::uint32_t channels,
+                         int bits, long long samples, double tone,
+                         const std::string& encoding = "") const {
     const std::string path = folder.File(name);
+    const std::string encode = encoding.empty() ? "" : "-e " + encoding;
     char command[512];
     // Its buffer must hold a frame of the many-channel files.
     std::snprintf(command, sizeof command,
-                  "sox --buffer 8388608 -D -r %u -c %u -n -b %d %s synth %llus sine %.9g vol 0.5 "
-                  "2>/dev/null",
-                  rate, channels, bits, path.c_str(),
-                  static_cast<unsigned long long>(std::llround(seconds * rate)), tone);
+                  "sox --buffer 8388608 -D -r %u -c %u -n %s -b %d %s synth %llds sine %.9g "
+                  "vol 0.5 2>/dev/null",
+                  rate, channels, encode.c_str(), bits, path.c_str(), samples, tone);
     EXPECT_EQ(std::system(command), 0) << command << " (scripts/setup-deps.sh installs sox)";
     return path;
   }
@@ -103,12 +115,173 @@ void ExpectTone(const std::vector<double>& measured, double tone) {
   }
 }
 
+// The ticks a clock of `interval` releases in its first `ms` milliseconds
+// (its first millisecond releases none).
+int TicksDue(std::int64_t interval, int ms) {
+  return interval == 0 ? 0 : static_cast<int>((std::int64_t{ms} * 10000 - 1) / interval);
+}
+
+// A player that counts the ticks of its clock it has served (a frame each).
+class TTickCountingPlayer : public TALWavePlayer {
+ public:
+  using TALWavePlayer::TALWavePlayer;
+  int Ticks() const { return ticks_; }
+  std::int64_t ClockInterval() {
+    const runtime::LockSection section = FLock->ReadLock();
+    return FClockGen ? FClockGen->Interval() : 0;
+  }
+
+ protected:
+  void IntPump() override {
+    TALWavePlayer::IntPump();
+    ++ticks_;
+  }
+
+ private:
+  std::atomic<int> ticks_{0};
+};
+
+// A mixer that counts the ticks of its clock it has served.
+class TTickCountingMixer : public TALAudioMixer {
+ public:
+  using TALAudioMixer::TALAudioMixer;
+  int Ticks() const { return ticks_; }
+  std::int64_t ClockInterval() {
+    const runtime::LockSection section = FInputLock->ReadLock();
+    const auto* clock = dynamic_cast<const TSLClockGen*>(FClockGen.Get());
+    return clock != nullptr ? clock->Interval() : 0;
+  }
+  void ProcessInputs() override {
+    TALAudioMixer::ProcessInputs();
+    ++ticks_;
+  }
+
+ private:
+  std::atomic<int> ticks_{0};
+};
+
+// A player looping `file` into a mixer with the main window's output into the
+// spectrum. The mixer's input has room for a few output buffers, so that a
+// frame never waits for the mixer's next tick: every tick the clocks release
+// can be served before the next millisecond comes.
+struct PacedChain {
+  explicit PacedChain(const std::string& file) {
+    mixer->OutputPin().Connect(dominant.InputPin());
+    TALAudioMixerChannelItem& channel = mixer->AddChannel();
+    channel.SetMaxSamples(1u << 22);
+    player->OutputPin().Connect(channel.InputPin());
+    player->SetLoop(true);
+    player->SetFileName(file);
+  }
+  // Every tick released in the `ms` milliseconds since the start is served.
+  bool CaughtUp(int ms) {
+    return player->Ticks() >= TicksDue(player->ClockInterval(), ms) &&
+           mixer->Ticks() >= TicksDue(mixer->ClockInterval(), ms);
+  }
+
+  testing_engine::DominantFrequencies dominant;
+  runtime::ComponentPtr<TTickCountingMixer> mixer = testing_engine::MainMixer<TTickCountingMixer>();
+  runtime::ComponentPtr<TTickCountingPlayer> player{
+      runtime::NewComponent<TTickCountingPlayer>(nullptr)};
+};
+
+// The frames a millisecond that a least-squares line through the running
+// count of frames gives: they come in bursts (a frame of 1024 samples at
+// 8000 Hz is 22 spectrum frames at once), which a count between two instants
+// would catch whole or not at all.
+double FramesPerMillisecond(const std::vector<int>& runningCount) {
+  const double n = static_cast<double>(runningCount.size());
+  const double meanTime = (n - 1) / 2;
+  const double meanCount = std::accumulate(runningCount.begin(), runningCount.end(), 0.0) / n;
+  double covariance = 0;
+  double variance = 0;
+  for (std::size_t t = 0; t < runningCount.size(); ++t) {
+    covariance += (static_cast<double>(t) - meanTime) * (runningCount[t] - meanCount);
+    variance += (static_cast<double>(t) - meanTime) * (static_cast<double>(t) - meanTime);
+  }
+  return covariance / variance;
+}
+
+// Every file keeps real time: over 10 manual seconds the spectrum makes its
+// 44100 / 256 frames a second to within 0.5 %, each reading the file's tone.
+// Paced in whole milliseconds, 1024 samples at 44100 Hz took 23 ms for 23.22
+// (1 % fast), at 384000 Hz 3 ms for 2.67 (11 % slow), and decoded data 999 ms
+// a second. (At 8000 Hz the mixer's 186 samples for 185.76 make it 0.13 %
+// slow.) The files loop over a whole number of the tone's periods, in whole
+// frames, and the clocks of all of them run together, each tick served
+// before the next millisecond.
+TEST_F(WavePlayerIntoMixer, EveryFilePlaysAtItsOwnPaceWithItsTone) {
+  struct Case {
+    std::uint32_t rate;
+    int bin;  // the tone's: n × 44100 / 256 Hz
+    const char* encoding = "";
+  };
+  const Case cases[] = {
+      {8000, 6},
+      {22050, 6},
+      {44100, 6},
+      {48000, 6},
+      {48000, 6, "floating-point"},
+      {88200, 6},
+      {96000, 6},
+      {176400, 6},
+      {192000, 6},
+      {352800, 6},
+      {384000, 6},
+      {kMaxStreamRate, 100},
+  };
+  constexpr double kBin = 44100.0 / 256;
+  constexpr int kSettle = 300;
+  constexpr int kWindow = 10000;
+  std::vector<std::unique_ptr<PacedChain>> chains;
+  for (const Case& c : cases) {
+    // Frames of 1024 that hold whole periods of the tone: 1024 × m samples
+    // with 1024 × m × bin × 44100 / 256 / rate whole.
+    const std::uint64_t cycles = 176400ull * static_cast<std::uint64_t>(c.bin);
+    const long long frames = 1024ll * static_cast<long long>(c.rate / std::gcd(c.rate, cycles));
+    const std::string path = SoxSamples("pace" + std::to_string(chains.size()) + ".wav", c.rate, 2,
+                                        *c.encoding ? 32 : 16, frames, c.bin * kBin, c.encoding);
+    chains.push_back(std::make_unique<PacedChain>(path));
+  }
+  for (const auto& chain : chains) chain->player->Start();  // a file refused would raise
+
+  std::vector<std::vector<int>> counts(chains.size());
+  std::vector<std::vector<double>> tones(chains.size());
+  for (int ms = 1; ms <= kSettle + kWindow; ++ms) {
+    timer.Advance(1);
+    for (const auto& chain : chains) {
+      ASSERT_TRUE(testing_support::WaitUntil([&] { return chain->CaughtUp(ms); })) << ms;
+    }
+    executor.Drain();
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+      const std::vector<double> frames = chains[i]->dominant.Take();
+      if (ms <= kSettle) continue;
+      counts[i].push_back((counts[i].empty() ? 0 : counts[i].back()) +
+                          static_cast<int>(frames.size()));
+      tones[i].insert(tones[i].end(), frames.begin(), frames.end());
+    }
+  }
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.encoding);
+    const double pace = FramesPerMillisecond(counts[i]) * 1000 / kBin;
+    std::printf("[ measured ] %u Hz %s: %.2f %% of real time\n", c.rate, c.encoding, 100 * pace);
+    EXPECT_NEAR(pace, 1, 0.005);
+    EXPECT_GE(counts[i].back(), 1700);
+    for (const double f : tones[i]) ASSERT_DOUBLE_EQ(f, c.bin * kBin);
+    chains[i]->player->Stop();
+  }
+  executor.Drain();
+}
+
 // Each file either plays its tone or is refused with the player's error, and
 // a plain 44.1 kHz file plays right after it on the same player and mixer. A
-// file whose rate or channels the mixer cannot take is refused where it
-// opens: played, 1 Hz and 7 Hz take 0 samples per output buffer (nothing
-// plays), 32768 channels and more stop the mixer's clock, and a file above
-// 2 MHz makes a frame per 10 ms (its first output buffer takes seconds).
+// file whose format the chain cannot carry (ALStreamLimits.h) is refused
+// where it opens: played, 1 Hz and 7 Hz take 0 samples per output buffer
+// (nothing plays), 32768 channels and more stop the mixer's clock, and
+// decoded frames beyond 2^32 bytes a second have a byte rate that their
+// format record cannot hold. Rates up to the ceiling play, the 500 kHz of
+// ultrasound recorders and the 2.4 MHz of radio receivers among them.
 TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFilePlaysAfter) {
   enum class Outcome { kPlays, kRefused, kUnreadable };
   struct Case {
@@ -120,26 +293,27 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     double tone;
     Outcome outcome;
     const char* reason = nullptr;  // why it is refused
+    const char* encoding = "";     // sox's, when not its default for the bits
   };
   using enum Outcome;
   const Case cases[] = {
-      {"1 Hz", 1, 1, 8, 3, 0.25, kRefused, "sample rate 1 Hz; supported 1000 to 384000 Hz"},
-      {"7 Hz", 7, 1, 8, 1, 1.75, kRefused, "sample rate 7 Hz; supported 1000 to 384000 Hz"},
+      {"1 Hz", 1, 1, 8, 3, 0.25, kRefused, "sample rate 1 Hz; supported 1000 to 10240000 Hz"},
+      {"7 Hz", 7, 1, 8, 1, 1.75, kRefused, "sample rate 7 Hz; supported 1000 to 10240000 Hz"},
       {"999 Hz", 999, 1, 16, 0.1, kLowTone, kRefused,
-       "sample rate 999 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 999 Hz; supported 1000 to 10240000 Hz"},
       {"1000 Hz", 1000, 1, 16, 2.5, kLowTone, kPlays},
       {"192 kHz, 24 channels", 192000, 24, 24, 0.5, kTone, kPlays},
       {"384 kHz", 384000, 1, 16, 1, kTone, kPlays},
-      {"384001 Hz", 384001, 1, 16, 0.01, kTone, kRefused,
-       "sample rate 384001 Hz; supported 1000 to 384000 Hz"},
-      {"2.4 MHz", 2400000, 1, 8, 0.01, kTone, kRefused,
-       "sample rate 2400000 Hz; supported 1000 to 384000 Hz"},
-      {"10 MHz", 10000000, 1, 8, 0.001, kTone, kRefused,
-       "sample rate 10000000 Hz; supported 1000 to 384000 Hz"},
+      {"384001 Hz", 384001, 1, 16, 1, kTone, kPlays},
+      {"500 kHz", 500000, 1, 16, 1, kTone, kPlays},
+      {"2.4 MHz", 2400000, 1, 8, 0.3, kTone, kPlays},
+      {"10240000 Hz", 10240000, 1, 8, 0.3, kTone, kPlays},
+      {"10240001 Hz", 10240001, 1, 8, 0.001, kTone, kRefused,
+       "sample rate 10240001 Hz; supported 1000 to 10240000 Hz"},
       {"2 GHz", 2000000000, 1, 8, 2e-6, kTone, kRefused,
-       "sample rate 2000000000 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 2000000000 Hz; supported 1000 to 10240000 Hz"},
       {"4294967295 Hz", 4294967295u, 1, 8, 1e-6, kTone, kRefused,
-       "sample rate 4294967295 Hz; supported 1000 to 384000 Hz"},
+       "sample rate 4294967295 Hz; supported 1000 to 10240000 Hz"},
       {"1000 channels, 8 bits", 8000, 1000, 8, 0.6, kTone, kPlays},
       {"1000 channels, 16 bits", 8000, 1000, 16, 0.6, kTone, kPlays},
       {"16383 channels", 1000, 16383, 8, 1.1, kLowTone, kPlays},
@@ -157,6 +331,14 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
       // (65534), which the header's other fields contradict. (It cannot write
       // 32768 channels of 16 bits at all: their block align is 0.)
       {"65535 channels, 16 bits", 1000, 65535, 16, 0.01, kLowTone, kUnreadable},
+      // Stored PCM beyond 2^32 bytes a second is not a WAV file the reader takes.
+      {"16383 channels of 32 bits at 65541 Hz", 65541, 16383, 32, 1 / 65541.0, kLowTone,
+       kUnreadable},
+      // Decoded to 16 bits, 1024 µ-law channels at 2^21 Hz make 2^32 bytes a second.
+      {"1024 µ-law channels at 2097152 Hz", 2097152, 1024, 8, 1 / 2097152.0, kTone, kRefused,
+       "1024 channels of 2 bytes at 2097152 Hz: 4294967296 bytes a second; supported up to "
+       "4294967295",
+       "mu-law"},
   };
   const std::string plain = Sox("plain.wav", 44100, 2, 16, 2, kTone);
   int n = 0;
@@ -165,7 +347,8 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     errors.clear();
     stops = 0;
     const std::string path =
-        Sox("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits, c.seconds, c.tone);
+        SoxSamples("case" + std::to_string(n++) + ".wav", c.rate, c.channels, c.bits,
+                   std::llround(c.seconds * c.rate), c.tone, c.encoding);
     player->SetFileName(path);
     player->Start();
     const char* const name = path.c_str();

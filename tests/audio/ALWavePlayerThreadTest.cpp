@@ -82,7 +82,7 @@ class WavePlayerClock : public PlayerFixture {
 };
 
 TEST_F(WavePlayerClock, OneFramePerFrameIntervalThenTheStopOnTheUserInterfaceThread) {
-  // 44100 Hz stereo, 1024 frames a tick: 23 ms, so ticks after 24, 47 and 70 ms.
+  // 44100 Hz stereo, 1024 frames a tick: 23.22 ms, so ticks after 24, 47 and 70 ms.
   const Bytes data = RandomBytes(3 * 1024 * 4, 11);
   player->SetFileName(PcmFile("a.wav", PlainRecord({}), data));
   player->Start();
@@ -172,19 +172,19 @@ TEST_F(WavePlayerClock, FilesOfOtherRatesGivenWhilePausedReachTheMixerWithTheirR
 }
 
 // A new BufferSize is the size of the next frame, and the frame interval
-// follows from then on: 1024 frames take 23 ms, 256 take 6 ms.
+// follows from then on: 1024 frames take 23.22 ms, 256 take 5.805 ms.
 TEST_F(WavePlayerClock, ANewBufferSizeSetsTheNextFramesSizeAndInterval) {
   const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
   paced->OutputPin().Connect(sink.Pin());
   paced->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 16)));
   paced->Start();
-  EXPECT_EQ(paced->ClockInterval(), 230000);
+  EXPECT_EQ(paced->ClockInterval(), 232200);
   paced->SetBufferSize(256);
   source.Advance(24);  // the tick due at 24 ms: a frame of the new size
   ASSERT_TRUE(sink.WaitForFrames(1));
   // The frame's tick set up the new interval.
-  ASSERT_TRUE(testing_support::WaitUntil([&] { return paced->ClockInterval() == 60000; }));
-  source.Advance(7);  // the new clock from the next millisecond: 70000 > 60000
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return paced->ClockInterval() == 58050; }));
+  source.Advance(6);  // the new clock from the next millisecond: 60000 > 58050
   ASSERT_TRUE(sink.WaitForFrames(2));
   source.Advance(6);
   ASSERT_TRUE(sink.WaitForFrames(3));
@@ -244,7 +244,7 @@ TEST_F(WavePlayerClock, AFileThatFollowsWhileTheStreamRunsOnTakesItsOwnPace) {
     const std::string path = PcmFile("a.wav", PlainRecord({}), RandomBytes(1024 * 4, 18));
     paced->SetFileName(path);
     paced->Start();
-    ASSERT_EQ(paced->ClockInterval(), 230000);
+    ASSERT_EQ(paced->ClockInterval(), 232200);
     c.follow(*paced, path, slower);
     const std::size_t frames = sink.FrameCount();
     source.Advance(24);  // the tick due at 24 ms

@@ -332,10 +332,10 @@ class TFailingPlayer : public TALWavePlayer {
 };
 
 // A 44100 Hz tone file paces itself (nobody claims its pump request): one
-// frame of 1024 samples a tick of 23 ms. Its errors go to OnError.
+// frame of 1024 samples a tick of 23.22 ms. Its errors go to OnError.
 class PlayerOnItsClock : public testing::Test {
  protected:
-  static constexpr std::int64_t kInterval = 230000;
+  static constexpr std::int64_t kInterval = 232200;
 
   PlayerOnItsClock() {
     player->SetName("ALWavePlayer1");
@@ -370,8 +370,8 @@ TEST_F(PlayerOnItsClock, AFrameThatThrowsOnceReachesOnErrorAndTheNextFramesPlay)
 TEST_F(PlayerOnItsClock, FramesThatFailOnAndOnStopThePlayerWhichSaysSoThroughOnError) {
   player->failingFrames = 1000000;
   player->Start();
-  timer.Advance(231);  // ten ticks
-  ASSERT_EQ(TicksDue(kInterval, 231), runtime::TBasicThread::kFailedStepsToStop);
+  timer.Advance(233);  // ten ticks
+  ASSERT_EQ(TicksDue(kInterval, 233), runtime::TBasicThread::kFailedStepsToStop);
   ASSERT_EQ(WaitForLines(diagnostics, 10).back(),
             "ALWavePlayer1.TSLClockGen failed 10 of its last 10 steps: ALWavePlayer1 stops");
   EXPECT_TRUE(player->Enabled());  // until the user-interface thread stops it

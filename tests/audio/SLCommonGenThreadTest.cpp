@@ -101,6 +101,26 @@ TEST_F(OwnClock, ABufferOfExactlyOneMillisecondIsOnePerTick) {
   EXPECT_EQ(BufferCount(), 1u);
 }
 
+// A tick lasts its buffers' time at the rate to the nearest 100 ns (cut
+// short, 1024 samples at 44100 Hz would run 2 ppm fast), and 100 samples at
+// 100003 Hz, 9999.7 units, round to a tick of 1 ms with one buffer, not two.
+TEST_F(OwnClock, EachTickLastsItsBuffersTimeToTheNearest100Nanoseconds) {
+  struct Case {
+    double rate;
+    std::int32_t size;
+    std::int64_t interval;
+  };
+  const Case cases[] = {
+      {44100, 1024, 232200}, {48000, 1024, 213333}, {22050, 1000, 453515}, {100003, 100, 10000}};
+  for (const Case& c : cases) {
+    generator->SetSampleRate(c.rate);
+    generator->SetBufferSize(c.size);
+    generator->Start();
+    EXPECT_EQ(generator->ClockInterval(), c.interval) << c.rate << " Hz, " << c.size;
+    generator->Stop();
+  }
+}
+
 TEST_F(OwnClock, AStopAskedForOnTheClockThreadReleasesTheClockOnTheUserInterfaceThread) {
   generator->Start();
   generator->stopNow = true;
