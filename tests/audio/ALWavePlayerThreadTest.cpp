@@ -16,6 +16,7 @@
 #include "PlayerTesting.h"
 #include "StreamTesting.h"
 #include "audio/ALWavePlayer.h"
+#include "dataflow/SLClockGen.h"
 #include "platform/pins/OWClockSinkPin.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/RecordedDiagnostics.h"
@@ -296,15 +297,21 @@ TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThrea
     handled = true;
   });
   testing_support::RecordedDiagnostics lines;
+  // The millisecond at which the clock's tick `k` is due: frames of 1024 samples at 44100 Hz.
+  const auto tickDue = [](int k) {
+    return k * TSLClockGen::SamplesInterval(1024, 44100) / TSLClockGen::kMillisecond + 1;
+  };
   planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 22)));
   planned->Start();
-  source.Advance(24);
+  std::int64_t elapsed = tickDue(1);
+  source.Advance(static_cast<int>(elapsed));
   ASSERT_TRUE(sink.WaitForFrames(1));
   executor.Drain();
   wakeUps_ = executor.WakeUpsPosted();
   planned->plan.FailNext(testing_player::ReadPlan::kForever);
   for (int tick = 1; tick <= 130; ++tick) {
-    source.Advance(23);
+    source.Advance(static_cast<int>(tickDue(tick + 1) - elapsed));
+    elapsed = tickDue(tick + 1);
     ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan.Failed() == tick; }))
         << "tick " << tick;
     if (tick == 1) {
