@@ -132,15 +132,7 @@ TEST_F(WavePlayerClock, NewFileWhilePlayingGoesOnWithIt) {
   ASSERT_TRUE(DrainWhenQueued());  // the end of the second file
   EXPECT_EQ(stops, 2);
   // What follows the second start is the second file, whole.
-  Bytes played;
-  int starts = 0;
-  for (const IOWNotifyOperation& op : sink.Operations()) {
-    if (op->IsType<TOWStartWaveOperation>()) ++starts;
-    if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && starts == 2) {
-      const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
-      played.insert(played.end(), frame->Read(), frame->Read() + frame->GetByteSize());
-    }
-  }
+  const Bytes played = sink.SamplesOfStart(2);
   EXPECT_EQ(played, second);
 }
 
@@ -359,15 +351,7 @@ TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsForm
     source.Advance(23);
     ASSERT_TRUE(sink.WaitForFrames(frames));
   }
-  Bytes played;
-  int announced = 0;
-  for (const IOWNotifyOperation& op : sink.Operations()) {
-    if (op->IsType<TOWStartWaveOperation>()) ++announced;
-    if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && announced == 2) {
-      const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
-      played.insert(played.end(), frame->Read(), frame->Read() + frame->GetByteSize());
-    }
-  }
+  const Bytes played = sink.SamplesOfStart(2);
   ASSERT_EQ(played.size(), 3 * 1024u);
   const auto differs = std::mismatch(played.begin(), played.end(), next.begin()).first;
   EXPECT_EQ(differs, played.end()) << "not the new file from byte " << (differs - played.begin());

@@ -81,6 +81,19 @@ class AudioSink {
     }
     return bytes;
   }
+  // The sample bytes of the frames that follow the `n`-th stream start (1: the first), in order.
+  Bytes SamplesOfStart(int n) const {
+    Bytes bytes;
+    int starts = 0;
+    for (const IOWNotifyOperation& op : Operations()) {
+      if (op->IsType<TOWStartWaveOperation>()) ++starts;
+      if (const auto* supplied = op->As<TOWSuppliedBufferOperation>(); supplied && starts == n) {
+        const IPtr<TALAudioBuffer> frame = TALAudioBuffer::CreateUniversal(supplied->Value);
+        bytes.insert(bytes.end(), frame->Read(), frame->Read() + frame->GetByteSize());
+      }
+    }
+    return bytes;
+  }
   std::size_t FrameCount() const { return Frames().size(); }
   // Runs `step` inside the delivery of each operation that arrives from now
   // on, on the delivering thread; set it before anything is delivered.
