@@ -345,7 +345,10 @@ void TALBasicCommonPlayer::BeforeDestruction() {
 void TALBasicCommonPlayer::CreateTimer() {
   FStreamStarted = true;
   if (!FIsPump || IsExternalClock() || FClockGen) return;
-  FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this), FFrameInterval, [this] {
+  // At the frame's exact duration: whole milliseconds would take a file off
+  // its pace (23 ms for 23.22 at 44100 Hz: 1 % fast).
+  const std::int64_t interval = FrameIntervalFor(FBufferSize);
+  FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this), interval, [this] {
     const runtime::LockSection section = FLock->WriteLock();
     if (!section || FPaused) return;
     IntPump();
@@ -360,11 +363,9 @@ void TALBasicCommonPlayer::UpdateFrameInterval() {
   if (!FOpened || !FClockGen) return;
   const std::int64_t interval = FrameIntervalFor(FBufferSize);
   // Against the generator's own interval: a file opened while it runs (a new
-  // file without restart, a loop over a file rewritten) set FFrameInterval for
-  // its rate already.
+  // file without restart, a loop over a file rewritten) has a rate of its own.
   if (interval == FClockGen->Interval()) return;
   FFrameDelay = FrameDelayFor(FBufferSize);
-  FFrameInterval = interval;
   // The new generator paces the next frame. Released on its own thread inside
   // its tick, the old one ends after the tick (and after the new one has
   // registered, so the master clock's timer goes on).

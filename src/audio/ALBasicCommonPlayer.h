@@ -186,9 +186,6 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   // The stream, all under the component lock.
   std::int32_t FFrameDelay = 0;  // milliseconds per frame, rounded: the rate the pump request names
-  // 100-ns units per frame: the clock generator's interval. Whole milliseconds
-  // would take a file off its pace (23 ms for 23.22 at 44100 Hz: 1 % fast).
-  std::int64_t FFrameInterval = 1;
   TALWaveFormatExtensible FWaveFormat{};
   std::atomic<bool> FOpened{false};
   bool FRunning = false;                    // the stream was announced downstream and not stopped

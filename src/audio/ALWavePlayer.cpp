@@ -168,7 +168,6 @@ void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
   FStreamScale = opened.scale;
   FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
-  FFrameInterval = FrameIntervalFor(FBufferSize);
   FOpened = true;
   ++FStreamId;
 }
