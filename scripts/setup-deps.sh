@@ -9,7 +9,7 @@ packages=(
   # cmake only recommends.
   make
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libasound2-dev libsndfile1-dev
+  qt6-base-dev libasound2-dev libsndfile1-dev libsoxr-dev
   libfftw3-dev libkissfft-dev
   fonts-dejavu-extra
   # The WAV layer's fuzz target (clang with libFuzzer) and its tests' pipe-written files (sox).

@@ -269,9 +269,10 @@ bool TALAudioMixer::CalculateSendOutput() {
         const TALAudioMixerChannelItem* channel = ChannelAt(i);
         const bool enabled = pin.Enabled();
         const double coefficient = channel != nullptr ? channel->FCoefficient : 1.0;
-        // Samples are taken whether or not the channel is enabled.
+        // Samples are taken whether or not the channel is enabled; only those
+        // that reach the mix are converted.
         TALAudioBuffer& target = buffer(first ? FMix : FScratch);
-        if (pin.StretchLoadBuffer(reading, target)) {
+        if (pin.StretchLoadBuffer(reading, target, enabled && coefficient != 0)) {
           if (first) empty = false;
         } else {
           target.Zero();

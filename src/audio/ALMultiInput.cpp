@@ -107,7 +107,7 @@ void TALOWQueuedAudioSinkPin::StartRate(const TALWaveFormatExtensible& format, b
     const bool sameFormat = std::memcmp(&FStream.format, &format, sizeof format) == 0;
     const Stream::Value before = State();
     if (!sameFormat || !(Stream::IsStreaming(before) || Stream::IsEnding(before))) {
-      FBufferQueue->Clear();
+      ClearQueue();
     }
     // The sample counts follow from the running rate: a joining input is
     // judged by its own rate from its first pass on; otherwise the engine
@@ -186,9 +186,19 @@ void TALOWQueuedAudioSinkPin::Changed(Stream::Value before, Stream::Value after)
 
 void TALOWQueuedAudioSinkPin::ApplyEmptying(Stream::Event event) {
   FBufferQueue->Locked([&] {
-    FBufferQueue->Clear();
+    ClearQueue();
     Change(event);
   });
+}
+
+void TALOWQueuedAudioSinkPin::ClearQueue() {
+  FBufferQueue->Clear();
+  ++FQueueClears;
+  FConverting = false;
+}
+
+void TALOWQueuedAudioSinkPin::Flush() {
+  FBufferQueue->Locked([&] { ClearQueue(); });
 }
 
 void TALOWQueuedAudioSinkPin::Stop() {
@@ -200,8 +210,10 @@ void TALOWQueuedAudioSinkPin::StopFull() {
 }
 
 void TALOWQueuedAudioSinkPin::EndStream() {
-  FBufferQueue->Locked(
-      [&] { Change(CollectedSamples() == 0 ? Stream::Event::Stop : Stream::Event::EndOfStream); });
+  FBufferQueue->Locked([&] {
+    const bool left = CollectedSamples() != 0 || FConverting;
+    Change(left ? Stream::Event::EndOfStream : Stream::Event::Stop);
+  });
 }
 
 void TALOWQueuedAudioSinkPin::Pause() {
@@ -342,7 +354,7 @@ void TALOWQueuedAudioSinkPin::MasterPump(const IOWNotifyOperation& operation, do
 }
 
 bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(const TALInputReading& reading,
-                                                TALAudioBuffer& target) {
+                                                TALAudioBuffer& target, bool contributes) {
   const std::uint32_t needed = reading.neededSamples;
   // Nothing to take (an input far slower than the output): silence, which
   // the reused target does not hold of itself.
@@ -358,32 +370,73 @@ bool TALOWQueuedAudioSinkPin::StretchLoadBuffer(const TALInputReading& reading,
     }
     return false;
   }
-  if (!Stream::IsEnding(reading.state)) return LoadNeeded(reading, target);
-  if (CollectedSamples() < needed) return LoadLast(reading, target);
-  const bool loaded = LoadNeeded(reading, target);
+  if (!Stream::IsEnding(reading.state)) return LoadNeeded(reading, target, contributes);
+  if (CollectedSamples() < needed) {
+    return TakenAsItIs(reading, target) ? LoadLast(reading, target)
+                                        : LoadLastConverted(reading, target, contributes);
+  }
+  const bool loaded = LoadNeeded(reading, target, contributes);
   Stream::Value state = reading.state;
   FBufferQueue->Locked([&] {
-    if (CollectedSamples() == 0) ChangeIf(state, Stream::Event::PlayedOut);
+    if (CollectedSamples() == 0 && !FConverting) ChangeIf(state, Stream::Event::PlayedOut);
   });
   return loaded;
 }
 
-bool TALOWQueuedAudioSinkPin::LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target) {
+bool TALOWQueuedAudioSinkPin::LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target,
+                                         bool contributes) {
   const std::uint32_t needed = reading.neededSamples;
   const TALWaveFormatExtensible& format = reading.format;
-  // A straight copy pairs channels by speaker position, which would put a
-  // mono input on one channel only: a mono input is copied into every channel.
-  const bool monoIntoMany = format.nChannels == 1 && target.GetChannels() > 1;
-  const bool direct = target.GetSize() == needed && !monoIntoMany;
-  if (!direct && CollectedSamples() < needed) return false;
-  TALAudioBuffer& input =
-      direct
-          ? target
-          : FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(), format.nChannels,
-                               needed, TALSpeakers::FromBits(format.dwChannelMask));
-  if (!FBufferQueue->PopIf(input, [&] { return HoldsStreamOf(reading); })) return false;
-  if (!direct) StretchInto(input, target);
+  if (CollectedSamples() < needed) return false;
+  const TALSpeakers speakers = TALSpeakers::FromBits(format.dwChannelMask);
+  if (TakenAsItIs(reading, target)) {
+    // A straight copy pairs channels by speaker position, which would put a
+    // mono input on one channel only: a mono input is copied into every channel.
+    if (format.nChannels != 1 || target.GetChannels() == 1) {
+      return FBufferQueue->PopIf(target, [&] { return HoldsStreamOf(reading); });
+    }
+    TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                               format.nChannels, needed, speakers);
+    if (!FBufferQueue->PopIf(input, [&] { return HoldsStreamOf(reading); })) return false;
+    SpreadInto(input, target);
+    return true;
+  }
+  TALAudioBuffer& input = FStretchSource.Get(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                             format.nChannels, needed, speakers);
+  std::uint32_t clears = 0;
+  if (!TakeForConversion(reading, input, contributes, clears)) return false;
+  FollowQueue(clears);
+  if (!contributes) {
+    FConverter.Reset();
+    target.Zero();
+    return true;
+  }
+  FConverter.Convert(input, needed, target);
   return true;
+}
+
+bool TALOWQueuedAudioSinkPin::TakeForConversion(const TALInputReading& reading,
+                                                TALAudioBuffer& input, bool contributes,
+                                                std::uint32_t& clears) {
+  bool taken = false;
+  // In one step with the take, so that an end of the stream that finds the
+  // queue empty finds the converter's part too.
+  FBufferQueue->Locked([&] {
+    if (!HoldsStreamOf(reading) || !FBufferQueue->Pop(input)) return;
+    taken = true;
+    clears = FQueueClears;
+    FConverting = contributes;
+  });
+  return taken;
+}
+
+void TALOWQueuedAudioSinkPin::FollowQueue(std::uint32_t clears) {
+  // What the converter holds came before what the queue holds now, unless
+  // the queue was emptied in between: a stop, a flush, or a start in another
+  // format, whose samples must not follow the old ones.
+  if (clears == FConverterClears) return;
+  FConverter.Reset();
+  FConverterClears = clears;
 }
 
 bool TALOWQueuedAudioSinkPin::LoadLast(const TALInputReading& reading, TALAudioBuffer& target) {
@@ -410,23 +463,60 @@ bool TALOWQueuedAudioSinkPin::LoadLast(const TALInputReading& reading, TALAudioB
                                              format.nChannels, reading.neededSamples, speakers);
   input.Zero();
   rest->CopyRange(0, input, 0, rest->GetSize());
-  StretchInto(input, target);
+  SpreadInto(input, target);
   return true;
 }
 
-void TALOWQueuedAudioSinkPin::StretchInto(TALAudioBuffer& input, TALAudioBuffer& target) {
+bool TALOWQueuedAudioSinkPin::LoadLastConverted(const TALInputReading& reading,
+                                                TALAudioBuffer& target, bool contributes) {
+  const TALWaveFormatExtensible& format = reading.format;
+  IPtr<TALAudioBuffer> rest;
+  Stream::Value state = reading.state;
+  bool current = false;
+  std::uint32_t clears = 0;
+  // As in LoadLast: the ended stream's samples, as long as the state is the one read.
+  FBufferQueue->Locked([&] {
+    if (State() != state) return;
+    current = true;
+    clears = FQueueClears;
+    const std::uint32_t left = std::min(CollectedSamples(), reading.neededSamples);
+    if (left == 0) return;
+    rest = TALAudioBuffer::CreateSizeEx(format.nSamplesPerSec, target.GetBitsPerSample(),
+                                        format.nChannels, left,
+                                        TALSpeakers::FromBits(format.dwChannelMask));
+    if (!FBufferQueue->Pop(*rest)) rest = nullptr;
+  });
+  if (!current) return false;
+  FollowQueue(clears);
+  bool loaded = rest != nullptr;
+  bool more = false;
+  if (contributes) {
+    loaded = loaded || FConverter.Holds();
+    more = FConverter.Drain(rest.Get(), reading.neededSamples, target);
+  } else {
+    FConverter.Reset();
+    target.Zero();
+  }
+  FBufferQueue->Locked([&] {
+    // A buffer that still arrived, or a clear, leaves the decision to the next pass.
+    if (more || CollectedSamples() != 0 || FQueueClears != clears) return;
+    FConverting = false;
+    ChangeIf(state, Stream::Event::PlayedOut);
+  });
+  return loaded;
+}
+
+void TALOWQueuedAudioSinkPin::SpreadInto(TALAudioBuffer& input, TALAudioBuffer& target) {
   // Raw sample values are copied as stored: the input was taken in the
   // target's sample width, so each sample is the same number of bytes.
-  const std::uint32_t n = input.GetSize();
   const std::uint32_t m = target.GetSize();
   const std::uint32_t width = target.GetSampleBitWidth() / 8;
   const std::uint32_t lastChannel = input.GetChannels() - 1;
   const std::uint8_t* const source = input.Read();
   std::uint8_t* const frames = target.Write();
-  const double step = static_cast<double>(n) / m;
   for (std::uint32_t c = 0; c < target.GetChannels(); ++c) {
-    StretchNearest(source + std::min(c, lastChannel) * width, n, input.GetDataStep(),
-                   frames + c * width, m, target.GetDataStep(), width, step);
+    StretchNearest(source + std::min(c, lastChannel) * width, m, input.GetDataStep(),
+                   frames + c * width, m, target.GetDataStep(), width, 1.0);
   }
 }
 

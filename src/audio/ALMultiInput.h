@@ -8,7 +8,9 @@
 //   rate, the widest samples, the sum of the channels), or takes them from
 //   AudioFormat when that is enabled;
 // - takes Round(BufferSize × input rate ÷ output rate) samples of each input
-//   per output buffer and stretches them to BufferSize by nearest index;
+//   per output buffer and converts them to BufferSize samples band-limited
+//   (ALRateConverter.h): an input at the count's own ratio of 1 is taken as
+//   it is;
 // - runs passes, each asking the subclass for one output buffer
 //   (CalculateSendOutput), while every input that must contribute has its
 //   samples queued, at most 301 per trigger; an input that is late is waited
@@ -60,6 +62,7 @@
 
 #include "audio/ALAudioFormat.h"
 #include "audio/ALInputStreamState.h"
+#include "audio/ALRateConverter.h"
 #include "audio/ALReusedAudioBuffer.h"
 #include "dataflow/ALAudioBuffer.h"
 #include "dataflow/ALOWAudioPins.h"
@@ -199,14 +202,15 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Stop, and no longer running.
   void StopFull();
   // The stream ended with its input (the end of a file, a device closed):
-  // no more buffers come, but what is queued still plays, the last buffer
-  // filled up with silence; the pin stops once its queue is empty.
+  // no more buffers come, but what is queued still plays, and what its
+  // converter holds, the last buffer filled up with silence; the pin stops
+  // once both are empty.
   void EndStream();
   void Pause();
   // Taking part again counts as a delivery (see HasStoppedDelivering).
   void Resume();
   // Clears the queue only.
-  void Flush() { FBufferQueue->Clear(); }
+  void Flush();
   // Queues `buffer` (which may wait, see TALSamplesQueue and PushWait), then
   // calls `tryProcess`.
   void AddBuffer(const IPtr<TALAudioBuffer>& buffer, const std::function<void()>& tryProcess);
@@ -248,8 +252,12 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // Leaves the input out until it holds an output buffer's worth.
   void LeaveOut(TALInputReading& reading) { ChangeIf(reading.state, Stream::Event::Silent); }
   // Fills `target` (one output buffer in the running format) from the queue;
-  // false when it contributes nothing this pass.
-  bool StretchLoadBuffer(const TALInputReading& reading, TALAudioBuffer& target);
+  // false when it contributes nothing this pass. An input that `contributes`
+  // nothing to the output (its channel is off or at a gain of 0) has its
+  // samples taken all the same, and only then goes without conversion: its
+  // converter starts afresh when it contributes again.
+  bool StretchLoadBuffer(const TALInputReading& reading, TALAudioBuffer& target,
+                         bool contributes = true);
 
   // Running, not linked or not enabled; otherwise asks the source whether it
   // will stream and answers whether it said it will not.
@@ -298,6 +306,9 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   void ReportRefusedPush(Stream::Value sent);
   // `event`, and the queue emptied with it.
   void ApplyEmptying(Stream::Event event);
+  // Empties the queue; the converter's frames belong to what it held. The
+  // caller holds the queue's section.
+  void ClearQueue();
   // The sample counts of the stream; under FStreamSection.
   void CountSamples(std::uint32_t bufferSize, float rate);
   // The state and the numbers; under FStreamSection.
@@ -306,14 +317,28 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   bool HoldsStreamOf(const TALInputReading& reading) const {
     return State().Generation() == reading.state.Generation();
   }
-  // Fills `target` with the needed samples, stretched by nearest index.
-  bool LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target);
+  // The count is the output buffer's size: the input is taken as it is.
+  static bool TakenAsItIs(const TALInputReading& reading, TALAudioBuffer& target) {
+    return target.GetSize() == reading.neededSamples;
+  }
+  // Fills `target` with the needed samples, as they are or converted.
+  bool LoadNeeded(const TALInputReading& reading, TALAudioBuffer& target, bool contributes);
+  // Takes the needed samples into `input` while the queue holds the stream
+  // `reading` read; `clears` gets the queue's clears then.
+  bool TakeForConversion(const TALInputReading& reading, TALAudioBuffer& input, bool contributes,
+                         std::uint32_t& clears);
+  // The converter goes on with the queue's samples as long as the queue was
+  // not emptied since it last took from it (`clears`).
+  void FollowQueue(std::uint32_t clears);
   // The end of the ended stream, fewer than the needed samples: followed by
   // silence; then the pin stops. False when nothing was left.
   bool LoadLast(const TALInputReading& reading, TALAudioBuffer& target);
-  // Stretches the `input` samples over `target`, channels by position (a
-  // mono input into every channel).
-  static void StretchInto(TALAudioBuffer& input, TALAudioBuffer& target);
+  // The same for a converted input: the rest of the queue and what the
+  // converter holds, over as many passes as they fill.
+  bool LoadLastConverted(const TALInputReading& reading, TALAudioBuffer& target, bool contributes);
+  // Copies the `input` samples of the output's size into `target`, channels
+  // by position (a mono input into every channel).
+  static void SpreadInto(TALAudioBuffer& input, TALAudioBuffer& target);
 
   TALBasicMultiInput& FOwner;
   const IALSamplesQueue FBufferQueue;
@@ -337,7 +362,16 @@ class TALOWQueuedAudioSinkPin : public TALOWAudioSinkPin {
   // were read at: passes only, under the output lock.
   TALInputReading FPassReading;
   std::uint32_t FPassVersion = 0;
-  TALReusedAudioBuffer FStretchSource;  // the input samples of a stretch; in the passes only
+  TALReusedAudioBuffer FStretchSource;  // the input samples of a conversion; in the passes only
+  // The input's stream at the output rate (passes only), and the clears of
+  // the queue it has followed (FollowQueue).
+  TALRateConverter FConverter;
+  std::uint32_t FConverterClears = 0;
+  std::uint32_t FQueueClears = 0;  // the queue's clears; under the queue's section
+  // The converter holds samples taken from the queue since its last clear:
+  // an ended stream plays them out before the input stops. Changed under the
+  // queue's section.
+  std::atomic<bool> FConverting{false};
 };
 
 class TALBasicMultiInput : public TLPInputOutputLockComponent {

@@ -256,10 +256,15 @@ void TSLCommonGen::StartPump() {
   // A rate below one sample per second counts as one (the rule needs a divisor).
   const std::int64_t rate = std::max<std::int64_t>(Round(FSampleRate), 1);
   const std::int64_t samples = GetSamplesPerPump();
+  // Whole 100-ns units, cut short: the fewest buffers a tick that lasts at least 1 ms.
+  const auto ticks = [&](std::int64_t k) {
+    return static_cast<std::int64_t>(static_cast<__int128>(samples) * k *
+                                     (TSLClockGen::kMillisecond * 1000) / rate);
+  };
   std::int64_t k = 1;
-  while (TSLClockGen::SamplesInterval(samples * k, rate) < TSLClockGen::kMillisecond) ++k;
+  while (ticks(k) < TSLClockGen::kMillisecond) ++k;
   FBuffersPerGen = static_cast<std::int32_t>(k);
-  const std::int64_t interval = TSLClockGen::SamplesInterval(samples * k, rate);
+  const std::int64_t interval = ticks(k);
   FClockGen = Make<TSLClockGen>(*this, interval, [this](runtime::TBasicThread& clock) {
     const runtime::LockSection section = FLock->WriteLock();
     // A clock that a stop off the user-interface thread left for that thread

@@ -1,9 +1,8 @@
-#include "audio/ALAudioFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "audio/ALAudioFormat.h"
 #include "platform/runtime/ChangeNotifyLock.h"
 
 namespace vx {
@@ -67,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                22050},
         Change{"channels 40", [](TALAudioFormat& f) { f.SetChannels(40); }, 32, 16, 16, 64, 11025,
                705600},
-        Change{"channels 65538 (low 16 bits first)", [](TALAudioFormat& f) { f.SetChannels(65538); },
-               2, 16, 16, 4, 11025, 44100},
+        Change{"channels 65538 (low 16 bits first)",
+               [](TALAudioFormat& f) { f.SetChannels(65538); }, 2, 16, 16, 4, 11025, 44100},
         Change{"bits 20", [](TALAudioFormat& f) { f.SetBits(20); }, 2, 20, 24, 6, 11025, 66150},
         Change{"bits 12", [](TALAudioFormat& f) { f.SetBits(12); }, 2, 12, 16, 4, 11025, 44100},
         Change{"bits 0", [](TALAudioFormat& f) { f.SetBits(0); }, 2, 1, 8, 2, 11025, 22050},
@@ -79,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1, 24, 24, 3, 11025, 33075},
         Change{"rate 0", [](TALAudioFormat& f) { f.SetSampleRate(0); }, 2, 16, 16, 4, 0, 0},
-        Change{"rate 44100", [](TALAudioFormat& f) { f.SetSampleRate(44100); }, 2, 16, 16, 4,
-               44100, 176400}));
+        Change{"rate 44100", [](TALAudioFormat& f) { f.SetSampleRate(44100); }, 2, 16, 16, 4, 44100,
+               176400}));
 
 TEST_F(ALAudioFormatTest, NotifiesEachChangeOnceAndNoneForAnEqualValue) {
   format.SetChannels(2);

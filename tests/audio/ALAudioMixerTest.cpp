@@ -128,20 +128,20 @@ TEST_F(AudioMixer, AnEndedInputPlaysOutItsQueueAndAStoppedOneDropsIt) {
 
 // An input started again before what it held has played out: the last
 // samples of an ended stream play before the new stream when both are in one
-// format; at another rate they would play at the wrong speed and are
-// dropped, as a stop drops what is queued.
+// format; in another (here mono) they would be read wrongly and are dropped,
+// as a stop drops what is queued.
 TEST_F(AudioMixer, ANewStreamPlaysWhatTheStreamBeforeLeftOnlyInItsOwnFormat) {
   const std::vector<std::int32_t> tens(4, 10);
   struct Case {
     const char* name;
     bool ended;
-    std::uint32_t rate;
+    std::uint32_t channels;
     std::vector<std::int32_t> second;
   } cases[] = {
-      {"ended, another rate", true, 88200, tens},
-      {"stopped, another rate", false, 88200, tens},
-      {"stopped, the same rate", false, 44100, tens},
-      {"ended, the same rate", true, 44100, {6, 6, 10, 10}},
+      {"ended, another format", true, 1, tens},
+      {"stopped, another format", false, 1, tens},
+      {"stopped, the same format", false, 2, tens},
+      {"ended, the same format", true, 2, {6, 6, 10, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +152,7 @@ TEST_F(AudioMixer, ANewStreamPlaysWhatTheStreamBeforeLeftOnlyInItsOwnFormat) {
     input.Start(44100);
     input.Submit(6, 6);  // one output buffer, two samples left
     c.ended ? input.Pin().EndStop() : input.Pin().Stop();
-    input.Start(c.rate);
+    input.Start(44100, c.channels);
     input.Submit(8, 10);
     input.Submit(8, 10);
     const auto buffers = out.Buffers();
@@ -445,7 +445,8 @@ class MixerBuffers : public testing::Test {
 
 // Once the first pass has made them, a pass makes no buffer of its own: the
 // only buffers made are the inputs' wrappers of what arrives. The second
-// input runs at the output rate or at twice it (stretched).
+// input runs at the output rate or at twice it (converted: its first passes
+// lie in the converter's delay and add silence).
 class MixerBuffersReused : public MixerBuffers,
                            public testing::WithParamInterface<std::uint32_t> {};
 
@@ -465,7 +466,8 @@ TEST_P(MixerBuffersReused, WhileNobodyDownstreamHoldsThem) {
     made.push_back(BuffersMadeBy(second, rate, frames, 10 * pass) +
                    BuffersMadeBy(first, 44100, 4, pass));
   }
-  EXPECT_EQ(samples, (std::vector<std::int32_t>{11, 22, 33}));
+  EXPECT_EQ(samples, rate == 44100 ? (std::vector<std::int32_t>{11, 22, 33})
+                                   : (std::vector<std::int32_t>{1, 2, 3}));
   ASSERT_EQ(mixes.size(), 3u);
   EXPECT_EQ(mixes[1], mixes[0]);
   EXPECT_EQ(mixes[2], mixes[0]);

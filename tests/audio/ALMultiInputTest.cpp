@@ -77,27 +77,74 @@ class MultiInput : public testing::Test {
   runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
 };
 
-TEST_F(MultiInput, AFasterInputIsStretchedByNearestIndexToTheForcedBufferSize) {
+// A faster input makes output buffers of the forced size from its count of
+// samples (2322 at 100000 Hz for 1024 at 44100 Hz), converted band-limited:
+// after the converter's delay its tone comes out at the same level and
+// period, on both channels with their own signs.
+TEST_F(MultiInput, AFasterInputIsConvertedToTheForcedBufferSize) {
   Force(44100, 1024);
   AudioSource noise;
   Channel(noise);
   noise.Start(100000);
   ASSERT_EQ(sink.Received<TOWStartWaveOperation>().size(), 1u);
   EXPECT_EQ(sink.Received<TOWStartWaveOperation>()[0]->WaveFormat.nSamplesPerSec, 44100u);
-  noise.Submit(2321, [](std::uint32_t i, std::uint32_t c) { return c == 0 ? i : -i; });
+  // 1 kHz at 10000, 100 samples a period: 2322 samples end 78 samples into one.
+  const auto tone = [](std::uint32_t i, std::uint32_t c) {
+    const double s = 10000 * std::sin(2 * std::numbers::pi * i / 100);
+    return static_cast<std::int32_t>(std::lround(c == 0 ? s : -s));
+  };
+  noise.Submit(2321, tone);
   EXPECT_TRUE(sink.Buffers().empty());  // 2322 input samples make one output buffer
-  noise.Submit(1, [](std::uint32_t, std::uint32_t c) { return c == 0 ? 2321 : -2321; });
-  const auto buffers = sink.Buffers();
-  ASSERT_EQ(buffers.size(), 1u);
-  ASSERT_EQ(buffers[0]->GetSize(), 1024u);
-  const std::vector<std::int32_t> left = ChannelOf(*buffers[0], 0);
-  double position = 0;
-  for (std::size_t i = 0; i < left.size(); ++i, position += 2322.0 / 1024) {
-    ASSERT_EQ(left[i], std::min<std::int32_t>(std::nearbyint(position), 2321)) << i;
+  noise.Submit(1, [&](std::uint32_t, std::uint32_t c) { return tone(2321, c); });
+  ASSERT_EQ(sink.Buffers().size(), 1u);
+  ASSERT_EQ(sink.Buffers()[0]->GetSize(), 1024u);
+  for (std::uint32_t n = 1; n < 20; ++n) {
+    noise.Submit(2322, [&](std::uint32_t i, std::uint32_t c) { return tone(2322 * n + i, c); });
   }
-  EXPECT_EQ(left[1], 2);
-  EXPECT_EQ(left[1023], 2320);
-  EXPECT_EQ(ChannelOf(*buffers[0], 1)[1023], -2320);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), 20u);
+  // The last buffer: 1024 samples at 44100 Hz hold 23.2 periods of 44.1 samples.
+  const std::vector<std::int32_t> left = ChannelOf(*buffers.back(), 0);
+  const std::vector<std::int32_t> right = ChannelOf(*buffers.back(), 1);
+  EXPECT_NEAR(*std::max_element(left.begin(), left.end()), 10000, 20);
+  int rises = 0;
+  for (std::size_t i = 1; i < left.size(); ++i) {
+    rises += left[i - 1] < 0 && left[i] >= 0;
+    ASSERT_NEAR(right[i], -left[i], 1) << i;
+  }
+  EXPECT_EQ(rises, 23);
+}
+
+// A stream that starts again at another rate begins with a converter of its
+// own: the silence it brings comes out as silence, with nothing of the tone
+// the converter held from the stream before.
+TEST_F(MultiInput, ARestartedStreamCarriesNothingOfTheOneBefore) {
+  const auto tone = [](std::uint32_t i, std::uint32_t) {
+    return static_cast<std::int32_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * i / 7)));
+  };
+  const auto silence = [](std::uint32_t, std::uint32_t) { return 0; };
+  for (const std::uint32_t next : {48000u, 22050u, 8000u}) {
+    SCOPED_TRACE(next);
+    AudioSink output;
+    runtime::ComponentPtr<TALAudioMixer> engine{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    engine->OutputPin().Connect(output.Pin());
+    engine->AudioFormat().SetSampleRate(44100);
+    engine->AudioFormat().SetBufferSize(1024);
+    engine->AudioFormat().SetEnabled(true);
+    AudioSource source;
+    source.Pin().Connect(engine->AddChannel().InputPin());
+    source.Start(96000);
+    for (int n = 0; n < 10; ++n) source.Submit(2229, tone);
+    ASSERT_EQ(output.Buffers().size(), 10u);
+    source.Start(next);
+    const std::uint32_t needed = static_cast<std::uint32_t>(std::lround(1024.0 * next / 44100));
+    for (int n = 0; n < 10; ++n) source.Submit(needed, silence);
+    const auto buffers = output.Buffers();
+    ASSERT_EQ(buffers.size(), 20u);
+    for (std::size_t b = 10; b < buffers.size(); ++b) {
+      for (const std::int32_t s : ChannelOf(*buffers[b], 0)) ASSERT_EQ(s, 0) << "buffer " << b;
+    }
+  }
 }
 
 TEST_F(MultiInput, WithoutAForcedFormatTheInputsDecideOnceAllHaveStarted) {
@@ -416,7 +463,7 @@ TEST_F(MultiInput, ARestartWhileMasterPumpsAreOwedStopsTheRestOfThem) {
 }
 
 // A mono input is copied into both output channels, at the output's rate as
-// well as stretched from another.
+// well as converted from another (once past the converter's delay).
 TEST_F(MultiInput, AMonoInputIsHeardOnBothChannelsAtEqualLevel) {
   for (const std::uint32_t rate : {22050u, 44100u, 48000u}) {
     SCOPED_TRACE(rate);
@@ -431,9 +478,16 @@ TEST_F(MultiInput, AMonoInputIsHeardOnBothChannelsAtEqualLevel) {
     mono.Start(rate, 1);
     mono.Submit(200, 1234);
     ASSERT_FALSE(out.Buffers().empty());
-    const IPtr<TALAudioBuffer> buffer = out.Buffers().front();
-    EXPECT_TRUE(buffer->IsChannelEqualToValue(0, 1234));
-    EXPECT_TRUE(buffer->IsChannelEqualToValue(1, 1234));
+    if (rate == 44100) {
+      const IPtr<TALAudioBuffer> buffer = out.Buffers().front();
+      EXPECT_TRUE(buffer->IsChannelEqualToValue(0, 1234));
+      EXPECT_TRUE(buffer->IsChannelEqualToValue(1, 1234));
+      continue;
+    }
+    mono.Submit(4000, 1234);
+    const IPtr<TALAudioBuffer> buffer = out.Buffers().back();
+    EXPECT_EQ(ChannelOf(*buffer, 0), ChannelOf(*buffer, 1));
+    EXPECT_NEAR(buffer->GetSample(63, 0), 1234, 3);
   }
 }
 

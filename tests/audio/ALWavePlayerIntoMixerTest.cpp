@@ -12,8 +12,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -58,15 +56,23 @@ class WavePlayerIntoMixer : public testing::Test {
   // The dominant frequencies of channel 0 after `settle` milliseconds (the
   // start, and the end of the stream before) are left out, until at least 20
   // have come or 3 s more have passed. The mixer takes what an input's frame
-  // brings at its next tick, so they come in bursts.
-  std::vector<double> Measure(int settle) {
+  // brings at its next tick, so they come in bursts. A file `converted` to
+  // the mixer's rate begins after the converter's delay: the silence ahead
+  // of it, and the frame that holds its start, are left out too.
+  std::vector<double> Measure(int settle, bool converted = false) {
     Run(settle);
     dominant.Take();
     std::vector<double> measured;
+    bool started = !converted;
     for (int ms = 0; ms < 3000 && measured.size() < kLeastFrames; ms += 10) {
       Run(10);
-      const std::vector<double> more = dominant.Take();
-      measured.insert(measured.end(), more.begin(), more.end());
+      for (const double f : dominant.Take()) {
+        if (started) {
+          measured.push_back(f);
+        } else {
+          started = f != 0;
+        }
+      }
     }
     return measured;
   }
@@ -84,16 +90,7 @@ class WavePlayerIntoMixer : public testing::Test {
   std::string SoxSamples(const std::string& name, std::uint32_t rate, std::uint32_t channels,
                          int bits, long long samples, double tone,
                          const std::string& encoding = "") const {
-    const std::string path = folder.File(name);
-    const std::string encode = encoding.empty() ? "" : "-e " + encoding;
-    char command[512];
-    // Its buffer must hold a frame of the many-channel files.
-    std::snprintf(command, sizeof command,
-                  "sox --buffer 8388608 -D -r %u -c %u -n %s -b %d %s synth %llds sine %.9g "
-                  "vol 0.5 2>/dev/null",
-                  rate, channels, encode.c_str(), bits, path.c_str(), samples, tone);
-    EXPECT_EQ(std::system(command), 0) << command << " (scripts/setup-deps.sh installs sox)";
-    return path;
+    return testing_engine::SoxTone(folder, name, rate, channels, bits, samples, tone, encoding);
   }
 
   runtime::ManualMainThreadExecutor executor;  // this thread is the user-interface thread
@@ -355,7 +352,7 @@ TEST_F(WavePlayerIntoMixer, ExtremeHeadersPlayTheirToneOrAreRefusedAndAPlainFile
     switch (c.outcome) {
       case kPlays:
         EXPECT_TRUE(errors.empty()) << errors.front();
-        ExpectTone(Measure(100), c.tone);
+        ExpectTone(Measure(100, true), c.tone);
         break;
       case kRefused:
         EXPECT_EQ(errors, std::vector<std::string>{Format("Can't open stream : %s (%s) . %u", name,
@@ -458,7 +455,7 @@ TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
        }},
   };
   const std::string first = Sox("48k.wav", 48000, 2, 16, 5, kTone);
-  const std::string shortFirst = Sox("48k-short.wav", 48000, 2, 16, 0.2, kTone);
+  const std::string shortFirst = Sox("48k-short.wav", 48000, 2, 16, 0.25, kTone);
   const std::string next = Sox("44k.wav", 44100, 2, 16, 5, kTone);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,7 +464,7 @@ TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
     player->SetRestartOnNewFile(c.restartOnNewFile);
     player->SetFileName(c.playToEnd ? shortFirst : first);
     player->Start();
-    ExpectTone(Measure(100), kTone);
+    ExpectTone(Measure(100, true), kTone);
     ASSERT_EQ(input.InputPin().NeededSamples(), 1115u);
     if (c.playToEnd) {
       ASSERT_TRUE(RunUntilStopped(2000));

@@ -171,4 +171,22 @@ inline std::string ToneFile(const testing_support::ScratchFolder& folder, const 
       name, testing_support::RiffWriter().Chunk("fmt ", record).Chunk("data", data).File());
 }
 
+// A sine of `tone` Hz at half scale on every channel, `samples` long, written
+// by sox (as a user's tools write it) in its `encoding` (its default for the
+// bits when empty) into `folder`.
+inline std::string SoxTone(const testing_support::ScratchFolder& folder, const std::string& name,
+                           std::uint32_t rate, std::uint32_t channels, int bits, long long samples,
+                           double tone, const std::string& encoding = "") {
+  const std::string path = folder.File(name);
+  const std::string encode = encoding.empty() ? "" : "-e " + encoding;
+  char command[512];
+  // Its buffer must hold a frame of the many-channel files.
+  std::snprintf(command, sizeof command,
+                "sox --buffer 8388608 -D -r %u -c %u -n %s -b %d %s synth %llds sine %.9g "
+                "vol 0.5 2>/dev/null",
+                rate, channels, encode.c_str(), bits, path.c_str(), samples, tone);
+  EXPECT_EQ(std::system(command), 0) << command << " (scripts/setup-deps.sh installs sox)";
+  return path;
+}
+
 }  // namespace vx::testing_engine

@@ -135,28 +135,27 @@ class TakesSink {
 
   TALOWAudioSinkPin& Pin() { return *pin_; }
 
-  std::atomic<int> copies{0};     // takes of a stream at 44100 Hz, 4 samples copied
-  std::atomic<int> stretches{0};  // takes of a stream at 88200 Hz, 8 samples stretched to 4
-  std::atomic<int> across{0};     // takes that do not fit the stream their samples came from
+  std::atomic<int> copies{0};  // takes of a stream at 44100 Hz, 4 samples copied
+  std::atomic<int> across{0};  // takes that do not fit the stream their samples came from
 
  private:
   void Check(TALAudioBuffer& buffer) {
     const std::int32_t stream = buffer.GetSample(0, 0);
     if (stream == 0) return;  // a pass without a take
-    // A take begins a whole output buffer's worth into its stream, and each
-    // of its samples lies `step` samples into the stream after the one before.
-    const std::int32_t step = StreamRate(stream) == 44100 ? 1 : 2;
+    // A take of a stream at 44100 Hz begins a whole output buffer's worth
+    // into it, its samples one after the other. The streams at 88200 Hz are
+    // converted: shorter than the converter's delay, they give silence, but a
+    // take of theirs by the numbers of a stream at 44100 Hz would be copied
+    // as it is, samples two apart.
     const std::int32_t first = buffer.GetSample(0, 1);
-    bool fits = first % (4 * step) == 0;
+    bool fits = StreamRate(stream) == 44100 && first % 4 == 0;
     for (std::int32_t i = 0; i < 4; ++i) {
-      fits = fits && buffer.GetSample(i, 0) == stream && buffer.GetSample(i, 1) == first + step * i;
+      fits = fits && buffer.GetSample(i, 0) == stream && buffer.GetSample(i, 1) == first + i;
     }
     if (!fits) {
       ++across;
-    } else if (step == 1) {
-      ++copies;
     } else {
-      ++stretches;
+      ++copies;
     }
   }
 
@@ -249,10 +248,13 @@ class ClockedRestarts : public testing::Test {
 // what its pass took; the next restart comes after a pass. No pass takes
 // across a restart (the new stream's samples by the numbers of the stream it
 // read), none fails (which would write a line), and the passes take from
-// streams at both rates.
+// streams at both rates (a take from a stream at 88200 Hz leaves half of its
+// two buffers' worth).
 TEST_F(ClockedRestarts, PassesTakingWholeBuffersNeverTakeAcrossARestart) {
   testing_support::RecordedDiagnostics diagnostics;
   const testing_engine::Watchdog watchdog("restarts racing takes", std::chrono::seconds(300));
+  const TALOWQueuedAudioSinkPin& input = mixer->Channels()[1].InputPin();
+  int converted = 0;
   for (std::int32_t stream = 1; stream <= kClockedRestarts; ++stream) {
     const std::uint32_t rate = TakesSink::StreamRate(stream);
     restarted.Start(rate);
@@ -261,11 +263,12 @@ TEST_F(ClockedRestarts, PassesTakingWholeBuffersNeverTakeAcrossARestart) {
     });
     const int passes = mixer->Passes();
     ASSERT_TRUE(testing_support::WaitUntil([&] { return mixer->Passes() > passes; }));
+    if (rate != 44100 && input.CollectedSamples() == 8) ++converted;
   }
   Stop();
   EXPECT_EQ(sink.across, 0);
   EXPECT_GT(sink.copies, 0);
-  EXPECT_GT(sink.stretches, 0);
+  EXPECT_GT(converted, 0);
   EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
 }
 

@@ -101,17 +101,17 @@ TEST_F(OwnClock, ABufferOfExactlyOneMillisecondIsOnePerTick) {
   EXPECT_EQ(BufferCount(), 1u);
 }
 
-// A tick lasts its buffers' time at the rate to the nearest 100 ns (cut
-// short, 1024 samples at 44100 Hz would run 2 ppm fast), and 100 samples at
-// 100003 Hz, 9999.7 units, round to a tick of 1 ms with one buffer, not two.
-TEST_F(OwnClock, EachTickLastsItsBuffersTimeToTheNearest100Nanoseconds) {
+// A tick lasts its buffers' time at the rate in whole 100-ns units, cut
+// short; 100 samples at 100003 Hz, 9999.7 units, are short of 1 ms, so a
+// tick makes two buffers.
+TEST_F(OwnClock, EachTickLastsItsBuffersTimeInWhole100NanosecondUnits) {
   struct Case {
     double rate;
     std::int32_t size;
     std::int64_t interval;
   };
   const Case cases[] = {
-      {44100, 1024, 232200}, {48000, 1024, 213333}, {22050, 1000, 453515}, {100003, 100, 10000}};
+      {44100, 1024, 232199}, {48000, 1024, 213333}, {22050, 1000, 453514}, {100003, 100, 19999}};
   for (const Case& c : cases) {
     generator->SetSampleRate(c.rate);
     generator->SetBufferSize(c.size);
