@@ -3,15 +3,17 @@
 # after building it in the build folder of the chosen kind:
 #
 #   scripts/stress.sh [seconds] [virtual|alsa] [tsan|asan|release] [--seed S]
+#                     [--slow-file on|off]
 #
 # (defaults: 600 s, virtual, tsan). The program prints what it found and ends
 # with a non-zero status on a sanitizer report, an operation of 10 s or more,
 # a failed health check, a component thread that ended ("The thread … gave
-# up") or a window that did not close on the first request.
+# up") or a window that did not close on the first request or waited on a
+# slow read as it closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: scripts/stress.sh [seconds] [virtual|alsa] [tsan|asan|release] [--seed S]"
+usage="usage: scripts/stress.sh [seconds] [virtual|alsa] [tsan|asan|release] [--seed S] [--slow-file on|off]"
 seconds=${1:-600}
 backend=${2:-virtual}
 kind=${3:-tsan}

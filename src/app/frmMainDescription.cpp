@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "audio/ALAudioIn.h"
@@ -17,14 +18,17 @@
 namespace vx {
 
 void RegisterfmMainClasses() {
-  runtime::RegisterComponentClass<TSLWaterfall>();
-  runtime::RegisterComponentClass<TALAudioIn>();
-  runtime::RegisterComponentClass<TALWavePlayer>();
-  runtime::RegisterComponentClass<TSLRandomGen>();
-  runtime::RegisterComponentClass<TALRealToAudio>();
-  runtime::RegisterComponentClass<TALAudioMixer>();
-  runtime::RegisterComponentClass<TALAudioOut>();
-  runtime::RegisterComponentClass<TALSpectrum>();
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    runtime::RegisterComponentClass<TSLWaterfall>();
+    runtime::RegisterComponentClass<TALAudioIn>();
+    runtime::RegisterComponentClass<TALWavePlayer>();
+    runtime::RegisterComponentClass<TSLRandomGen>();
+    runtime::RegisterComponentClass<TALRealToAudio>();
+    runtime::RegisterComponentClass<TALAudioMixer>();
+    runtime::RegisterComponentClass<TALAudioOut>();
+    runtime::RegisterComponentClass<TALSpectrum>();
+  });
 }
 
 std::span<const runtime::TStoredComponent> fmMainStoredComponents() {

@@ -14,7 +14,9 @@
 
 namespace vx {
 
-// Registers the component classes the description names.
+// Registers the component classes the description names, once in the
+// process: a class registered again under one of their names afterwards (a
+// test program's subclass) is what the forms made from then on are made of.
 void RegisterfmMainClasses();
 
 std::span<const runtime::TStoredComponent> fmMainStoredComponents();

@@ -1,7 +1,8 @@
 // The window's stored description loaded into a form that lacks some of its
 // components (a class the program does not register is left out so): the
 // links of the missing components are skipped, and every other link is made
-// as stored, in its stored delivery order.
+// as stored, in its stored delivery order; and a class a program registers
+// after the form's own is the one the form's component is made of.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "app/frmMainDescription.h"
+#include "audio/ALWavePlayer.h"
 #include "platform/pins/OWSinkPin.h"
 #include "platform/pins/OWSourcePin.h"
+#include "platform/runtime/ComponentClasses.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/UiTestApplication.h"
@@ -109,6 +112,23 @@ TEST_F(StoredDescription, TheLinksOfMissingComponentsAreSkippedAndEveryOtherLink
       EXPECT_EQ(linked, expected) << link.source;
     }
   }
+}
+
+// A player of a class of its own, as a test program puts in.
+class TSubstitutePlayer final : public TALWavePlayer {
+ public:
+  using TALWavePlayer::TALWavePlayer;
+};
+
+TEST_F(StoredDescription, AClassRegisteredAfterTheFormsOwnIsWhatItsComponentIsMadeOfFromThenOn) {
+  const std::string name = ClassNameOf(typeid(TALWavePlayer));
+  runtime::RegisterComponentClass(name, [](runtime::TComponent* owner) -> runtime::TComponent* {
+    return runtime::NewComponent<TSubstitutePlayer>(owner);
+  });
+  RegisterfmMainClasses();  // as each form does as it loads
+  const runtime::ComponentPtr<runtime::TComponent> form = LoadWithout({});
+  EXPECT_NE(dynamic_cast<TSubstitutePlayer*>(form->FindComponent("ALWavePlayer1")), nullptr);
+  runtime::RegisterComponentClass<TALWavePlayer>();
 }
 
 }  // namespace

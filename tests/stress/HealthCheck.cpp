@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/frmMain.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/PacedLabel.h"
 #include "spectrum/ALSpectrum.h"
 #include "stress/EventLoopWait.h"
+#include "stress/Tone.h"
 #include "stress/UserInput.h"
 
 namespace vx::stress {
@@ -22,6 +24,8 @@ namespace vx::stress {
 namespace {
 
 const QString kToneCaption = QStringLiteral("1033.59 Hz");
+// Between two clicks of the file checks: the calls queued for the window run.
+constexpr std::chrono::milliseconds kBetweenActions{100};
 
 TALAudioMixerChannelItem& Channel(TfmMain& form, int index) {
   return form.ALAudioMixer1->Channels()[index];
@@ -71,10 +75,11 @@ MixedBuffers::MixedBuffers(TALAudioMixer& mixer)
   mixer.OutputPin().Connect(*pin_);
 }
 
-HealthCheck::HealthCheck(TfmMain& form, const ScratchFiles& files, ExtraComponents& extras,
-                         OperationLog& log, OperationLog::Slot& slot)
+HealthCheck::HealthCheck(TfmMain& form, const ScratchFiles& files, const PlannedReads& plans,
+                         ExtraComponents& extras, OperationLog& log, OperationLog::Slot& slot)
     : form_(form),
       files_(files),
+      plans_(plans),
       extras_(extras),
       log_(log),
       slot_(slot),
@@ -106,6 +111,9 @@ bool HealthCheck::Run(int number) {
   failures += AwaitFlow("after the restart, with the file source chosen");
   double toneSeconds = 0;
   failures += PlayTone(toneSeconds);
+  failures += CheckFailingForGood();
+  failures += CheckFailingForAWhile();
+  if (!files_.SlowPath().empty()) failures += CheckSlowFile();
 
   const double took = Seconds(Clock::now() - started);
   const std::string stood =
@@ -216,6 +224,162 @@ std::string HealthCheck::PlayTone(double& seconds) {
     failures += "  the label read \"" + form_.lblFreq->Caption().toStdString() + "\" " +
                 std::to_string(kToneLimit.count()) + " s after Start (before Start: \"" +
                 before.toStdString() + "\")\n";
+  }
+  return failures;
+}
+
+std::string HealthCheck::StartPlanned(const char* name, const std::string& path) {
+  Step(name, [this, &path] {
+    files_.RestorePlanned();
+    if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
+    form_.ALWavePlayer1->Stop();
+    form_.ALWavePlayer1->Close();
+    form_.ALWavePlayer1->SetPaused(false);
+    Click(*form_.rbFileWave);
+    form_.edAudioFileName->SetFileName(QString());
+    form_.edAudioFileName->SetFileName(QString::fromStdString(path));
+  });
+  // The stop's report to the window comes first, as it would before a user's next click.
+  RunEventsFor(kBetweenActions);
+  return TimedAction("check.press-start", [this] { Click(*form_.btnAudioFileStart); });
+}
+
+std::uint64_t HealthCheck::ReportsNaming(const std::string& path) const {
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::uint64_t count = 0;
+  for (const auto& [message, times] : log_.Reports()) {
+    if (message.find(name) != std::string::npos) count += times;
+  }
+  return count;
+}
+
+std::string HealthCheck::CheckFailingForGood() {
+  const std::string& path = files_.FailingForGoodPath();
+  const PlannedReads::Counts& counts = plans_.Of(path);
+  const std::int64_t failedBefore = counts.failed;
+  const std::uint64_t reportedBefore = ReportsNaming(path);
+  std::string failures = StartPlanned("check.start-failing-for-good", path);
+  if (!Await([&] { return counts.failed > failedBefore; }, kToneLimit)) {
+    return failures + "  no read of the file failing for good failed within " +
+           std::to_string(kToneLimit.count()) + " s of Start\n";
+  }
+  double seconds = 0;
+  if (!Await(
+          [&] {
+            return !form_.ALWavePlayer1->Enabled() &&
+                   form_.btnAudioFileStart->text() == QStringLiteral("Start");
+          },
+          kToneLimit, &seconds)) {
+    failures += "  the player still played " + std::to_string(kToneLimit.count()) +
+                " s after the reads of its file began to fail for good\n";
+  }
+  if (!Await([&] { return ReportsNaming(path) > reportedBefore; }, kFlowLimit)) {
+    failures += "  no report of the reads failing for good reached the user\n";
+  }
+  if (failures.empty()) {
+    std::printf(
+        "  the file failing for good: reported, and the player stopped %.1f s after its "
+        "first failing read\n",
+        seconds);
+  }
+  return failures;
+}
+
+std::string HealthCheck::CheckFailingForAWhile() {
+  const std::string& path = files_.FailingForAWhilePath();
+  const PlannedReads::Counts& counts = plans_.Of(path);
+  const std::int64_t recoveredBefore = counts.recovered;
+  const std::uint64_t reportedBefore = ReportsNaming(path);
+  std::string failures = StartPlanned("check.start-failing-for-a-while", path);
+  TALWavePlayer& player = *form_.ALWavePlayer1;
+  if (!Await([&] { return counts.recovered > recoveredBefore; }, kToneLimit)) {
+    return failures + "  the reads of the file failing for a while did not recover within " +
+           std::to_string(kToneLimit.count()) + " s of Start (the player " +
+           (player.Enabled() ? "plays" : "stopped") + ")\n";
+  }
+  if (!Await([&] { return ReportsNaming(path) > reportedBefore; }, kFlowLimit)) {
+    failures += "  no report of the reads failing for a while reached the user\n";
+  }
+  // Half a second of the tone's rate played on after the recovery.
+  const std::int64_t recoveredAt = player.CurrentSample();
+  const bool playsOn = Await(
+      [&] {
+        return player.CurrentSample() >= recoveredAt + kToneRate / 2 &&
+               form_.lblFreq->Caption() == kToneCaption;
+      },
+      kToneLimit);
+  if (!playsOn || !player.Enabled() || form_.btnAudioFileStart->text() != QStringLiteral("Stop")) {
+    failures += "  after its reads recovered the player did not play on (sample " +
+                std::to_string(player.CurrentSample()) + ", " + std::to_string(recoveredAt) +
+                " at the recovery; label \"" + form_.lblFreq->Caption().toStdString() +
+                "\"; player " + (player.Enabled() ? "enabled" : "stopped") + ")\n";
+  }
+  if (failures.empty()) {
+    std::printf(
+        "  the file failing for a while: reported, and it played on after %lld failing "
+        "reads\n",
+        static_cast<long long>(counts.failed.load()));
+  }
+  return failures;
+}
+
+std::string HealthCheck::TimedAction(const char* name, const std::function<void()>& action) {
+  const bool inRead = !files_.SlowPath().empty() && plans_.Of(files_.SlowPath()).inProgress > 0;
+  const RunningDeadline deadline(log_, kActionLimit);
+  Step(name, action);
+  if (!deadline.Passed()) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "  %s took %.0f ms%s\n", name,
+                std::chrono::duration<double, std::milli>(deadline.Taken()).count(),
+                inRead ? " while a slow read was in progress" : "");
+  return text;
+}
+
+bool HealthCheck::AwaitSlowRead() {
+  if (files_.SlowPath().empty()) return false;
+  const PlannedReads::Counts& counts = plans_.Of(files_.SlowPath());
+  return Await([&] { return counts.inProgress > 0; }, kToneLimit);
+}
+
+std::string HealthCheck::CheckSlowFile() {
+  QPushButton& button = *form_.btnAudioFileStart;
+  const auto clickReading = [&button](const char* text) {
+    return [&button, text] {
+      if (button.text() == QString::fromLatin1(text)) Click(button);
+    };
+  };
+  std::string failures;
+  const auto awaitRead = [&](const char* before) {
+    if (AwaitSlowRead()) return true;
+    failures += std::string("  no read of the slow file was in progress within ") +
+                std::to_string(kToneLimit.count()) + " s " + before + "\n";
+    return false;
+  };
+  const std::string& path = files_.SlowPath();
+  failures += StartPlanned("check.start-slow", path);
+  if (!awaitRead("of Start")) return failures;
+  failures += TimedAction("check.slow.position", [this] {
+    form_.ALWavePlayer1->SetCurrentSample(0);
+    (void)form_.ALWavePlayer1->CurrentSample();
+  });
+  if (!awaitRead("after the move of the position")) return failures;
+  failures += TimedAction("check.slow.stop", clickReading("Stop"));
+  RunEventsFor(kBetweenActions);
+  // The stopped stream's read may still be in progress: a start must not wait on it.
+  failures += TimedAction("check.slow.start", clickReading("Start"));
+  if (!awaitRead("of the second Start")) return failures;
+  failures += TimedAction("check.slow.source-capture", [this] { Click(*form_.rbAudioIn); });
+  RunEventsFor(kBetweenActions);
+  failures += TimedAction("check.slow.source-file", [this] { Click(*form_.rbFileWave); });
+  // The player's stop reaches the button as a queued call.
+  Await([&button] { return button.text() == QStringLiteral("Start"); }, kFlowLimit);
+  failures += TimedAction("check.slow.start-again", clickReading("Start"));
+  awaitRead("of the third Start");
+  if (failures.empty()) {
+    std::printf(
+        "  the slow file: Start, Stop, the position and the source choice each took at "
+        "most %lld ms during its reads\n",
+        static_cast<long long>(kActionLimit.count()));
   }
   return failures;
 }

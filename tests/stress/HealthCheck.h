@@ -10,7 +10,16 @@
 //      takes its Order at a start), the tone file whole, the file source
 //      chosen with the tone's name: the mixer delivers again, and the label
 //      does not show the tone while the player is stopped;
-//   3. Start pressed: the label shows the tone's frequency, "1033.59 Hz".
+//   3. Start pressed: the label shows the tone's frequency, "1033.59 Hz";
+//   4. the copy of the tone whose reads fail for good (PlannedReads.h)
+//      started: its failure is reported to the user and the player stops;
+//   5. the copy whose reads fail for a while started: the failure is
+//      reported, and after it the player plays on (its position advances, the
+//      label shows the tone, the button reads "Stop");
+//   6. with the slow copy (when the run has one) playing, each of Start,
+//      Stop, a move of the position and the source choice, made while a read
+//      of it is in progress, takes at most kActionLimit; the check leaves the
+//      slow copy playing, so that the window's close meets a slow read too.
 // What failed is printed with the state of the window and the mixer.
 //
 // The mixer's deliveries are counted by one more sink on its output, linked
@@ -32,6 +41,7 @@
 #include "stress/ChannelSettings.h"
 #include "stress/ExtraComponents.h"
 #include "stress/OperationLog.h"
+#include "stress/PlannedReads.h"
 #include "stress/ScratchFiles.h"
 
 namespace vx {
@@ -59,13 +69,18 @@ class HealthCheck {
   static constexpr std::chrono::seconds kFlowLimit{5};
   static constexpr std::chrono::seconds kToneLimit{20};
   static constexpr int kFlowBuffers = 10;
+  // A user's action that waits no longer than this waits on no read.
+  static constexpr std::chrono::milliseconds kActionLimit{1000};
 
   // Takes the window's settings as they are now as the known state.
-  HealthCheck(TfmMain& form, const ScratchFiles& files, ExtraComponents& extras, OperationLog& log,
-              OperationLog::Slot& slot);
+  HealthCheck(TfmMain& form, const ScratchFiles& files, const PlannedReads& plans,
+              ExtraComponents& extras, OperationLog& log, OperationLog::Slot& slot);
 
   // Prints what it found; answers whether the chain passed.
   bool Run(int number);
+  // Whether a read of the slow copy is in progress within kToneLimit (none
+  // without a slow copy).
+  bool AwaitSlowRead();
 
  private:
   struct KnownState {
@@ -96,8 +111,22 @@ class HealthCheck {
   std::string PlayTone(double& seconds);
   std::string DescribeState() const;
 
+  // The file source chosen with the planned copy `path` whole, the player
+  // closed, and Start pressed; empty when the press took at most
+  // kActionLimit, else what it took.
+  std::string StartPlanned(const char* name, const std::string& path);
+  // How many of the window's reports name the file `path`.
+  std::uint64_t ReportsNaming(const std::string& path) const;
+  std::string CheckFailingForGood();
+  std::string CheckFailingForAWhile();
+  std::string CheckSlowFile();
+  // Runs `action` as the operation `name`; empty when it took at most
+  // kActionLimit, else what it took.
+  std::string TimedAction(const char* name, const std::function<void()>& action);
+
   TfmMain& form_;
   const ScratchFiles& files_;
+  const PlannedReads& plans_;
   ExtraComponents& extras_;
   OperationLog& log_;
   OperationLog::Slot& slot_;

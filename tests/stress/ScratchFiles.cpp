@@ -89,7 +89,7 @@ std::string ThreadSuffix() {
 
 }  // namespace
 
-ScratchFiles::ScratchFiles(const testing_support::ScratchFolder& folder) {
+ScratchFiles::ScratchFiles(const testing_support::ScratchFolder& folder, bool slowFile) {
   const std::string scratch = folder.File("writing.wav");
   tone_ = folder.File("tone.wav");
   testing_support::WriteFloatsWithSndfile(tone_, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kToneRate,
@@ -110,6 +110,8 @@ ScratchFiles::ScratchFiles(const testing_support::ScratchFolder& folder) {
   cut.resize(cut.size() / 7 + 3);
   files_[folder.File("cut.wav")] = {cut, kToneRate, 2};
   files_[folder.File("not-a-wave.wav")] = {Bytes(cut.begin() + 1000, cut.begin() + 5000), 0, 0};
+  AddRates(folder, scratch);
+  AddPlanned(folder, slowFile);
   for (const auto& [path, file] : files_) names_.push_back(path);
   names_.push_back(folder.File("missing.wav"));
   AddExtremes(folder);
@@ -146,6 +148,34 @@ void ScratchFiles::AddExtremes(const testing_support::ScratchFolder& folder) {
   }
 }
 
+void ScratchFiles::AddRates(const testing_support::ScratchFolder& folder,
+                            const std::string& scratch) {
+  struct Rate {
+    int rate;
+    int channels;
+    double seconds;  // a few megabytes at most
+  };
+  constexpr Rate kRates[] = {{8000, 1, 3},  {22050, 2, 3},  {44100, 1, 3},     {48000, 2, 3},
+                             {96000, 2, 2}, {192000, 2, 1}, {10240000, 1, 0.2}};
+  for (const Rate rate : kRates) {
+    files_[folder.File("rate-" + std::to_string(rate.rate) + "hz.wav")] = {
+        SndfileBytes(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate.channels, rate.rate,
+                     rate.seconds),
+        static_cast<std::uint32_t>(rate.rate), static_cast<std::uint16_t>(rate.channels)};
+  }
+}
+
+void ScratchFiles::AddPlanned(const testing_support::ScratchFolder& folder, bool slowFile) {
+  failingForAWhile_ = folder.File("failing-for-a-while.wav");
+  failingForGood_ = folder.File("failing-for-good.wav");
+  std::vector<std::string> planned{failingForAWhile_, failingForGood_};
+  if (slowFile) {
+    slow_ = folder.File("slow.wav");
+    planned.push_back(slow_);
+  }
+  for (const std::string& path : planned) files_[path] = files_.at(tone_);
+}
+
 std::vector<std::string> ScratchFiles::Names() const {
   return names_;
 }
@@ -166,6 +196,12 @@ const std::string& ScratchFiles::AnyFile(std::mt19937_64& random) const {
 
 void ScratchFiles::RestoreTone() const {
   WriteAndRename(tone_, files_.at(tone_).bytes, ThreadSuffix());
+}
+
+void ScratchFiles::RestorePlanned() const {
+  for (const std::string& path : {failingForAWhile_, failingForGood_, slow_}) {
+    if (!path.empty()) WriteAndRename(path, files_.at(path).bytes, ThreadSuffix());
+  }
 }
 
 void ScratchFiles::Truncate(std::mt19937_64& random) const {

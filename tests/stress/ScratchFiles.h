@@ -3,7 +3,11 @@
 // tone of the health check (kFileTone, stereo 16-bit at 44100 Hz), files of
 // other kinds that real tools write (µ-law, ADPCM, float, 24-bit, a header
 // with the placeholder sizes of a file written through a pipe, a short one, a
-// cut one, one of bytes that are no WAV file), and plain PCM files with
+// cut one, one of bytes that are no WAV file), short ones at the rates a
+// player paces its frames for (8000 Hz to 10,240,000 Hz), three copies of
+// the tone whose reads are planned to go wrong (PlannedReads.h: failing for a
+// while, failing for good, slow; the slow one only when asked for), and
+// plain PCM files with
 // extreme headers (rates from 1 Hz to 4,294,967,295 Hz, up to 65,535
 // channels, at 8 and 16 bits), each written once by the project's test
 // writers and kept in memory, so that any file can be cut short, replaced by
@@ -28,9 +32,14 @@ inline constexpr double kFileTone = 1033.59375;
 
 class ScratchFiles {
  public:
-  explicit ScratchFiles(const testing_support::ScratchFolder& folder);
+  // Without `slowFile` there is no slow file: SlowPath() is empty.
+  ScratchFiles(const testing_support::ScratchFolder& folder, bool slowFile);
 
   const std::string& TonePath() const { return tone_; }
+  // The copies of the tone whose reads are planned.
+  const std::string& FailingForAWhilePath() const { return failingForAWhile_; }
+  const std::string& FailingForGoodPath() const { return failingForGood_; }
+  const std::string& SlowPath() const { return slow_; }
   // Every file but the extreme ones, and a name in the folder that no file has.
   std::vector<std::string> Names() const;
   // A name of Names().
@@ -40,6 +49,8 @@ class ScratchFiles {
 
   // The tone whole again, in one step (a new file renamed over the old).
   void RestoreTone() const;
+  // The copies of the tone whole again, likewise.
+  void RestorePlanned() const;
   // A file cut to a random length of what it holds.
   void Truncate(std::mt19937_64& random) const;
   // A file overwritten in place with another file's bytes, or replaced by a
@@ -61,11 +72,16 @@ class ScratchFiles {
 
   const std::string& AnyFile(std::mt19937_64& random) const;
   void AddExtremes(const testing_support::ScratchFolder& folder);
+  void AddRates(const testing_support::ScratchFolder& folder, const std::string& scratch);
+  void AddPlanned(const testing_support::ScratchFolder& folder, bool slowFile);
 
   std::map<std::string, File> files_;  // by path; fixed
   std::vector<std::string> names_;     // the paths but the extreme ones, and the missing one
   std::vector<std::string> extremes_;  // the paths of the extreme ones
   std::string tone_;
+  std::string failingForAWhile_;
+  std::string failingForGood_;
+  std::string slow_;
 };
 
 }  // namespace vx::stress

@@ -39,6 +39,11 @@ StressOptions ParseOptions(int argc, char** argv) {
         throw std::invalid_argument("--backend is virtual or alsa, not \"" + value + "\"");
       }
       options.backend = value == "alsa" ? Backend::Alsa : Backend::Virtual;
+    } else if (option == "--slow-file") {
+      if (value != "on" && value != "off") {
+        throw std::invalid_argument("--slow-file is on or off, not \"" + value + "\"");
+      }
+      options.slowFile = value == "on";
     } else if (option == "--seed") {
       options.seed = Number(option, value);
     } else {

@@ -24,6 +24,16 @@ using std::chrono_literals::operator""s;
 // A periodic check this close to the end leaves its place to the last one.
 constexpr std::chrono::seconds kCheckMargin{10};
 
+// The plans of the files' planned copies, made the reads of the forms' players.
+std::shared_ptr<const PlannedReads> PlanReads(const ScratchFiles& files) {
+  auto plans = std::make_shared<PlannedReads>();
+  plans->Add(files.FailingForAWhilePath(), PlannedReads::Plan::kFailingForAWhile);
+  plans->Add(files.FailingForGoodPath(), PlannedReads::Plan::kFailingForGood);
+  if (!files.SlowPath().empty()) plans->Add(files.SlowPath(), PlannedReads::Plan::kSlow);
+  PlannedReads::ReplaceFormPlayer(plans);
+  return plans;
+}
+
 std::string DumpPrefix() {
   return (std::filesystem::temp_directory_path() /
           ("vx-stress-" + std::to_string(::getpid()) + "-stacks-"))
@@ -36,14 +46,15 @@ StressRun::StressRun(const StressOptions& options)
     : options_(options),
       ui_slot_(log_.AddThread("ui")),
       devices_(InstallSoundDevices(options.backend, folder_)),
-      files_(folder_),
+      files_(folder_, options.slowFile),
+      plans_(PlanReads(files_)),
       previous_reporter_(ui::SetExceptionReporter(
           [this](const std::string& message) { log_.AddReport(message); })),
       form_(runtime::NewComponent<TfmMain>(nullptr)) {
   form_->Window().show();
   extras_ = std::make_unique<ExtraComponents>(*form_->ALAudioMixer1, files_);
   operations_ = std::make_unique<ComponentOperations>(*form_, *devices_, files_, *extras_);
-  check_ = std::make_unique<HealthCheck>(*form_, files_, *extras_, log_, ui_slot_);
+  check_ = std::make_unique<HealthCheck>(*form_, files_, *plans_, *extras_, log_, ui_slot_);
   workers_ = std::make_unique<Workers>(log_, *operations_, options.seed);
   user_ = std::make_unique<UserOperations>(*form_, files_, log_, ui_slot_, options.seed);
   // Seeded after the workers' generators.
@@ -122,16 +133,18 @@ void StressRun::Check() {
 
 void StressRun::Close() {
   bool accepted = false;
-  const auto started = Clock::now();
+  results_.closeDuringSlowRead = check_->AwaitSlowRead();
+  const RunningDeadline took(log_, HealthCheck::kActionLimit);
   log_.Run(ui_slot_, "window.close", [this, &accepted] { accepted = form_->Window().close(); });
-  results_.closeMilliseconds =
-      std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  results_.closeMilliseconds = std::chrono::duration<double, std::milli>(took.Taken()).count();
   results_.closed = accepted && !form_->Window().isVisible();
+  results_.closeWaitedOnRead = results_.closeDuringSlowRead && took.Passed();
   const auto yes = [](bool value) { return value ? "yes" : "no"; };
   std::printf(
-      "close: accepted %s, window visible %s, %.0f ms; then player enabled %s, noise "
+      "close: accepted %s, window visible %s, %.0f ms%s; then player enabled %s, noise "
       "running %s, capture enabled %s, mixer running %s\n",
       yes(accepted), yes(form_->Window().isVisible()), results_.closeMilliseconds,
+      results_.closeDuringSlowRead ? " (a slow read in progress)" : "",
       yes(form_->ALWavePlayer1->Enabled()), yes(form_->SLRandomGen1->IsRunning()),
       yes(form_->ALAudioIn1->Enabled()), yes(form_->ALAudioMixer1->IsRunning()));
   std::fflush(stdout);

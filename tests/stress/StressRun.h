@@ -7,7 +7,9 @@
 // at random for the run's time; a health check every kCheckInterval with the
 // operations paused, and at the end, with them paused, a last health check
 // and one close request to the window; then everything is freed and the
-// summary printed.
+// summary printed. When the run has the slow file, the window is closed while
+// a read of it is in progress, and a close that takes over
+// HealthCheck::kActionLimit fails the run.
 //
 // Create and run it on the thread of the Qt application, inside the
 // program's start-up, without a main-thread executor installed (the run
@@ -25,6 +27,7 @@
 #include "stress/ExtraComponents.h"
 #include "stress/HealthCheck.h"
 #include "stress/OperationLog.h"
+#include "stress/PlannedReads.h"
 #include "stress/ScratchFiles.h"
 #include "stress/SoundDevices.h"
 #include "stress/StressOptions.h"
@@ -74,6 +77,8 @@ class StressRun {
   testing_support::ScratchFolder folder_;
   std::unique_ptr<SoundDevices> devices_;
   const ScratchFiles files_;
+  // Before the window: its player is made to read through them.
+  const std::shared_ptr<const PlannedReads> plans_;
   ui::QtMainThreadExecutor executor_;
   ui::ExceptionReporter previous_reporter_;
   runtime::ComponentPtr<TfmMain> form_;

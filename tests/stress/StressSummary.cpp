@@ -46,10 +46,13 @@ void PrintSummary(const StressOptions& options, OperationLog& log, DiagnosticLin
   std::printf("health checks: %d passed, %zu failed", results.checksPassed,
               results.checksFailed.size());
   for (const int number : results.checksFailed) std::printf(" (#%d)", number);
-  std::printf("\nclose: %s (%.0f ms)\n",
+  std::printf("\nclose: %s (%.0f ms%s)\n",
               results.closed ? "the window closed on the first request"
                              : "the window did NOT close on the first request",
-              results.closeMilliseconds);
+              results.closeMilliseconds,
+              results.closeWaitedOnRead     ? "; it WAITED on a slow read"
+              : results.closeDuringSlowRead ? ", during a slow read"
+                                            : "");
   std::printf("result: %s\n", ExitStatus(log, diagnostics, results) == 0 ? "passed" : "FAILED");
   std::fflush(stdout);
 }
@@ -65,7 +68,7 @@ void PrintHangSummary(const StressOptions& options, OperationLog& log,
 
 int ExitStatus(OperationLog& log, DiagnosticLines& diagnostics, const RunResults& results) {
   const bool failed = log.AnyFailingOperation() || !results.checksFailed.empty() ||
-                      diagnostics.AnyThreadEnded() || !results.closed;
+                      diagnostics.AnyThreadEnded() || !results.closed || results.closeWaitedOnRead;
   return failed ? 1 : 0;
 }
 

@@ -17,6 +17,8 @@ struct RunResults {
   std::vector<int> checksFailed;  // their numbers
   bool closed = false;            // on the first request
   double closeMilliseconds = 0;
+  bool closeDuringSlowRead = false;  // a read of the slow file was in progress
+  bool closeWaitedOnRead = false;    // then, and the close took over a second
 };
 
 // Once the operations' threads have ended.
