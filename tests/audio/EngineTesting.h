@@ -6,6 +6,7 @@
 // the millisecond, and a PCM tone file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -114,13 +117,37 @@ class DominantFrequencies {
   runtime::ComponentPtr<TALSpectrum> spectrum_{runtime::NewComponent<TALSpectrum>(nullptr)};
 };
 
-// Lets `ms` milliseconds of `timer` pass, giving the clock threads time to
-// serve each, and runs what they queued for the user-interface thread.
+// Whether a thread of this process other than the caller is running or
+// waiting for a processor (state R in /proc): a clock thread that a tick woke
+// is, until it has served the tick and waits again.
+inline bool OtherThreadsRunnable() {
+  const std::string self = std::to_string(::gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the parenthesised name, which may hold spaces.
+    const std::size_t close = line.rfind(") ");
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Lets `ms` milliseconds of `timer` pass and runs what the clock threads
+// queued for the user-interface thread. Each millisecond waits until the
+// threads it woke have served it (or a second has passed), so that a loaded
+// machine slows a test down instead of starving the chain it drives.
 inline void RunClocks(timer::ManualTimerSource& timer, runtime::ManualMainThreadExecutor& executor,
                       int ms) {
   for (int i = 0; i < ms; ++i) {
     timer.Advance(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    } while (OtherThreadsRunnable() && std::chrono::steady_clock::now() < limit);
     executor.Drain();
   }
 }
