@@ -4,8 +4,8 @@
 // long-run rate does not drift with the time the calls take. Each call passes
 // the whole milliseconds since the previous one; the callback's answer places
 // the next deadline, so between calls the thread sleeps as long as it was
-// told. After a stall beyond that it passes at most kMaxCatchUpCalls
-// milliseconds more; the rest is dropped and the timer goes on from the present.
+// told. After a stall beyond that it passes at most kMaxCatchUpMilliseconds
+// more; the rest is dropped and the timer goes on from the present.
 
 #include <memory>
 

@@ -15,7 +15,8 @@ int TimerGrid::Call(Clock::time_point now) {
   const std::int64_t asked = (deadline_ - last_) / kPeriod;
   const std::int64_t passed = (now - last_) / kPeriod;
   last_ += passed * kPeriod;
-  return static_cast<int>(std::max<std::int64_t>(1, std::min(passed, asked + kMaxCatchUpCalls)));
+  return static_cast<int>(
+      std::max<std::int64_t>(1, std::min(passed, asked + kMaxCatchUpMilliseconds)));
 }
 
 void TimerGrid::Next(int milliseconds) {

@@ -5,8 +5,12 @@
 //
 // Each call passes the whole milliseconds since the previous one. Those the
 // callback asked to sleep through all count; a call that comes later than it
-// was due (the machine stalled) passes at most kMaxCatchUpCalls milliseconds
-// beyond them, and the rest of the stall is dropped.
+// was due (the machine stalled) passes at most kMaxCatchUpMilliseconds beyond
+// them, and the rest of the stall is dropped. A busy machine holds the thread
+// up for tens of milliseconds, now and then for more than a hundred: up to a
+// second is caught up, so that the clocks keep their long-run pace (their
+// generators release the ticks owed at once); only a machine that slept for
+// longer loses the time.
 
 #include <chrono>
 #include <cstdint>
@@ -15,7 +19,7 @@
 
 namespace vx::timer {
 
-inline constexpr int kMaxCatchUpCalls = 100;
+inline constexpr int kMaxCatchUpMilliseconds = 1000;
 
 class TimerGrid {
  public:

@@ -42,16 +42,19 @@ TEST(TimerGrid, TheCallsPassEveryMillisecondOfTheirSleepsAndTheDeadlinesKeepToTh
   }
 }
 
-// A call that comes far later than it was due passes what was asked and at
-// most kMaxCatchUpCalls milliseconds of the stall; the next keeps to the grid.
+// A call that comes later than it was due passes what was asked and the
+// stall, whole while it is one of a busy machine (a few hundred milliseconds),
+// at most kMaxCatchUpMilliseconds of it beyond; the next keeps to the grid.
 TEST(TimerGrid, AStallBeyondTheSleepAskedForPassesAtMostTheCatchUpLimit) {
   TimerGrid grid(kStart);
   EXPECT_EQ(grid.Call(kStart + 1ms), 1);
   grid.Next(10);
-  EXPECT_EQ(grid.Call(kStart + 5s + 400us), 10 + kMaxCatchUpCalls);
+  EXPECT_EQ(grid.Call(kStart + 5s + 400us), 10 + kMaxCatchUpMilliseconds);
   grid.Next(1);
   EXPECT_EQ(grid.Deadline(), kStart + 5001ms);
   EXPECT_EQ(grid.Call(grid.Deadline()), 1);
+  grid.Next(23);
+  EXPECT_EQ(grid.Call(grid.Deadline() + 300ms), 323);
 }
 
 // A wake brings the next call to the next whole millisecond of the grid, and
