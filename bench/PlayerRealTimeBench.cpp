@@ -11,15 +11,17 @@
 // PaceAtRate, over 20 s after a settling second: the long-run pace of each
 // rate on the real clock. The mixer takes Round(1024 × rate ÷ 44100) samples of
 // the file a pass (the count), so a file paced exactly makes rate ÷ count
-// passes a second: count_pct is that pace against real time (100.95 at
-// 1000 Hz, whose count is 23 for 23.22), pace_pct the measured one, off_pct
-// how far the measured one is from the count's. With `mixer` 0 the player
-// feeds the spectrum alone, whose frames then come at rate ÷ 256 a second
-// (count_pct 100), and the player's clock is the only one on the timer.
-// A slow file reaches the spectrum in bursts (a second of 1000 Hz is 44
-// passes at once), so the pace is the slope of the frames counted at the
-// start of each burst against its time: window_pct, the frames that fell
-// inside the window, is how a plain count reads it (up to a burst off).
+// passes a second: count_pct is that pace of the spectrum's frames against
+// real time (100.95 at 1000 Hz, whose count is 23 for 23.22), pace_pct the
+// measured one and off_pct how far it is from the count's. The measure is the
+// player's frames, timed as it makes them (its progress pin) and fitted by
+// least squares: the file's samples a second against its rate. With `mixer`
+// 0 the player feeds the spectrum alone, whose frames then come at rate ÷ 256
+// a second (count_pct 100), and the player's clock is the only one on the
+// timer. A slow file reaches the spectrum in bursts (a second of 1000 Hz is
+// 44 passes at once): spectrum_pct fits the first frames of the bursts, and
+// window_pct, the frames that fell inside the window, is how a plain count
+// reads it (up to a burst off).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -37,6 +39,8 @@
 #include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALWavePlayer.h"
+#include "platform/pins/OWInt64TimeRangedStatePin.h"
+#include "platform/runtime/LockComponent.h"
 #include "platform/runtime/MainThread.h"
 #include "spectrum/ALSpectrum.h"
 #include "support/WaveFileWriter.h"
@@ -94,7 +98,7 @@ std::string ToneFile(const testing_support::ScratchFolder& folder, std::uint32_t
 // thread without a lock (room for every frame of a run, the rest dropped).
 class FrameTimes {
  public:
-  FrameTimes() : times_(1 << 16) {}
+  FrameTimes() : times_(1 << 18) {}
   void Add() {
     const std::size_t at = count_.fetch_add(1, std::memory_order_relaxed);
     if (at < times_.size()) times_[at] = Clock::now();
@@ -102,13 +106,14 @@ class FrameTimes {
   std::int64_t Count() const { return count_.load(std::memory_order_acquire); }
 
   struct Pace {
-    double frames_per_s = 0;  // the slope of the frames counted at each burst's start
+    double frames_per_s = 0;  // the slope of the frames counted against their times
     double window_per_s = 0;  // the frames inside the window over its length
   };
   // Over [from, to]; read once the frames have stopped. The frames counted
-  // before each burst against the time it starts, fitted by least squares: a
-  // thread that wakes late at one burst moves one point, not the whole pace.
-  Pace Measure(Clock::time_point from, Clock::time_point to) const {
+  // before each frame (or each burst's first, with `bursts`) against its
+  // time, fitted by least squares: a thread that wakes late moves one point,
+  // not the whole pace.
+  Pace Measure(Clock::time_point from, Clock::time_point to, bool bursts) const {
     const std::size_t count = std::min<std::size_t>(Count(), times_.size());
     std::int64_t inside = 0;
     double n = 0, st = 0, sf = 0, stt = 0, stf = 0;
@@ -117,7 +122,7 @@ class FrameTimes {
       if (t < from || t > to) continue;
       ++inside;
       const bool startsBurst = i == 0 || t - times_[i - 1] >= kBurstGap;
-      if (!startsBurst) continue;
+      if (bursts && !startsBurst) continue;
       const double x = std::chrono::duration<double>(t - from).count();
       const auto y = static_cast<double>(i);
       n += 1;
@@ -227,24 +232,42 @@ void PaceAtRate(benchmark::State& state) {
   }
   player->SetLoop(true);
   player->SetFileName(file);
+  // The player's frames, each of 1024 samples, timed as it makes them.
+  FrameTimes made;
+  const runtime::ComponentPtr<runtime::TLockComponent> control(
+      runtime::NewComponent<runtime::TLockComponent>(nullptr));
+  const PinPtr<TOWDispatchSinkPin> progress = NewPin<TOWDispatchSinkPin>(
+      control.get(),
+      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& operation) {
+        if (operation->IsType<TOWInt64TimeRangedStateOperation>()) made.Add();
+        return TOWNotifyResult();
+      },
+      control->LockPtr());
+  progress->AddStreamType(IOWInt64Stream, true, {});
+  player->ProgressPin().Connect(*progress);
 
   // Spectrum frames a second: at real time, and as the count paces the file.
   const double nominal = throughMixer ? kFramesPerSecond : rate / 256.0;
   const double counted = throughMixer ? 4 * rate / MixerCount(rate) : nominal;
-  FrameTimes::Pace pace;
+  FrameTimes::Pace spectrumPace;
+  FrameTimes::Pace playerPace;
   for (auto _ : state) {
     player->Start();
     const auto from = Clock::now() + kSettle;
     const auto to = from + kPaceMeasured;
     std::this_thread::sleep_until(to);
     player->Stop();
-    pace = times.Measure(from, to);
+    spectrumPace = times.Measure(from, to, true);
+    playerPace = made.Measure(from, to, false);
     state.SetIterationTime(std::chrono::duration<double>(to - from).count());
   }
+  // The file's samples a second against its rate: what the count turns into passes.
+  const double filePace = 1024 * playerPace.frames_per_s / rate;
   state.counters["count_pct"] = 100 * counted / nominal;
-  state.counters["pace_pct"] = 100 * pace.frames_per_s / nominal;
-  state.counters["off_pct"] = 100 * (pace.frames_per_s / counted - 1);
-  state.counters["window_pct"] = 100 * pace.window_per_s / nominal;
+  state.counters["pace_pct"] = 100 * filePace * counted / nominal;
+  state.counters["off_pct"] = 100 * (filePace - 1);
+  state.counters["spectrum_pct"] = 100 * spectrumPace.frames_per_s / nominal;
+  state.counters["window_pct"] = 100 * spectrumPace.window_per_s / nominal;
 }
 BENCHMARK(PaceAtRate)
     ->ArgNames({"rate", "mixer"})
