@@ -246,12 +246,15 @@ void TfmMain::BindStoredEvent(runtime::TComponent& component, std::string_view e
 }
 
 void TfmMain::FormCreate() {
-  // Each step is reported on its own, so that the source is chosen whatever
-  // failed before it (a machine without a capture device still analyses
-  // noise and files).
+  // The chosen source first: until its coefficients are set the mixer runs on
+  // those of the stored description, which let the noise through, and the
+  // steps after it may hold a message box open for as long as the user
+  // likes. Each step is reported on its own, so that a failure leaves the
+  // others to run (a machine without a capture device still analyses noise
+  // and files).
+  Reported([this] { rbWhiteNoiseClick(); });
   Reported([this] { FillAudioInDevices(); });
   Reported([this] { ALAudioIn1->SetEnabled(true); });
-  Reported([this] { rbWhiteNoiseClick(); });
 }
 
 void TfmMain::FillAudioInDevices() {

@@ -33,6 +33,7 @@
 #include "audio/SLRandomGen.h"
 #include "dataflow/ALOWAudioPins.h"
 #include "dataflow/ALWaveFormat.h"
+#include "dataflow/SLRealBuffer.h"
 #include "dataflow/SLStreamOperations.h"
 #include "frmMainTesting.h"
 #include "platform/chart/SLDisplayTitle.h"
@@ -692,6 +693,56 @@ TEST_F(frmMainWithoutSoundTest, TheCaptureErrorIsReportedOnceAndNoiseStillReache
     return form_->lblFreq->Caption() != "--.- Hz" && !waterfall.GetData().empty();
   }));
   EXPECT_EQ(reports_.Messages().size(), 1u);
+}
+
+// The window starts with "Entrée audio" chosen on a machine whose capture
+// cannot be opened: the capture's error shows a message box, which runs the
+// event loop while it is open. The lines drawn meanwhile, and all that follow,
+// show the capture's silence, never the noise that the stored description's
+// coefficients would let through.
+TEST(frmMainStartTest, TheFirstLinesHoldNoNoiseWhileTheCaptureErrorIsShown) {
+  ui::QtMainThreadExecutor executor;  // no sound devices at all
+  TfmMain* creating = nullptr;
+  std::vector<std::string> messages;
+  std::array<double, 3> coefficientsShown{};
+  const auto coefficients = [](const TfmMain& form) {
+    std::array<double, 3> values{};
+    for (int i = 0; i < 3; ++i) {
+      values[static_cast<std::size_t>(i)] = form.ALAudioMixer1->Channels()[i].Coefficient();
+    }
+    return values;
+  };
+  const ui::ExceptionReporter previous = ui::SetExceptionReporter([&](const std::string& message) {
+    messages.push_back(message);
+    coefficientsShown = coefficients(*creating);
+    // The box stays open until lines have come.
+    TSLWaterfall& waterfall = *creating->SLWaterfall1;
+    EXPECT_TRUE(ProcessUntil([&] {
+      waterfall.Widget()->grab();  // a paint moves the queued lines into the history
+      return waterfall.GetData().size() >= 8;
+    }));
+  });
+  // As NewComponent makes it, with the form in view of the box while it is created.
+  creating = new TfmMain(nullptr);
+  creating->AfterConstruction();
+  const runtime::ComponentPtr<TfmMain> form(creating);
+  ui::SetExceptionReporter(previous);
+
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(coefficientsShown, (std::array<double, 3>{1.0, 0.0, 0.0}));
+  TSLWaterfall& waterfall = *form->SLWaterfall1;
+  ASSERT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return waterfall.GetData().size() >= 16;
+  }));
+  const std::vector<IPtr<TSLRealBuffer>> lines = waterfall.GetData();
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    TSLRealBuffer& values = *lines[line];
+    for (std::uint32_t i = 0; i < values.GetSize(); ++i) {
+      ASSERT_EQ(values.GetItem(static_cast<std::int32_t>(i)), 0.0)
+          << "line " << line << ", value " << i;
+    }
+  }
 }
 
 // The file controls and the player, with WAV files in a scratch folder.

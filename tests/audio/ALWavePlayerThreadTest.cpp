@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -203,6 +206,41 @@ TEST_F(WavePlayerClock, AFileStartedAfterAnotherWasOpenedTakesItsOwnPace) {
       PcmFile("b.wav", PlainRecord({.channels = 1, .rate = 8000}), RandomBytes(40 * 1024 * 2, 19)));
   paced->Start();
   EXPECT_EQ(paced->ClockInterval(), 1280000);
+}
+
+// Decoded frames are paced by the decoded rate: 1024 samples take 23.22 ms at
+// 44.1 kHz and 128 ms at 8 kHz, whatever the stored stream's blocks (sox's IMA
+// ADPCM blocks of 505 samples in 512 bytes would give one frame every 11.7 s;
+// a delay of 999 ms a second 23 ms).
+TEST_F(WavePlayerClock, DecodedFramesArePacedByTheirDecodedRate) {
+  struct Case {
+    const char* name;
+    const char* soxFormat;
+    std::uint16_t formatTag;  // what sox stores: the data is encoded
+    std::int64_t interval;
+  };
+  const Case cases[] = {
+      {"IMA ADPCM stereo 44.1 kHz", "-r 44100 -c 2 -e ima-adpcm", 0x11, 232200},
+      {"GSM 6.10 mono 8 kHz", "-r 8000 -c 1 -e gsm-full-rate", 0x31, 1280000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("encoded.wav");
+    const std::string command =
+        std::string("sox -n ") + c.soxFormat + " '" + path + "' synth 3 sine 1000 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "sox is needed (scripts/setup-deps.sh)";
+    std::ifstream stream(path, std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const Bytes record = testing_support::ChunkPayload(file, "fmt ");
+    ASSERT_GE(record.size(), 2u);
+    ASSERT_EQ(record[0] | record[1] << 8, c.formatTag);
+    const runtime::ComponentPtr<TPacedPlayer> paced{runtime::NewComponent<TPacedPlayer>(nullptr)};
+    paced->OutputPin().Connect(sink.Pin());
+    paced->SetFileName(path);
+    paced->Start();
+    EXPECT_EQ(paced->ClockInterval(), c.interval);
+    paced->Stop();
+  }
 }
 
 // A file that follows another while the stream runs on is paced by its own

@@ -1,20 +1,15 @@
 #include "platform/timer/PeriodicTimer.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 
 #include "platform/runtime/BasicThread.h"
 #include "platform/runtime/Futex.h"
+#include "platform/timer/TimerGrid.h"
 
 namespace vx::timer {
 
 namespace {
-
-// CLOCK_MONOTONIC: the futex's deadlines are on it.
-using Clock = runtime::futex::Clock;
-constexpr Clock::duration kPeriod = std::chrono::milliseconds(1);
 
 class TimerThread final : public runtime::TBasicThread {
  public:
@@ -33,22 +28,18 @@ class TimerThread final : public runtime::TBasicThread {
   // call per due call, and one more only for a wake.
   void RunStep() override {
     const std::uint32_t alerts = alerts_.load();
-    if (alerts == handled_ && !Terminated()) runtime::futex::WaitUntil(alerts_, alerts, deadline_);
+    if (alerts == handled_ && !Terminated()) {
+      runtime::futex::WaitUntil(alerts_, alerts, grid_.Deadline());
+    }
     if (Terminated()) return;
-    const Clock::time_point now = Clock::now();
+    const TimerGrid::Clock::time_point now = TimerGrid::Clock::now();
     if (const std::uint32_t seen = alerts_.load(); seen != handled_) {
       handled_ = seen;
-      // The next call at the next whole millisecond of the grid.
-      const Clock::time_point next = last_ + ((now - last_) / kPeriod + 1) * kPeriod;
-      deadline_ = std::min(deadline_, next);
+      grid_.Wake(now);
       return;
     }
-    if (now < deadline_) return;
-    const std::int64_t passed = (now - last_) / kPeriod;
-    last_ += passed * kPeriod;
-    const int elapsed = static_cast<int>(std::min<std::int64_t>(passed, kMaxCatchUpCalls));
-    const int next = std::max(callback_(elapsed), 1);
-    deadline_ = last_ + next * kPeriod;
+    if (now < grid_.Deadline()) return;
+    grid_.Next(callback_(grid_.Call(now)));
   }
 
  private:
@@ -61,9 +52,8 @@ class TimerThread final : public runtime::TBasicThread {
   const PacedTimerCallback callback_;
   std::atomic<std::uint32_t> alerts_{0};  // wakes and the end, counted
   // The timer's thread only:
-  std::uint32_t handled_ = 0;              // the alerts seen
-  Clock::time_point last_ = Clock::now();  // the grid point of the last call (or the start)
-  Clock::time_point deadline_ = last_ + kPeriod;
+  std::uint32_t handled_ = 0;  // the alerts seen
+  TimerGrid grid_{TimerGrid::Clock::now()};
 };
 
 // Releasing the thread from the stopping thread terminates it and joins it.
