@@ -7,8 +7,10 @@
 //
 // The files are written by sox, as a user's tools write them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -479,6 +481,17 @@ TEST_F(WavePlayerIntoMixer, TheNextFilePlaysAtItsOwnRateWhicheverWayItFollows) {
   }
 }
 
+// Writes `bytes` over the file at `path`, keeping its inode, and only then
+// cuts it to their length: a reopen meanwhile never finds it empty, which
+// would make a header kept as it was read as no file at all.
+void RewriteInPlace(const std::string& path, const Bytes& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
+  ::close(fd);
+}
+
 // Rewritten in place (as cp rewrites a file), a looping file keeps its
 // identity; read on with its old header, 48 kHz mono played as 44.1 kHz
 // stereo would read 1894.92 Hz. Where play starts over, the file is opened
@@ -517,7 +530,7 @@ TEST_F(WavePlayerIntoMixer, AFileRewrittenInPlaceWhileItLoopsIsReadInItsNewForma
     player->Start();
     ExpectTone(Measure(100), kTone);
 
-    folder.Write("loop.wav", c.rewrite(other, playing));
+    RewriteInPlace(path, c.rewrite(other, playing));
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino) << "not rewritten in place";
