@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
-# Quiet and quick when everything is already present.
+# Installs the Debian packages that building and running the program need
+# (scripts/run.sh); with --tests, also those that the tests, the benchmarks and
+# the fuzzer need (scripts/test.sh, scripts/stress.sh). Quiet and quick when
+# everything is already present.
+#
+#   scripts/setup-deps.sh [--tests]
 set -euo pipefail
 
-packages=(
+program_packages=(
   g++ cmake ninja-build pkg-config
   # GCC's link-time optimisation runs its jobs in parallel through make, which
   # cmake only recommends.
   make
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libasound2-dev libsndfile1-dev libsoxr-dev
-  libfftw3-dev libkissfft-dev
+  # The window's font.
   fonts-dejavu-extra
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # FFTW is the FFT tests' oracle; the FFT benchmark times it and KissFFT.
+  libfftw3-dev libkissfft-dev
   # The WAV layer's fuzz target (clang with libFuzzer) and its tests' pipe-written files (sox).
   clang libclang-rt-14-dev sox
 )
+
+packages=("${program_packages[@]}")
+case ${1:-} in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup-deps.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

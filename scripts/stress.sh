@@ -29,7 +29,7 @@ case $kind in
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
-scripts/setup-deps.sh
+scripts/setup-deps.sh --tests
 cmake -S . -B "$folder" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$folder" -j "$(nproc)" --target vx_stress
 

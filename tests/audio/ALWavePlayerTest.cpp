@@ -239,7 +239,7 @@ TEST_F(WavePlayer, AFileWrittenToAPipePlaysWholeAndEnds) {
   // sox writing to a pipe cannot go back to its header: its sizes stay placeholders.
   const Bytes written =
       OutputOf("sox -n -b 16 -c 2 -r 8000 -t wav - synth 0.5 sine 1000 2>/dev/null");
-  ASSERT_GT(written.size(), 44u) << "sox is needed (scripts/setup-deps.sh installs it)";
+  ASSERT_GT(written.size(), 44u) << "sox is needed (scripts/test.sh installs it)";
   ASSERT_EQ(testing_support::ChunkPayload(written, "fmt ").size(), 16u);
   ASSERT_EQ(std::memcmp(written.data() + 36, "data", 4), 0);
   const Bytes data(written.begin() + 44, written.end());

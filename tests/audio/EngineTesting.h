@@ -212,7 +212,7 @@ inline std::string SoxTone(const testing_support::ScratchFolder& folder, const s
                 "sox --buffer 8388608 -D -r %u -c %u -n %s -b %d %s synth %llds sine %.9g "
                 "vol 0.5 2>/dev/null",
                 rate, channels, encode.c_str(), bits, path.c_str(), samples, tone);
-  EXPECT_EQ(std::system(command), 0) << command << " (scripts/setup-deps.sh installs sox)";
+  EXPECT_EQ(std::system(command), 0) << command << " (scripts/test.sh installs sox)";
   return path;
 }
 
