@@ -375,6 +375,8 @@ void TALBasicCommonPlayer::UpdateFrameInterval() {
 
 void TALBasicCommonPlayer::ReleaseTimer() {
   FStreamStarted = false;
+  // A tick may wait for a read of the file, which may never come back.
+  DropRead();
   IPtr<TSLClockGen> clock = std::move(FClockGen);
   if (!clock) return;
   // A tick may be waiting for this lock: give it up while the generator ends.

@@ -16,9 +16,12 @@
 // Threads and locks: properties, Start, Stop and the queued stop run on the
 // user-interface thread; frames are made on the clock thread (or the
 // winner's). Everything that touches the position or the file holds the
-// component lock; OutputPin gives it up while it delivers, so state is read
-// again after a delivery. The clock generator is released with the lock given
-// up (UnlockAll), so that a tick waiting for the lock can end.
+// component lock; OutputPin gives it up while it delivers, and the frame
+// thread while it waits for a read of the file, so state is read again after
+// a delivery or a read. The clock generator is released with the lock given
+// up (UnlockAll), so that a tick waiting for the lock can end, and with the
+// read it waits for dropped (DropRead), so that no user action waits on the
+// file system.
 
 #include <atomic>
 #include <cstdint>
@@ -124,6 +127,9 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   void ComponentLoaded(bool createdByCode) override;
 
+  // Lets a frame thread that waits for a read of the file go at once, the
+  // read's result to be dropped (with the lock held).
+  virtual void DropRead() {}
   // Opens the file (FileName) and fills FWaveFormat, FFrameDelay and FOpened.
   virtual void OpenFile() = 0;
   virtual void CloseFile() = 0;

@@ -7,6 +7,7 @@
 #include "platform/rtl/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/runtime/MainThread.h"
+#include "platform/timer/MillisecondTimer.h"
 
 namespace vx {
 
@@ -47,9 +48,13 @@ void TALCommonPlayer::SetCurrentTime(std::int64_t value) {
 }
 
 void TALCommonPlayer::ResetPosition() {
+  ResetReading();
+  FFailureRun = {};    // reading goes on elsewhere
+  FEndQueued = false;  // a move back after the end cancels the stop not yet run
+}
+
+void TALCommonPlayer::ResetReading() {
   FInternalPosition = 0;
-  FFailingSamples = 0;  // reading goes on elsewhere
-  FEndQueued = false;   // a move back after the end cancels the stop not yet run
 }
 
 void TALCommonPlayer::StartOver() {
@@ -68,7 +73,19 @@ void TALCommonPlayer::IntPump() {
   bool ended = false;
   if (FSample <= FStopSample) {
     AfterFrame();
-    if (const IPtr<TALAudioBuffer> frame = GenerateSoundFrame(ended)) {
+    bool dropped = false;
+    IPtr<TALAudioBuffer> frame;
+    {
+      // Another thread makes a frame and waits for its read: none from this pump.
+      if (FMakingFrame.exchange(true)) return;
+      struct MakingFrame {
+        std::atomic<bool>& flag;
+        ~MakingFrame() { flag = false; }
+      } making{FMakingFrame};
+      frame = GenerateSoundFrame(ended, dropped);
+    }
+    if (dropped) return;
+    if (frame) {
       OutputPin().SubmitBuffer(frame);
       // The delivery gave the lock up: the stream may have stopped meanwhile.
       if (!FOpened || FStreamId != stream) return;
@@ -84,7 +101,7 @@ void TALCommonPlayer::IntPump() {
   }
 }
 
-IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
+IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended, bool& dropped) {
   if (!FOpened) return nullptr;
   std::int64_t end = std::min(FSample + FBufferSize, FLength);
   if (FPlaySegment.Enabled()) end = std::min(end, FPlaySegment.StopSample() + 1);
@@ -97,6 +114,10 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
   std::int32_t got;
   if (FInternalPosition == 0) {
     got = ReadSamples(frame->Write(), count);
+    if (got == kReadDropped) {
+      dropped = true;
+      return nullptr;
+    }
     if (got < 0) {
       ReadFailed(count);
       return nullptr;
@@ -109,14 +130,19 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
     got = TakeReadAhead(*frame, 0, count);
   }
   while (got < count) {
-    if (RefillReadAhead() <= 0) {
+    const std::int32_t ahead = RefillReadAhead();
+    if (ahead == kReadDropped) {
+      dropped = true;
+      return nullptr;
+    }
+    if (ahead <= 0) {
       frame->Resize(static_cast<std::uint32_t>(got), true);
       break;
     }
     got += TakeReadAhead(*frame, got, count - got);
   }
   FSample += got;
-  FFailingSamples = 0;
+  FFailureRun = {};
   // Delivering gives the lock up: only when a control listens.
   if (ProgressPin().IsConnected()) {
     const double rate = FWaveFormat.nSamplesPerSec;
@@ -136,26 +162,44 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended) {
 }
 
 void TALCommonPlayer::ReadFailed(std::int32_t count) {
-  if (FFailingSamples == 0) {
-    ReportReadFailure(FFailedStream != FStreamId);
+  const std::string text = ReadFailureText();
+  const std::uint32_t code = ReadFailureCode();
+  const std::int64_t now = timer::Milliseconds();
+  if (!FFailureRun.failing) {
+    const bool tell = FFailedStream != FStreamId || now >= FQuietUntil;
+    FFailureRun = {.failing = true, .began = now, .samples = 0, .told = tell};
     FFailedStream = FStreamId;
+    if (tell) {
+      FQuietUntil = now + kReportQuietTime;
+      // Raised on the user-interface thread, not on the one that reads.
+      RunForStream(FStreamId, true, [this, text, code] { RaiseReadFailure(text, code); });
+    } else {
+      WriteDiagnostic(NameOrClassName() + ": " + text);
+    }
   }
-  FFailingSamples += count;
-  if (FFailingSamples < kFailingReadSeconds * FWaveFormat.nSamplesPerSec) return;
-  WriteDiagnostic(Format("%s stops: reading %s failed for %lld s of play",
-                         NameOrClassName().c_str(), FFileName.c_str(),
-                         static_cast<long long>(kFailingReadSeconds)));
-  // No frame more of this file: the stop runs where a Stop runs.
+  FFailureRun.samples += count;
+  if (FFailureRun.samples < kFailingReadSeconds * FWaveFormat.nSamplesPerSec &&
+      now - FFailureRun.began < kFailingReadSeconds * 1000) {
+    return;
+  }
+  WriteDiagnostic(Format("%s stops: reading %s failed for %lld s", NameOrClassName().c_str(),
+                         FFileName.c_str(), static_cast<long long>(kFailingReadSeconds)));
+  // No frame more of this file: the stop runs where a Stop runs, and tells
+  // why unless the user was told of this run.
   FEndQueued = true;
-  RunForStream(FStreamId, true, [this] { Stop(); });
+  RunForStream(FStreamId, true, [this, text, code, tell = !FFailureRun.told] {
+    Stop();
+    if (tell) RaiseReadFailure(text, code);
+  });
 }
 
 std::int32_t TALCommonPlayer::RefillReadAhead() {
   FInternalPosition = 0;
   // As many as it holds: the frame size of the stream's start, whatever BufferSize is now.
-  FInternalSize =
+  const std::int32_t got =
       ReadSamples(FInternalBuffer->Write(), static_cast<std::int32_t>(FInternalBuffer->GetSize()));
-  return FInternalSize;
+  FInternalSize = std::max(got, 0);
+  return got;
 }
 
 std::int32_t TALCommonPlayer::TakeReadAhead(TALAudioBuffer& frame, std::int32_t at,

@@ -75,8 +75,9 @@ void TALWavePlayer::SetOnError(TSLErrorEvent handler) {
   FLock->ExecuteWrite([&] { FOnError = std::move(handler); });
 }
 
-TResult TALWavePlayer::OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) {
-  return wavefile::AviFileOpen(name, file);
+TResult TALWavePlayer::OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
+                                   wavefile::TReadError& readError) {
+  return wavefile::AviFileOpen(name, file, readError);
 }
 
 void TALWavePlayer::DoError(const std::string& text, TResult code) {
@@ -106,8 +107,12 @@ void TALWavePlayer::OpenFile() {
 
 TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText) {
   const char* const name = FFileName.c_str();
-  if (const TResult result = OpenAviFile(FFileName, opened.file); result != kOk) {
-    errorText = Format("Can't open file : %s .", name);
+  wavefile::TReadError readError;
+  if (const TResult result = OpenAviFile(FFileName, opened.file, readError); result != kOk) {
+    // A read that failed names the system's reason, as one of the data does.
+    errorText = result == wavefile::kErrFileRead && !readError.text.empty()
+                    ? Format("Can't open file : %s (%s) .", name, readError.text.c_str())
+                    : Format("Can't open file : %s .", name);
     return result;
   }
   const std::string streamError = Format("Can't open stream : %s .", name);
@@ -157,6 +162,7 @@ TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText)
 }
 
 void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
+  DropRead();  // of the file before
   FAVIFile = std::move(opened.file);
   FAudioStream = std::move(opened.audio);
   FTextStream = std::move(opened.text);
@@ -173,6 +179,7 @@ void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
 }
 
 void TALWavePlayer::CloseFile() {
+  DropRead();
   FConverter.reset();
   FAudioStream = nullptr;
   FTextStream = nullptr;
@@ -274,8 +281,16 @@ void TALWavePlayer::StartOver() {
   AnnounceFormat(false);
 }
 
-void TALWavePlayer::ResetPosition() {
-  TALCommonPlayer::ResetPosition();
+void TALWavePlayer::DropRead() {
+  if (!FReader) return;
+  FReader->Abandon();
+  FReader = nullptr;
+}
+
+void TALWavePlayer::ResetReading() {
+  TALCommonPlayer::ResetReading();
+  // A read in progress was for the old position.
+  DropRead();
   FExtractPosition = 0;
   FUncompressedBuffer = nullptr;
   FOldTextStart = -1;
@@ -300,30 +315,57 @@ std::int32_t TALWavePlayer::ReadSamples(std::uint8_t* target, std::int32_t count
   if (!FAudioStream || count <= 0) return 0;
   if (FConverter) return ReadConverted(target, count);
   std::int32_t bytes = 0;
-  std::int32_t samples = 0;
-  if (const TResult result = FAudioStream->Read(FReadPosition, count, target,
-                                                count * FWaveFormat.nBlockAlign, bytes, samples);
-      result != kOk) {
-    FReadResult = result;
-    return -1;
-  }
-  FReadPosition += samples;
-  return samples;
+  return ReadStream(target, count, count * FWaveFormat.nBlockAlign, bytes);
 }
 
-void TALWavePlayer::ReportReadFailure(bool firstOfStream) {
-  const std::string why =
-      FReadResult == wavefile::kErrFileRead ? FAudioStream->LastReadError().text : std::string();
-  const std::string text =
-      why.empty() ? Format("Can't read file : %s .", FFileName.c_str())
-                  : Format("Can't read file : %s (%s) .", FFileName.c_str(), why.c_str());
-  if (!firstOfStream) {
-    // The user was told at the first failure of this file: later ones are only written.
-    WriteDiagnostic(NameOrClassName() + ": " + text);
-    return;
+bool TALWavePlayer::HoldsLock() const {
+  const runtime::LockParts parts = FLock->Parts();
+  return std::all_of(parts.Items().begin(), parts.Items().end(),
+                     [](const runtime::TLock* lock) { return lock->LevelsHeld() > 0; });
+}
+
+std::int32_t TALWavePlayer::ReadStream(std::uint8_t* target, std::int32_t samples,
+                                       std::int32_t targetBytes, std::int32_t& bytes) {
+  bytes = 0;
+  if (!FReader) FReader = std::make_shared<TALStreamReader>(FAudioStream);
+  const std::shared_ptr<TALStreamReader> reader = FReader;
+  const std::int64_t position = FReadPosition;
+  TALStreamReader::TRead read;
+  bool came = false;
+  {
+    // No user action waits for the file system: they take the lock meanwhile
+    // and drop this read where it would no longer fit (DropRead).
+    const runtime::LockSection unlocked = FLock->UnlockAll();
+    came = reader->Read(position, samples, targetBytes, read);
   }
-  // Raised on the user-interface thread, not on the one that reads.
-  RunForStream(FStreamId, true, [this, text, code = FReadResult] { DoError(text, code); });
+  // Taken back under a pending stop, the lock is held no more: nothing may be touched.
+  if (!HoldsLock()) return kReadDropped;
+  if (!came || reader != FReader) {
+    // Play stood where it was: reading goes on from there (the new position,
+    // after a move), whatever this frame took on the way.
+    ResetReading();
+    return kReadDropped;
+  }
+  if (read.result != kOk) {
+    FReadResult = read.result;
+    FReadError = read.error;
+    return -1;
+  }
+  const std::span<const std::uint8_t> got = reader->Bytes();
+  std::memcpy(target, got.data(), static_cast<std::size_t>(read.bytes));
+  FReadPosition += read.samples;
+  bytes = read.bytes;
+  return read.samples;
+}
+
+std::string TALWavePlayer::ReadFailureText() const {
+  const std::string why = FReadResult == wavefile::kErrFileRead ? FReadError.text : std::string();
+  return why.empty() ? Format("Can't read file : %s .", FFileName.c_str())
+                     : Format("Can't read file : %s (%s) .", FFileName.c_str(), why.c_str());
+}
+
+void TALWavePlayer::RaiseReadFailure(const std::string& text, std::uint32_t code) {
+  DoError(text, code);
 }
 
 std::int32_t TALWavePlayer::TakeConverted(std::uint8_t* target, std::int32_t count) {
@@ -357,15 +399,10 @@ std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t cou
       step * static_cast<std::size_t>(count),
       std::size_t{info.dwSampleSize} * static_cast<std::size_t>(FConverter->BlocksPerStep())));
   std::int32_t bytes = 0;
-  std::int32_t samples = 0;
-  if (const TResult result =
-          FAudioStream->Read(FReadPosition, blocks, FSourceBuffer.data(),
-                             static_cast<std::int32_t>(FSourceBuffer.size()), bytes, samples);
-      result != kOk) {
-    FReadResult = result;
-    return taken > 0 ? taken : -1;  // frames already taken are not lost
-  }
-  FReadPosition += samples;
+  const std::int32_t samples = ReadStream(FSourceBuffer.data(), blocks,
+                                          static_cast<std::int32_t>(FSourceBuffer.size()), bytes);
+  if (samples == kReadDropped) return kReadDropped;
+  if (samples < 0) return taken > 0 ? taken : -1;  // frames already taken are not lost
   if (samples == 0) return taken;
   // The stream's last block may be cut short: the decoder takes what it holds.
   const bool last = FReadPosition >= info.dwLength;

@@ -13,8 +13,13 @@
 // frames it holds and then ends as at the end of its data. A read that fails
 // is tried again with the next frame (ALCommonPlayer.h): the first failure of
 // a file is reported as the errors above, on the user-interface thread, with
-// the system's words for it ("Can't read file : %s (%s) ."); later ones are
-// written to the diagnostic channel. With Loop, a file written to since it
+// the system's words for it ("Can't read file : %s (%s) ."), as is a failing
+// read while the file is opened ("Can't open file : %s (%s) ."); the common
+// player says which failures of a file are reported and which only written.
+// Reads of the audio stream run on a thread of their own (ALStreamReader.h):
+// the frame thread waits for them with the lock given up, and a stop, a
+// pause, a move or the file's close lets it go at once, the read's result
+// dropped. With Loop, a file written to since it
 // was opened is opened again where play starts over, and plays in its own
 // format; one that cannot be opened then stops the player, with its error
 // raised on the user-interface thread.
@@ -33,6 +38,7 @@
 #include <vector>
 
 #include "audio/ALCommonPlayer.h"
+#include "audio/ALStreamReader.h"
 #include "audio/SLErrorEvents.h"
 #include "dataflow/SLBlockBuffer.h"
 #include "platform/wavefile/AudioConverter.h"
@@ -53,15 +59,20 @@ class TALWavePlayer : public TALCommonPlayer {
  protected:
   // The clock thread's failures: through OnError.
   void ThreadStepFailed(std::exception_ptr failure) override;
-  // Opens the file `name`; the file service unless a test puts another in.
-  virtual wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file);
+  // Opens the file `name`, with the system's error behind kErrFileRead in
+  // `readError`; the file service unless a test puts another in.
+  virtual wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
+                                        wavefile::TReadError& readError);
 
   void OpenFile() override;
   void CloseFile() override;
   void StartPlaying(bool restartStream) override;
-  void ResetPosition() override;
+  void ResetReading() override;
+  void DropRead() override;
   std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
-  void ReportReadFailure(bool firstOfStream) override;
+  std::string ReadFailureText() const override;
+  std::uint32_t ReadFailureCode() const override { return FReadResult; }
+  void RaiseReadFailure(const std::string& text, std::uint32_t code) override;
   void AfterFrame() override;
   void StartOver() override;
   std::int32_t FrameDelayFor(std::int32_t bufferSize) const override;
@@ -96,6 +107,14 @@ class TALWavePlayer : public TALCommonPlayer {
 
   // OnError, then ESLException unless handled.
   void DoError(const std::string& text, wavefile::TResult code);
+  // Reads up to `samples` stream samples from FReadPosition on into `target`
+  // (`targetBytes`) through FReader, with the lock given up while the read
+  // waits for the file; answers the samples read, −1 on a failure (kept in
+  // FReadResult and FReadError) or kReadDropped (ReadSamples).
+  std::int32_t ReadStream(std::uint8_t* target, std::int32_t samples, std::int32_t targetBytes,
+                          std::int32_t& bytes);
+  // Whether the calling thread holds the component lock.
+  bool HoldsLock() const;
   // Converts the next stored blocks into FUncompressedBuffer and copies up to
   // `count` frames to `target`; the frames copied, or −1 on a read error.
   std::int32_t ReadConverted(std::uint8_t* target, std::int32_t count);
@@ -115,7 +134,11 @@ class TALWavePlayer : public TALCommonPlayer {
   std::int64_t FSkipSamples = 0;      // converted frames to drop before the position
   std::vector<std::uint8_t> FSourceBuffer;
   IPtr<TSLBlockBuffer> FUncompressedBuffer;
+  // Reads the audio stream on its own thread; made at the first read, and
+  // abandoned (and made anew) where a read in progress is dropped.
+  std::shared_ptr<TALStreamReader> FReader;
   wavefile::TResult FReadResult = wavefile::kOk;  // of the last read that failed
+  wavefile::TReadError FReadError;                // why, for kErrFileRead
   std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none
   std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;

@@ -16,6 +16,7 @@
 #include "audio/ALWavePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/timer/ManualTimerSource.h"
+#include "support/FailingDescriptor.h"
 #include "support/RecordedDiagnostics.h"
 
 namespace vx {
@@ -806,8 +807,9 @@ class WrappingPlayer : public TALWavePlayer {
   std::function<IPtr<wavefile::IAviFile>(IPtr<wavefile::IAviFile>)> wrap;
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) override {
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file);
+  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
+                                wavefile::TReadError& readError) override {
+    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
     if (file && wrap) file = wrap(file);
     return result;
   }
@@ -938,7 +940,7 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
 // is the user-interface thread: what the player queues for it runs when the
 // test drains it. The files are 44100 Hz stereo, played in frames of 1024
 // samples: 3 s of play are 129.2 frames, so the 130th failing frame in a row
-// stops the player.
+// stops the player. The clock is the test's: it stands unless the test moves it.
 class WavePlayerReadFailures : public testing::Test {
  protected:
   static constexpr int kFramesOfThreeSeconds = 130;
@@ -992,17 +994,19 @@ class WavePlayerReadFailures : public testing::Test {
     }
     return true;
   }
-  std::string Report(const std::string& path) const {
-    const std::string text = Format("Can't read file : %s (Input/output error) .", path.c_str());
-    return Format("%s - %u - %X", text.c_str(), wavefile::kErrFileRead, wavefile::kErrFileRead);
+  std::string Report(const std::string& path, const char* text = "Can't read file : %s (%s) .",
+                     const char* why = "Input/output error") const {
+    return Format("%s - %u - %X", Format(text, path.c_str(), why).c_str(), wavefile::kErrFileRead,
+                  wavefile::kErrFileRead);
   }
 
   runtime::ManualMainThreadExecutor executor;  // first made, last gone
+  timer::ManualTimerSource clock;
   testing_support::ScratchFolder folder;
   AudioSink sink{true};
   runtime::ComponentPtr<testing_player::PlannedReadsPlayer> player{
       runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
-  testing_player::ReadPlan& plan = player->plan;
+  testing_player::ReadPlan& plan = *player->plan;
   std::vector<std::string> reports;
   int stops = 0;
 };
@@ -1080,15 +1084,15 @@ TEST_F(WavePlayerReadFailures, ReadsThatFailForThreeSecondsOfPlayStopThePlayerAs
     EXPECT_FALSE(player->Opened());
     EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
     EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
-    EXPECT_EQ(lines.Take(), std::vector<std::string>{
-                                Format("%s stops: reading %s failed for 3 s of play",
-                                       player->NameOrClassName().c_str(), file.path.c_str())});
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{Format("%s stops: reading %s failed for 3 s",
+                                                            player->NameOrClassName().c_str(),
+                                                            file.path.c_str())});
     plan.FailNext(0);
   }
 }
 
-// Failures come and go: only the first of the file is reported, each later
-// run of them is written as one line, and runs that recover in between never
+// Failures come and go: after a report, each later run of them within the
+// quiet time is written as one line, and runs that recover in between never
 // add up to a stop. A file opened anew reports its first failure again.
 TEST_F(WavePlayerReadFailures, LaterFailuresOfAFileAreWrittenAndRunsThatRecoverNeverStopIt) {
   HandleErrors();
@@ -1113,6 +1117,103 @@ TEST_F(WavePlayerReadFailures, LaterFailuresOfAFileAreWrittenAndRunsThatRecoverN
   plan.FailNext(1);
   ASSERT_TRUE(PumpFailing(1));
   EXPECT_EQ(reports, (std::vector<std::string>{Report(file.path), Report(file.path)}));
+}
+
+// A failure run that begins after play went on is reported again once the
+// quiet time since the last report is over, on the clock.
+TEST_F(WavePlayerReadFailures, ARunAfterTheQuietTimeIsReportedAgain) {
+  HandleErrors();
+  const File file = Pcm();
+  player->SetFileName(file.path);
+  player->Start();
+  testing_support::RecordedDiagnostics lines;
+  const auto failingRun = [&] {
+    plan.FailNext(10);
+    ASSERT_TRUE(PumpFailing(10));
+    ASSERT_TRUE(Pump());
+  };
+  failingRun();
+  clock.Advance(static_cast<int>(TALCommonPlayer::kReportQuietTime) - 1);
+  failingRun();
+  EXPECT_EQ(reports.size(), 1u);
+  clock.Advance(1);
+  failingRun();
+  EXPECT_EQ(reports, (std::vector<std::string>{Report(file.path), Report(file.path)}));
+  EXPECT_EQ(lines.Take(), std::vector<std::string>{player->NameOrClassName() + ": " +
+                                                   Format("Can't read file : %s (Input/output "
+                                                          "error) .",
+                                                          file.path.c_str())});
+  EXPECT_EQ(stops, 0);
+}
+
+// A move of the position and a new start begin a new failure run: its
+// failures count for the stop from there. The run after the move falls in
+// the quiet time of the first report: its stop says why; the new start's
+// first failure is reported as the first of the file.
+TEST_F(WavePlayerReadFailures, AMoveOrANewStartBeginsANewRunWhoseStopSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+  };
+  const Case cases[] = {{"a move", [&] { player->SetCurrentSample(50 * 1024); }},
+                        {"a new start", [&] {
+                           player->Stop();
+                           player->Start();
+                         }}};
+  HandleErrors();
+  const File file = Pcm();
+  player->SetFileName(file.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    stops = 0;
+    player->Start();
+    ASSERT_TRUE(Pump());
+    plan.FailNext(testing_player::ReadPlan::kForever);
+    ASSERT_TRUE(PumpFailing(100));
+    c.action();
+    const int stopsBefore = stops;
+    ASSERT_TRUE(PumpFailing(kFramesOfThreeSeconds - 1));
+    EXPECT_EQ(stops, stopsBefore) << "the run went on from before";
+    ASSERT_TRUE(PumpFailing(1));
+    EXPECT_EQ(stops, stopsBefore + 1);
+    EXPECT_FALSE(player->Enabled());
+    EXPECT_EQ(reports, (std::vector<std::string>{Report(file.path), Report(file.path)}));
+    plan.FailNext(0);
+  }
+}
+
+// A read that fails while the file is opened names the system's reason too.
+TEST_F(WavePlayerReadFailures, AnOpenWhoseReadFailsNamesTheReason) {
+  HandleErrors();
+  const File file = Pcm();
+  plan.FailOpens();
+  player->SetFileName(file.path);
+  player->Start();
+  EXPECT_FALSE(player->Opened());
+  EXPECT_EQ(reports, std::vector<std::string>{Report(file.path, "Can't open file : %s (%s) .")});
+}
+
+// The system's reason of a read that fails travels through the file layer's
+// own reading: the descriptor of the playing file is made to fail with EISDIR.
+TEST_F(WavePlayer, AReadThatFailsIsReportedWithTheSystemsReason) {
+  std::vector<std::string> reports;
+  player->SetOnError(
+      [&](runtime::TComponent&, const std::string& text, std::uint32_t, bool& handled) {
+        reports.push_back(text);
+        handled = true;
+      });
+  const std::string path = PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 41));
+  player->SetFileName(path);
+  player->Start();
+  Pump(1);
+  ASSERT_TRUE(testing_support::MakeReadsFail(path, folder.File("")));
+  Pump(1);
+  executor.Drain();
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  EXPECT_EQ(reports, std::vector<std::string>{
+                         Format("Can't read file : %s (Is a directory) .", path.c_str())});
+  player->Stop();
 }
 
 }  // namespace

@@ -338,11 +338,11 @@ TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThrea
   ASSERT_TRUE(sink.WaitForFrames(1));
   executor.Drain();
   wakeUps_ = executor.WakeUpsPosted();
-  planned->plan.FailNext(testing_player::ReadPlan::kForever);
+  planned->plan->FailNext(testing_player::ReadPlan::kForever);
   for (int tick = 1; tick <= 130; ++tick) {
     source.Advance(static_cast<int>(tickDue(tick + 1) - elapsed));
     elapsed = tickDue(tick + 1);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan.Failed() == tick; }))
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan->Failed() == tick; }))
         << "tick " << tick;
     if (tick == 1) {
       ASSERT_TRUE(DrainWhenQueued());
@@ -370,7 +370,7 @@ TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsForm
   const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
       runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
   planned->OutputPin().Connect(sink.Pin());
-  planned->plan.LimitReads(300);
+  planned->plan->LimitReads(300);
   planned->SetRestartOnNewFile(false);
   const Bytes next = RandomBytes(4 * 1024, 24);  // mono, 8 bits: 4 frames
   int starts = 0;                                // on the user-interface thread, which announces
@@ -394,6 +394,119 @@ TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsForm
   const auto differs = std::mismatch(played.begin(), played.end(), next.begin()).first;
   EXPECT_EQ(differs, played.end()) << "not the new file from byte " << (differs - played.begin());
   planned->Stop();
+}
+
+// Reads that fail slowly, each after half a second of the clock: the player
+// stops 3 s of the clock after the first failure (at the 7th, where 3 s of
+// play would take 130), with the first failure's report only.
+TEST_F(WavePlayerClock, SlowFailingReadsStopThePlayerThreeSecondsOfTheClockAfterTheFirst) {
+  const testing_support::Watchdog watchdog("slow failing reads", std::chrono::seconds(120));
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  int plannedStops = 0;
+  int reports = 0;
+  planned->SetOnStop([&](TALBasicCommonPlayer&) { ++plannedStops; });
+  planned->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
+    ++reports;
+    handled = true;
+  });
+  testing_player::ReadPlan& plan = *planned->plan;
+  plan.SetDuringFailure([&] { source.Advance(500); });
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 42)));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  plan.FailNext(testing_player::ReadPlan::kForever);
+  source.Advance(23);  // the next tick: its read fails, and so on
+  while (plannedStops == 0) {
+    ASSERT_TRUE(DrainWhenQueued(60s)) << "no stop";
+  }
+  EXPECT_EQ(plan.Failed(), 7);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(planned->Enabled());
+  EXPECT_EQ(sink.FrameCount(), 1u);
+}
+
+// A read that blocks (a hung share) holds no user action: each returns while
+// the read is still blocked, and when the read comes back nothing of it is
+// played; play goes on from where the action put it, the frames paced by the
+// clock as before.
+TEST_F(WavePlayerClock, UserActionsReturnWhileAReadIsBlockedAndItsResultIsDropped) {
+  const Bytes data = RandomBytes(400 * 1024 * 4, 43);
+  struct Case {
+    const char* name;
+    std::function<void(TALWavePlayer&)> action;
+    std::function<void(TALWavePlayer&)> playOn;
+    std::size_t playsOnFrom;  // the sample where play goes on
+    int stops;
+  };
+  const Case cases[] = {
+      {"Stop", [](TALWavePlayer& p) { p.Stop(); }, [](TALWavePlayer& p) { p.Start(); }, 0, 1},
+      {"Pause", [](TALWavePlayer& p) { p.Pause(); }, [](TALWavePlayer& p) { p.Resume(); }, 1024, 0},
+      {"a move", [](TALWavePlayer& p) { p.SetCurrentSample(50 * 1024); }, [](TALWavePlayer&) {},
+       50 * 1024, 0},
+  };
+  const std::string path = PcmFile("a.wav", PlainRecord({}), data);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_player::AudioSink caseSink;
+    const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+        runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+    planned->OutputPin().Connect(caseSink.Pin());
+    int caseStops = 0;
+    planned->SetOnStop([&](TALBasicCommonPlayer&) { ++caseStops; });
+    testing_player::ReadPlan& plan = *planned->plan;
+    planned->SetFileName(path);
+    planned->Start();
+    source.Advance(24);
+    ASSERT_TRUE(caseSink.WaitForFrames(1));
+    plan.BlockNext(1);
+    source.Advance(23);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Blocked() == 1; }));
+    {
+      const testing_support::Watchdog watchdog("a user action while a read is blocked", 60s);
+      c.action(*planned);
+    }
+    EXPECT_EQ(plan.Blocked(), 1) << "the action waited for the read";
+    EXPECT_EQ(caseStops, c.stops);
+    c.playOn(*planned);
+    plan.Release();
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Unblocked() == 1; }));
+    for (int tick = 0; tick < 3; ++tick) source.Advance(24);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return caseSink.FrameCount() >= 4; }));
+    planned->Stop();
+    const Bytes played = caseSink.Samples();
+    ASSERT_GE(played.size(), 4 * 1024u * 4);
+    const auto from = static_cast<std::ptrdiff_t>(c.playsOnFrom * 4);
+    EXPECT_TRUE(std::equal(played.begin(), played.begin() + 1024 * 4, data.begin()));
+    EXPECT_TRUE(std::equal(played.begin() + 1024 * 4, played.end(), data.begin() + from))
+        << "not the file from sample " << c.playsOnFrom;
+  }
+}
+
+// The player goes while its read is blocked; the stream it read goes when
+// the read comes back.
+TEST_F(WavePlayerClock, APlayerIsFreedWhileItsReadIsBlocked) {
+  runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
+  const std::shared_ptr<testing_player::ReadPlan> plan = planned->plan;
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400000, 44)));
+  planned->Start();
+  plan->BlockNext(1);
+  source.Advance(24);
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return plan->Blocked() == 1; }));
+  {
+    const testing_support::Watchdog watchdog("freeing a player whose read is blocked", 60s);
+    planned.reset();
+  }
+  EXPECT_EQ(plan->Blocked(), 1) << "freeing the player waited for the read";
+  EXPECT_EQ(source.Running(), 0);
+  EXPECT_EQ(plan->Streams(), 1) << "the blocked read holds its stream";
+  plan->Release();
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return plan->Streams() == 0; }));
+  EXPECT_EQ(sink.FrameCount(), 0u);
 }
 
 TEST_F(WavePlayerClock, FreeingAPlayingPlayerEndsItsClock) {

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -158,33 +160,84 @@ class PlayerFixture : public testing::Test {
 // How the audio streams of a PlannedReadsPlayer's files read, changed by the
 // test from any thread: reads that fail with EIO (as a failing disk, a pulled
 // USB stick or a lost share give) from the moment the test says, for as many
-// reads as it says; reads that give at most a number of samples each.
+// reads as it says, each after a step of the test's (a clock moved on, as a
+// slow failing read takes time); reads that give at most a number of samples
+// each; reads that block (as on a hung share) until the test lets them go
+// and then give bytes of kMarker, so that a read given up on shows wherever
+// it arrives; opens whose reads fail. Shared by the player and its streams,
+// which may outlive it in a blocked read.
 class ReadPlan {
  public:
   static constexpr int kForever = -1;
+  static constexpr std::uint8_t kMarker = 0xA5;
 
   // The next `reads` reads fail (kForever: every one from now on); 0: none.
   void FailNext(int reads) { failing_ = reads; }
+  // Runs in each failing read before it answers, on the reading thread; set
+  // before the reads fail.
+  void SetDuringFailure(std::function<void()> step) { duringFailure_ = std::move(step); }
   // Each read gives at most `samples` samples.
   void LimitReads(std::int32_t samples) { mostSamples_ = samples; }
+  // The next `reads` reads block until Release.
+  void BlockNext(int reads) { blocking_ = reads; }
+  // Lets the blocked reads go.
+  void Release() {
+    const std::lock_guard guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  // Reads blocked now, and blocked reads that came back.
+  int Blocked() const { return blocked_; }
+  int Unblocked() const { return unblocked_; }
+  // Opens fail as a read of the file failing with EIO does.
+  void FailOpens() { failOpens_ = true; }
+  bool OpensFail() const { return failOpens_; }
   int Reads() const { return reads_; }
   int Failed() const { return failed_; }
+  // The planned streams not yet freed.
+  int Streams() const { return streams_; }
 
-  // For the stream: whether this read fails.
+  // For the stream: whether this read fails (after the test's step).
   bool TakeFailure() {
     ++reads_;
-    for (int left = failing_; left != 0;) {
-      if (left == kForever || failing_.compare_exchange_weak(left, left - 1)) {
-        ++failed_;
-        return true;
-      }
+    if (!Take(failing_)) return false;
+    if (duringFailure_) duringFailure_();
+    ++failed_;
+    return true;
+  }
+  // For the stream: blocks this read until Release if it is one to block; whether it was.
+  bool Block() {
+    if (!Take(blocking_)) return false;
+    std::unique_lock guard(mutex_);
+    ++blocked_;
+    changed_.wait(guard, [&] { return released_; });
+    --blocked_;
+    ++unblocked_;
+    return true;
+  }
+  std::int32_t MostSamples() const { return mostSamples_; }
+  void StreamMade() { ++streams_; }
+  void StreamFreed() { --streams_; }
+
+ private:
+  // Takes one of `left` reads (kForever: all); whether there was one.
+  static bool Take(std::atomic<int>& left) {
+    for (int now = left; now != 0;) {
+      if (now == kForever || left.compare_exchange_weak(now, now - 1)) return true;
     }
     return false;
   }
-  std::int32_t MostSamples() const { return mostSamples_; }
 
- private:
   std::atomic<int> failing_{0};
+  std::function<void()> duringFailure_;
+  std::atomic<int> blocking_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;  // guarded by mutex_
+  std::atomic<int> blocked_{0};
+  std::atomic<int> unblocked_{0};
+  std::atomic<bool> failOpens_{false};
+  std::atomic<int> streams_{0};
   std::atomic<int> reads_{0};
   std::atomic<int> failed_{0};
   std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
@@ -193,7 +246,7 @@ class ReadPlan {
 // A file whose audio stream reads as `plan` says.
 class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAviFile {
  public:
-  PlannedFile(IPtr<wavefile::IAviFile> file, ReadPlan& plan)
+  PlannedFile(IPtr<wavefile::IAviFile> file, std::shared_ptr<ReadPlan> plan)
       : file_(std::move(file)), plan_(plan) {}
   wavefile::TResult GetStream(wavefile::TStreamKind kind, std::int32_t index,
                               IPtr<wavefile::IAviStream>& stream) override {
@@ -206,8 +259,11 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
  private:
   class Stream final : public TInterfacedObject, public virtual wavefile::IAviStream {
    public:
-    Stream(IPtr<wavefile::IAviStream> stream, ReadPlan& plan)
-        : stream_(std::move(stream)), plan_(plan) {}
+    Stream(IPtr<wavefile::IAviStream> stream, std::shared_ptr<ReadPlan> plan)
+        : stream_(std::move(stream)), plan_(std::move(plan)) {
+      plan_->StreamMade();
+    }
+    ~Stream() override { plan_->StreamFreed(); }
     wavefile::TStreamInfo Info() const override { return stream_->Info(); }
     std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
     wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
@@ -215,34 +271,50 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
                            std::int32_t& read) override {
       bytes = 0;
       read = 0;
-      if (plan_.TakeFailure()) {
-        lastError_ = {EIO, std::generic_category().message(EIO)};
-        return wavefile::kErrFileRead;
+      if (plan_->Block()) {
+        const std::uint32_t size = Info().dwSampleSize;
+        read = std::min<std::int32_t>(samples, targetBytes / static_cast<std::int32_t>(size));
+        bytes = read * static_cast<std::int32_t>(size);
+        std::memset(target, ReadPlan::kMarker, static_cast<std::size_t>(bytes));
+        return wavefile::kOk;
       }
-      return stream_->Read(start, std::min(samples, plan_.MostSamples()), target, targetBytes,
+      const std::lock_guard guard(mutex_);
+      planned_ = plan_->TakeFailure();
+      if (planned_) return wavefile::kErrFileRead;
+      return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes,
                            bytes, read);
     }
-    wavefile::TReadError LastReadError() const override { return lastError_; }
+    wavefile::TReadError LastReadError() const override {
+      const std::lock_guard guard(mutex_);
+      if (planned_) return {EIO, std::generic_category().message(EIO)};
+      return stream_->LastReadError();
+    }
 
    private:
     IPtr<wavefile::IAviStream> stream_;
-    ReadPlan& plan_;
-    wavefile::TReadError lastError_;
+    const std::shared_ptr<ReadPlan> plan_;
+    mutable std::mutex mutex_;  // a read given up on may still run beside the next
+    bool planned_ = false;      // the last read failed as planned; guarded by mutex_
   };
 
   IPtr<wavefile::IAviFile> file_;
-  ReadPlan& plan_;
+  const std::shared_ptr<ReadPlan> plan_;
 };
 
 // A WAV player whose files read as its plan says.
 class PlannedReadsPlayer : public TALWavePlayer {
  public:
   using TALWavePlayer::TALWavePlayer;
-  ReadPlan plan;
+  const std::shared_ptr<ReadPlan> plan = std::make_shared<ReadPlan>();
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) override {
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file);
+  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
+                                wavefile::TReadError& readError) override {
+    if (plan->OpensFail()) {
+      readError = {EIO, std::generic_category().message(EIO)};
+      return wavefile::kErrFileRead;
+    }
+    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
     if (file) file = Make<PlannedFile>(file, plan);
     return result;
   }

@@ -11,7 +11,9 @@
 // the bytes per second (computed for PCM, as stored for other formats).
 //
 // Files and streams are counted objects; a stream keeps its file open. A file
-// or stream may be used by one thread at a time.
+// or stream is used by one thread at a time, except that a read given up on
+// may still run while another thread goes on reading (the last failure's
+// error is kept).
 
 #include <cstdint>
 #include <span>
@@ -78,8 +80,10 @@ class IAviFile : public virtual IInterface {
 // Opens the WAV file `path` for reading and checks its chunks and its format
 // record (RiffFile.h, StoredFormat.h): kErrFileOpen, kErrFileRead or
 // kErrBadFormat when that fails. A file without a "fmt " or "data" chunk
-// opens, but has no audio stream.
+// opens, but has no audio stream. With `readError`: the system's error behind
+// kErrFileRead (none for the other results).
 TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file);
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& readError);
 
 // The start of stream sample `sample` in milliseconds, and the stream sample
 // playing at `milliseconds`; both round toward zero, and both are 0 without a rate.

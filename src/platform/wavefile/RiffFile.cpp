@@ -42,8 +42,9 @@ class TForwardReader {
  public:
   TForwardReader(int descriptor, std::uint64_t end) : descriptor_(descriptor), end_(end) {}
 
-  // The 8 bytes at `position` (at most `end` − 8); kErrFileRead when the file gives fewer.
-  TResult Header(std::uint64_t position, const std::uint8_t*& header) {
+  // The 8 bytes at `position` (at most `end` − 8); kErrFileRead when the file
+  // gives fewer, with the errno of a read that failed in `readError`.
+  TResult Header(std::uint64_t position, const std::uint8_t*& header, int& readError) {
     if (position < start_ || position + kChunkHeaderBytes > start_ + piece_.size()) {
       piece_.resize(
           static_cast<std::size_t>(std::min<std::uint64_t>(kWalkPieceBytes, end_ - position)));
@@ -51,7 +52,10 @@ class TForwardReader {
       const int error = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
       piece_.resize(got);
       start_ = position;
-      if (error != 0 || got < kChunkHeaderBytes) return kErrFileRead;
+      if (error != 0 || got < kChunkHeaderBytes) {
+        readError = error;
+        return kErrFileRead;
+      }
     }
     header = piece_.data() + (position - start_);
     return kOk;
@@ -67,8 +71,10 @@ class TForwardReader {
 }  // namespace
 
 TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
-                        std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file) {
+                        std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file,
+                        int& readError) {
   file.reset();
+  readError = 0;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return kErrFileOpen;
   std::unique_ptr<TRiffFile> opened(new TRiffFile(descriptor));
@@ -78,13 +84,16 @@ TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
   if (fileSize < kFormHeaderBytes) return kErrBadFormat;
   std::uint8_t header[kFormHeaderBytes];
   std::size_t got = 0;
-  if (ReadAt(descriptor, 0, header, sizeof header, got) != 0 || got < sizeof header) {
+  if (const int error = ReadAt(descriptor, 0, header, sizeof header, got);
+      error != 0 || got < sizeof header) {
+    readError = error;
     return kErrFileRead;
   }
   if (LoadU32(header) != FourCC("RIFF") || LoadU32(header + 8) != form) return kErrBadFormat;
   const std::uint64_t formEnd = kChunkHeaderBytes + LoadU32(header + 4);
   if (formEnd < kFormHeaderBytes) return kErrBadFormat;
-  const TResult result = opened->Walk(std::min(formEnd, fileSize), formEnd > fileSize, wanted);
+  const TResult result =
+      opened->Walk(std::min(formEnd, fileSize), formEnd > fileSize, wanted, readError);
   if (result == kOk) file = std::move(opened);
   return result;
 }
@@ -107,7 +116,7 @@ TResult TRiffFile::Read(const TRiffChunk& chunk, std::uint64_t offset, void* tar
   if (offset > chunk.size || bytes > chunk.size - offset) return kErrBadParam;
   if (const int error = ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
       error != 0) {
-    lastReadError_ = error;
+    lastReadError_.store(error, std::memory_order_relaxed);
     return kErrFileRead;
   }
   return kOk;
@@ -121,7 +130,7 @@ bool TRiffFile::Changed() const {
 }
 
 TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,
-                        std::span<const std::uint32_t> wanted) {
+                        std::span<const std::uint32_t> wanted, int& readError) {
   TForwardReader reader(descriptor_, formEnd);
   std::uint64_t position = kFormHeaderBytes;
   while (position < formEnd) {
@@ -132,7 +141,9 @@ TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,
       return left == 1 || cutByFileEnd ? kOk : kErrBadFormat;
     }
     const std::uint8_t* header = nullptr;
-    if (const TResult result = reader.Header(position, header); result != kOk) return result;
+    if (const TResult result = reader.Header(position, header, readError); result != kOk) {
+      return result;
+    }
     const std::uint64_t offset = position + kChunkHeaderBytes;
     // A chunk that runs past the form's end is its last: it ends there.
     const auto size =

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,9 +44,11 @@ class TRiffFile {
   // then chunks that each lie within the form (a last odd chunk may lack its
   // pad byte; where the file ends before the form, a last chunk header may be
   // cut). Keeps the first chunk of each id in `wanted`. kErrFileOpen when the
-  // file cannot be opened, kErrFileRead when reading fails, kErrBadFormat otherwise.
+  // file cannot be opened, kErrFileRead when reading fails (with its errno in
+  // `readError`, which is 0 otherwise), kErrBadFormat otherwise.
   static TResult Open(const std::string& path, std::uint32_t form,
-                      std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file);
+                      std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file,
+                      int& readError);
   ~TRiffFile();
   TRiffFile(const TRiffFile&) = delete;
   TRiffFile& operator=(const TRiffFile&) = delete;
@@ -59,7 +62,7 @@ class TRiffFile {
   TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target, std::size_t bytes,
                std::size_t& got) const;
   // The errno of the last Read that answered kErrFileRead; 0 while none has.
-  int LastReadError() const { return lastReadError_; }
+  int LastReadError() const { return lastReadError_.load(std::memory_order_relaxed); }
   // Whether the file opened has been written to since: its size or its
   // modification time differ (or it can no longer be asked). A file saved
   // over or removed under its name is another file: this one stays as it was.
@@ -68,12 +71,15 @@ class TRiffFile {
  private:
   explicit TRiffFile(int descriptor) : descriptor_(descriptor) {}
 
-  TResult Walk(std::uint64_t formEnd, bool cutByFileEnd, std::span<const std::uint32_t> wanted);
+  TResult Walk(std::uint64_t formEnd, bool cutByFileEnd, std::span<const std::uint32_t> wanted,
+               int& readError);
 
   const int descriptor_;
   struct stat opened_ {};          // the file's status at the open
   std::vector<TRiffChunk> found_;  // the first chunk of each wanted id present
-  mutable int lastReadError_ = 0;  // kept by Read (one thread at a time uses the file)
+  // Kept by Read. A read given up on may still run on its own thread while
+  // another reads the file: the last to fail is kept.
+  mutable std::atomic<int> lastReadError_{0};
 };
 
 }  // namespace vx::wavefile

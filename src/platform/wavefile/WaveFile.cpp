@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -49,11 +50,17 @@ class TWaveAudioStream final : public TInterfacedObject, public virtual IAviStre
   std::span<const std::uint8_t> Format() const override { return file_->Format().record; }
   TResult Read(std::int64_t start, std::int32_t samples, void* target, std::int32_t targetBytes,
                std::int32_t& bytesRead, std::int32_t& samplesRead) override;
-  TReadError LastReadError() const override { return lastReadError_; }
+  TReadError LastReadError() const override {
+    const std::lock_guard guard(errorMutex_);
+    return lastReadError_;
+  }
 
  private:
   const IPtr<TWaveFile> file_;
-  TReadError lastReadError_;
+  // A read given up on may still run on its own thread while another reads
+  // the stream: the last to fail is kept.
+  mutable std::mutex errorMutex_;
+  TReadError lastReadError_;  // guarded by errorMutex_
 };
 
 TResult TWaveFile::GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) {
@@ -113,6 +120,7 @@ TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* t
     const TResult result = file_->Riff().Read(file_->Data(), first, target, bytes, got);
     if (result == kErrFileRead) {
       const int code = file_->Riff().LastReadError();
+      const std::lock_guard guard(errorMutex_);
       lastReadError_ = {code, std::generic_category().message(code)};
     }
     if (result != kOk) return result;
@@ -133,10 +141,19 @@ TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* t
 }  // namespace
 
 TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
+  TReadError readError;
+  return AviFileOpen(path, file, readError);
+}
+
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& readError) {
   file = nullptr;
+  readError = {};
   std::unique_ptr<TRiffFile> riff;
   constexpr std::uint32_t kChunks[] = {FourCC("fmt "), FourCC("data")};
-  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), kChunks, riff); result != kOk) {
+  int error = 0;
+  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), kChunks, riff, error);
+      result != kOk) {
+    if (error != 0) readError = {error, std::generic_category().message(error)};
     return result;
   }
   TRiffChunk formatChunk{};
@@ -150,6 +167,10 @@ TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
     std::size_t got = 0;
     if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size(), got);
         result != kOk) {
+      if (result == kErrFileRead) {
+        const int code = riff->LastReadError();
+        readError = {code, std::generic_category().message(code)};
+      }
       return result;
     }
     if (got < payload.size()) return kErrFileRead;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/wavefile/AviFile.h"
+#include "support/FailingDescriptor.h"
 #include "support/WaveFileWriter.h"
 
 namespace vx::wavefile {
@@ -194,6 +196,25 @@ TEST(AviFile, HasOneAudioStreamAndNoText) {
   std::uint8_t target[16];
   EXPECT_EQ(stream->Read(0, 4, target, sizeof target, bytes, samples), kOk);
   EXPECT_EQ(samples, 4);
+}
+
+// A read that fails keeps the system's reason from the descriptor up to the
+// stream, where the player takes its words from.
+TEST(AviFile, AReadThatFailsTellsTheSystemsReason) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("a.wav", PcmFile(PlainRecord(kStereo16)));
+  IPtr<IAviFile> file;
+  ASSERT_EQ(AviFileOpen(path, file), kOk);
+  IPtr<IAviStream> stream;
+  ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+  EXPECT_EQ(stream->LastReadError().code, 0);
+  ASSERT_TRUE(testing_support::MakeReadsFail(path, folder.File("")));
+  std::int32_t bytes = 0, samples = 0;
+  std::uint8_t target[16];
+  EXPECT_EQ(stream->Read(0, 4, target, sizeof target, bytes, samples), kErrFileRead);
+  EXPECT_EQ(samples, 0);
+  EXPECT_EQ(stream->LastReadError().code, EISDIR);
+  EXPECT_EQ(stream->LastReadError().text, "Is a directory");
 }
 
 struct PcmCase {
