@@ -65,12 +65,19 @@ void TALAudioOut::DoWarning(const std::string& text, std::uint32_t code) {
   RaiseComponentWarning(FOnWarning, *this, text, code);
 }
 
-void TALAudioOut::ReportDeviceLost(std::uint32_t code) {
-  if (FLossReported.exchange(true)) return;
-  runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true, [this, code] {
-    StopOnItsOwn();
-    DoError(kDeviceRestartError, code);
-  });
+void TALAudioOut::ReportDeviceLost(std::uint32_t code, std::uint32_t opening) {
+  // Once per opening; openings only grow, so one older than the latest
+  // reported is closed already.
+  std::uint32_t reported = FLostOpening.load();
+  do {
+    if (reported >= opening) return;
+  } while (!FLostOpening.compare_exchange_weak(reported, opening));
+  auto stop = [this, code, opening] {
+    // Nothing stops, and nothing is said, when the device was opened anew
+    // since: the one open now is not the one lost.
+    if (StopOnItsOwn(opening)) DoError(kDeviceRestartError, code);
+  };
+  runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), true, std::move(stop));
 }
 
 // ---- the user-interface thread ----
@@ -115,11 +122,21 @@ void TALAudioOut::Flush() {
   FlushDevice();
 }
 
-void TALAudioOut::StopOnItsOwn() {
-  const bool wasEnabled = FEnabled;
-  SetEnabled(false);
+bool TALAudioOut::StopOnItsOwn(std::uint32_t opening) {
+  bool wasEnabled;
+  {
+    // One section for the check and the disabling: a start on the sender's
+    // thread opens under this lock, so none opens in between.
+    const runtime::LockSection section = FLock->WriteLock();
+    if (!section) return false;  // a pending stop: the component goes, and its device with it
+    if (opening != FOpening) return false;
+    // Disabling updates nothing (the device stays as it is until the close
+    // below), so the section may hold it: the close ends the retired threads.
+    wasEnabled = runtime::Setter(*FLock, FEnabled, false);
+  }
   if (wasEnabled && FOnStop) FOnStop(*this);
   Close();
+  return true;
 }
 
 void TALAudioOut::BeforeDestruction() {
@@ -150,7 +167,6 @@ void TALAudioOut::OpenDevice(const TALWaveFormatExtensible& format) {
 }
 
 bool TALAudioOut::OpenWithThread(const TALWaveFormatExtensible& format) {
-  FLossReported = false;
   IPtr<IALWaveThread> thread = Make<TALWaveThread>(
       *this, [this](std::uint32_t uMsg, wave::WaveHandle device, wave::WaveHeader* header) {
         WaveMessage(uMsg, device, header);
@@ -171,6 +187,7 @@ bool TALAudioOut::OpenWithThread(const TALWaveFormatExtensible& format) {
   {
     const runtime::LockSection params = FParams->Lock(FLock.Get());
     HOut = opened;
+    ++FOpening;
     FParams->SetIsOpen(true);
   }
   FWaveThread = std::move(thread);
@@ -236,10 +253,14 @@ void TALAudioOut::Resume() {
   if (!FEnabled || !FPaused) return;
   FResumed = true;
   FPaused = false;
-  if (HOut == 0) return;  // nothing open (a failed open): nothing to restart
-  if (const wave::MMRESULT result = wave::waveOutRestart(HOut); result != wave::MMSYSERR_NOERROR) {
+  // In this order (FOpening): a handle of a later opening reports no loss of this one.
+  const std::uint32_t opening = FOpening;
+  const wave::WaveHandle device = HOut;
+  if (device == 0) return;  // nothing open (a failed open): nothing to restart
+  if (const wave::MMRESULT result = wave::waveOutRestart(device);
+      result != wave::MMSYSERR_NOERROR) {
     if (result == wave::MMSYSERR_NODRIVER) {
-      ReportDeviceLost(result);
+      ReportDeviceLost(result, opening);
     } else {
       DoError(kDeviceRestartError, result);
     }
@@ -252,10 +273,12 @@ void TALAudioOut::Resume() {
 void TALAudioOut::PlayBuffer(const IPtr<TALAudioBuffer>& buffer) {
   if (!FEnabled) return;
   wave::WaveHandle device;
+  std::uint32_t opening;
   wave::WaveHeader* header;
   {
     const runtime::LockSection params = FParams->Lock(FLock.Get());
     device = HOut;
+    opening = FOpening;
     if (!FParams->GetIsOpen() || device == 0) return;  // nothing to play on
     auto wave = std::make_unique<TALWaveBuffer>();
     wave->device = device;
@@ -277,7 +300,8 @@ void TALAudioOut::PlayBuffer(const IPtr<TALAudioBuffer>& buffer) {
       wave::waveOutUnprepareHeader(device, header, kHeaderSize);
       FParams->Take(device, header);
     }
-    if (result == wave::MMSYSERR_NODRIVER) ReportDeviceLost(result);
+    // The device may have been reopened since the handle was read: the loss is of that opening.
+    if (result == wave::MMSYSERR_NODRIVER) ReportDeviceLost(result, opening);
     return;
   }
   if (FStartResumed) return;

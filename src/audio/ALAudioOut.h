@@ -14,7 +14,10 @@
 // played. Disabling leaves the device as it is and drops new input. A device
 // that is lost, or a wave thread whose steps fail again and again, stops the
 // output on its own: on the user-interface thread it is disabled, OnStop is
-// raised and the device is closed.
+// raised and the device is closed. A loss stops only the opening it came
+// from: a call on a handle read before a reopening may answer after it, and a
+// loss found so, or still on its way to the user-interface thread when the
+// device is opened anew, leaves the new opening playing.
 //
 // Operations wait in FBufferQueue while the device holds two buffers or more
 // and no start or stop is pending; each finished buffer lets the queue move.
@@ -93,7 +96,7 @@ class TALAudioOut : public TALBasicAudioOut {
   void EnabledChangeDone() override { EndRetiredThreads(); }
   // The wave thread's failures: through OnError; failing on, the output stops on its own.
   void ThreadStepFailed(std::exception_ptr failure) override;
-  void StopFailingWork() override { StopOnItsOwn(); }
+  void StopFailingWork() override { StopOnItsOwn(FOpening); }  // whatever is open
   TOWNotifyResult InputPinNotify(const IOWNotifyOperation& operation) override;
 
  private:
@@ -119,15 +122,24 @@ class TALAudioOut : public TALBasicAudioOut {
   void WOMDone(wave::WaveHandle device, wave::WaveHeader* header);
   void DoError(const std::string& text, std::uint32_t code);
   void DoWarning(const std::string& text, std::uint32_t code);
-  // Once per opening, on the user-interface thread: the device is gone; the
-  // output stops, then the loss is reported.
-  void ReportDeviceLost(std::uint32_t code);
-  // On the user-interface thread: disabled, OnStop (when it was enabled), the device closed.
-  void StopOnItsOwn();
+  // From any thread, once per opening: the device of `opening` is gone. On
+  // the user-interface thread, unless another was opened since, the output
+  // stops, then the loss is reported.
+  void ReportDeviceLost(std::uint32_t code, std::uint32_t opening);
+  // On the user-interface thread, unless another opening than `opening` was
+  // made since: disabled, OnStop (when it was enabled), the device closed.
+  // Answers whether it stopped.
+  bool StopOnItsOwn(std::uint32_t opening);
 
   std::uint32_t FPrefillInterval = 300;
   TALAudioOutDevice FDevice;
   std::atomic<wave::WaveHandle> HOut = 0;  // the open device; written under the parameters' lock
+  // Counts the successful openings: the number of the one HOut is or was.
+  // Written after HOut, under the component lock and the parameters' lock. A
+  // reader without them reads it before HOut: the handle it reads then is of
+  // that opening or of a later one, whose loss it reports as of a closed
+  // opening (dropped; the next write finds it again), never the other way.
+  std::atomic<std::uint32_t> FOpening = 0;
   const IPtr<IALAudioParams> FParams = Make<TALAudioParams>();
   std::atomic<bool> FStopped = false;  // the last stream was stopped
   IPtr<IALWaveThread> FWaveThread;     // of the open device; under the component lock
@@ -138,7 +150,7 @@ class TALAudioOut : public TALBasicAudioOut {
   std::atomic<bool> FStartResumed = false;       // the prefill is complete
   std::atomic<std::int32_t> FStopping = 0;       // starts and stops received, not yet handled
   std::atomic<std::int64_t> FStartInterval = 0;  // milliseconds written since the opening
-  std::atomic<bool> FLossReported = false;       // the device loss of this opening was reported
+  std::atomic<std::uint32_t> FLostOpening = 0;   // the latest opening whose loss was reported
   std::mutex FRetiredSection;                    // guards FRetired
   std::vector<IPtr<IALWaveThread>> FRetired;     // wave threads of closed devices
   std::mutex FOnQueueEmptySection;               // guards FOnQueueEmpty

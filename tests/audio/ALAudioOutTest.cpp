@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 
 #include "DeviceTesting.h"
 #include "audio/ALAudioOut.h"
@@ -298,6 +300,66 @@ TEST_F(AudioOut, ALostDeviceStopsTheOutputAndIsReportedOnceOnTheUserInterfaceThr
     // Disabled, it drops what comes.
     Write(1);
     EXPECT_EQ(wave->Count(VirtualCall::Write), 0u);
+    source.Stop();  // the next round starts a stream of its own
+  }
+}
+
+// A loss still on its way to the user-interface thread when the device is
+// opened anew (the user ticks the output again, or a new stream starts) is
+// of a device no longer open: the new opening plays on, ticked, and nothing
+// is said. A loss of the opening now open still stops it.
+TEST_F(AudioOut, ALossOfAnEarlierOpeningLeavesTheNewOneRunningWhoseOwnLossStillStopsIt) {
+  Names events;  // the user-interface thread only
+  audioOut->SetOnStop([&](runtime::TComponent&) { events.push_back("OnStop"); });
+  audioOut->SetOnError(
+      [&](runtime::TComponent&, const std::string& text, std::uint32_t code, bool& handled) {
+        events.push_back(text + " " + std::to_string(code));
+        handled = true;
+      });
+  audioOut->SetPrefillInterval(0);
+  // Loses the open device and writes a buffer it refuses: its loss is queued.
+  const auto loseDevice = [&] {
+    wave->ClearLog();
+    wave->LoseDevice(WaveDirection::Playback);
+    const int posted = executor.WakeUpsPosted();
+    Write(1);
+    return WaitUntil([&] { return executor.WakeUpsPosted() > posted; });
+  };
+  const struct {
+    const char* name;
+    std::function<void()> reopen;
+  } kReopenings[] = {
+      {"ticked again",
+       [&] {
+         audioOut->SetEnabled(false);
+         audioOut->SetEnabled(true);
+       }},
+      {"a new stream",
+       [&] {
+         source.Stop();
+         source.Start(22050);
+       }},
+  };
+  for (const auto& reopening : kReopenings) {
+    SCOPED_TRACE(reopening.name);
+    events.clear();
+    audioOut->SetEnabled(true);
+    Play(2);
+    ASSERT_TRUE(loseDevice());
+    reopening.reopen();
+    Write(2);
+    executor.Drain();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(audioOut->Enabled());
+    EXPECT_EQ(wave->OpenStreams(WaveDirection::Playback), 1u);
+    EXPECT_FALSE(wave->IsHeld(WaveDirection::Playback));
+    EXPECT_EQ(wave->Queued(WaveDirection::Playback), 2u);
+    // Its own loss stops it.
+    ASSERT_TRUE(loseDevice());
+    executor.Drain();
+    EXPECT_EQ(events, (Names{"OnStop", "Can't restart audio device. 6"}));
+    EXPECT_FALSE(audioOut->Enabled());
+    EXPECT_EQ(wave->OpenStreams(WaveDirection::Playback), 0u);
     source.Stop();  // the next round starts a stream of its own
   }
 }

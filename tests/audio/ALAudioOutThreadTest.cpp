@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "DeviceTesting.h"
 #include "audio/ALAudioOut.h"
@@ -90,6 +92,34 @@ TEST_F(AudioOutThread, AStartMetOnTheWaveThreadReopensOnTheUserInterfaceThread) 
   executor.Drain();
   EXPECT_EQ(wave->Count(VirtualCall::Open), 1u);
   EXPECT_THAT(wave->LogText(), ::testing::HasSubstr("Open Playback -1 0x30002 22050 2 16/16"));
+  EXPECT_TRUE(reports.Errors().empty());
+}
+
+// The sender writes on while its device is lost and the user ticks the
+// output again: a loss found before the reopening, whether it reaches the
+// user-interface thread before or after it, never stops the new opening.
+TEST_F(AudioOutThread, ALossFoundBeforeAReopeningNeverStopsTheNewOpening) {
+  source.Start(44100);
+  for (int round = 0; round < 20; ++round) {
+    wave->ClearLog();
+    wave->LoseDevice(WaveDirection::Playback);
+    std::thread sender([&] {
+      for (int i = 0; i < 50; ++i) source.Submit(1024, i);
+    });
+    const bool lossFound = WaitUntil([&] {
+      const std::vector<wave::VirtualCallRecord> log = wave->Log();
+      return std::any_of(log.begin(), log.end(), [](const wave::VirtualCallRecord& r) {
+        return r.call == VirtualCall::Write && r.result == wave::MMSYSERR_NODRIVER;
+      });
+    });
+    audioOut->SetEnabled(false);
+    audioOut->SetEnabled(true);  // a new opening
+    sender.join();
+    ASSERT_TRUE(lossFound);
+    executor.Drain();
+    ASSERT_TRUE(audioOut->Enabled());
+    ASSERT_EQ(wave->OpenStreams(WaveDirection::Playback), 1u);
+  }
   EXPECT_TRUE(reports.Errors().empty());
 }
 

@@ -16,12 +16,12 @@
 //     diagnostic channel, from the thread, for every failure;
 //   - its owner's ThreadStepFailed(failure) on the user-interface thread
 //     (Component.h), queued with the owner as the entry's owner; the window
-//     shows each report in a message box of its own. So that a fault that
-//     goes on shows one box, not one a failure, a report starts a quiet time
-//     of kReportQuietTime: the thread's failures until it is over are only
-//     written and counted, and the first failure after it is reported with
-//     that count added to its text ("<text> (and 41 more since the last
-//     report)"; a device error keeps its code). Failures held back with
+//     shows the reports of one owner in one message box while it is open. So
+//     that a fault that goes on is not one report a failure, a report starts
+//     a quiet time of kReportQuietTime: the thread's failures until it is
+//     over are only written and counted, and the first failure after it is
+//     reported with that count added to its text ("<text> (and 41 more since
+//     the last report)"; a device error keeps its code). Failures held back with
 //     none after the quiet time are not reported: their lines say them. At
 //     most one entry of a thread waits at a time: a failure reported while
 //     it still waits is counted into it.

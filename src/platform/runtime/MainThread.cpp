@@ -13,9 +13,9 @@ namespace vx::runtime {
 namespace {
 
 struct Entry {
-  const void* owner;
-  bool ignoreMultiple;
-  std::uintptr_t key;
+  const void* owner = nullptr;
+  bool ignoreMultiple = false;
+  std::uintptr_t key = 0;
   std::function<void()> proc;
 };
 
@@ -35,14 +35,14 @@ class EntryQueue {
     entries_.push_back(std::move(entry));
   }
 
-  // The procedure of the oldest entry, which leaves the queue.
-  std::function<void()> PopFront() {
-    std::function<void()> proc = std::move(entries_[head_].proc);
+  // The oldest entry, which leaves the queue.
+  Entry PopFront() {
+    Entry entry = std::move(entries_[head_]);
     if (++head_ == entries_.size()) {
       entries_.clear();
       head_ = 0;
     }
-    return proc;
+    return entry;
   }
 
   template <class Predicate>
@@ -180,14 +180,14 @@ void RunMainThreadQueue() {
   }
   // One entry at a time, so that an entry may drop later ones (its owner goes away).
   for (std::size_t i = 0; i < count; ++i) {
-    std::function<void()> proc;
+    Entry entry;
     {
       std::lock_guard guard(q.mutex);
       if (q.entries.Empty()) return;
-      proc = q.entries.PopFront();
+      entry = q.entries.PopFront();
     }
     try {
-      proc();
+      entry.proc();
     } catch (...) {  // not given up: the executor reports it
       IMainThreadExecutor* executor;
       {
@@ -195,7 +195,7 @@ void RunMainThreadQueue() {
         executor = q.executor;
       }
       // Outside the lock: a report may queue work of its own.
-      if (executor != nullptr) executor->ReportFailure(std::current_exception());
+      if (executor != nullptr) executor->ReportFailure(std::current_exception(), entry.owner);
     }
   }
 }
@@ -225,7 +225,7 @@ void ManualMainThreadExecutor::PostWakeUp() {
   posted_.fetch_add(1);
 }
 
-void ManualMainThreadExecutor::ReportFailure(std::exception_ptr failure) {
+void ManualMainThreadExecutor::ReportFailure(std::exception_ptr failure, const void*) {
   ++failures_;
   if (!firstFailure_) firstFailure_ = std::move(failure);
 }

@@ -23,9 +23,10 @@ class IMainThreadExecutor {
   // (so the woken thread finds the queue free); the queue's shutdown waits for
   // a call in progress.
   virtual void PostWakeUp() = 0;
-  // Takes the exception of a queued procedure that failed, on the
-  // user-interface thread inside RunMainThreadQueue, which then goes on.
-  virtual void ReportFailure(std::exception_ptr failure) = 0;
+  // Takes the exception of a queued procedure that failed, with the owner the
+  // procedure was queued with (the part it came from), on the user-interface
+  // thread inside RunMainThreadQueue, which then goes on.
+  virtual void ReportFailure(std::exception_ptr failure, const void* owner) = 0;
 };
 
 // Installs the executor; the calling thread becomes the user-interface thread.
@@ -68,7 +69,7 @@ class ManualMainThreadExecutor final : public IMainThreadExecutor {
   ManualMainThreadExecutor();
   ~ManualMainThreadExecutor() override;
   void PostWakeUp() override;
-  void ReportFailure(std::exception_ptr failure) override;
+  void ReportFailure(std::exception_ptr failure, const void* owner) override;
   int WakeUpsPosted() const;
   // How many queued procedures failed so far.
   int FailuresReported() const { return failures_; }

@@ -26,11 +26,37 @@ QWidget* ProgramWindow() {
   return nullptr;
 }
 
+// The properties a part's box keeps: the part, and how many reports it had
+// after the one that opened it.
+constexpr const char* kPartProperty = "vxReportPart";
+constexpr const char* kMoreProperty = "vxMoreReports";
+
+// The open box of `part`; null when it has none. A closed box may wait for
+// its deletion still: only a visible one counts.
+QMessageBox* OpenBoxOf(const void* part) {
+  const auto key = reinterpret_cast<quintptr>(part);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible() &&
+        box->property(kPartProperty).value<quintptr>() == key) {
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+void ShowInOpenBox(QMessageBox& box, const QString& text) {
+  const int more = box.property(kMoreProperty).toInt() + 1;
+  box.setProperty(kMoreProperty, more);
+  box.setText(text);
+  box.setInformativeText(QStringLiteral("(and %1 more since this box opened)").arg(more));
+}
+
 // A box of the program's window that runs no event loop of its own: the
 // window stays free to close (closing is always allowed, and a modal box would
 // hold back a close request), and no handler waits inside a nested loop.
 // Before the window is up the box waits to be read, as the program is ending.
-void ShowMessageBox(const std::string& message) {
+void ShowMessageBox(const std::string& message, const void* part) {
   const QString title = QApplication::applicationName();
   const QString text = QString::fromStdString(message);
   QWidget* window = ProgramWindow();
@@ -38,9 +64,16 @@ void ShowMessageBox(const std::string& message) {
     QMessageBox::critical(nullptr, title, text);
     return;
   }
+  if (part != nullptr) {
+    if (QMessageBox* open = OpenBoxOf(part)) {
+      ShowInOpenBox(*open, text);
+      return;
+    }
+  }
   auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, window);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
+  if (part != nullptr) box->setProperty(kPartProperty, reinterpret_cast<quintptr>(part));
   box->show();
 }
 
@@ -60,12 +93,12 @@ std::string ExceptionMessage(std::exception_ptr error) {
   }
 }
 
-void ReportException(std::exception_ptr error) {
+void ReportException(std::exception_ptr error, const void* part) {
   const std::string message = ExceptionMessage(error);
   if (Reporter()) {
     Reporter()(message);
   } else {
-    ShowMessageBox(message);
+    ShowMessageBox(message, part);
   }
 }
 

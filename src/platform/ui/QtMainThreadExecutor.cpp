@@ -103,8 +103,8 @@ void QtMainThreadExecutor::RunQueue() {
   runtime::RunMainThreadQueue();
 }
 
-void QtMainThreadExecutor::ReportFailure(std::exception_ptr failure) {
-  ReportException(failure);
+void QtMainThreadExecutor::ReportFailure(std::exception_ptr failure, const void* owner) {
+  ReportException(failure, owner);
 }
 
 }  // namespace vx::ui

@@ -9,8 +9,9 @@
 // the work runs then. Work that streams in (one call per processed frame) so
 // shares its wake-ups with other work of the thread, and what it changes on
 // screen is painted in the same wake-up.
-// An exception from a queued procedure is reported (ExceptionReport.h), and
-// the entries behind it run in the same run.
+// An exception from a queued procedure is reported (ExceptionReport.h) as one
+// of the part the procedure was queued for, and the entries behind it run in
+// the same run.
 //
 // Create it on the thread of the Qt application, which becomes the
 // user-interface thread, after the application and before any component;
@@ -41,7 +42,7 @@ class QtMainThreadExecutor final : public QObject, public runtime::IMainThreadEx
   QtMainThreadExecutor& operator=(const QtMainThreadExecutor&) = delete;
 
   void PostWakeUp() override;
-  void ReportFailure(std::exception_ptr failure) override;
+  void ReportFailure(std::exception_ptr failure, const void* owner) override;
 
  protected:
   bool event(QEvent* event) override;

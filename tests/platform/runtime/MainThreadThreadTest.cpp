@@ -30,7 +30,7 @@ class HeldExecutor final : public IMainThreadExecutor {
     release_.get_future().wait();
     ended_ = true;
   }
-  void ReportFailure(std::exception_ptr) override {}  // its entries do not fail
+  void ReportFailure(std::exception_ptr, const void*) override {}  // its entries do not fail
   void WaitUntilPosting() { entered_.get_future().wait(); }
   void Release() { release_.set_value(); }
   bool Ended() const { return ended_; }

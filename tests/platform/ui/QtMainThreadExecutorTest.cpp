@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -67,6 +70,25 @@ TEST_F(QtMainThreadExecutorTest, FailingEntriesAreReportedAndTheEntriesBehindThe
   QCoreApplication::sendPostedEvents(executor_.get());  // the wake-up, and no timer
   EXPECT_TRUE(afterRan);
   EXPECT_EQ(reported_, (std::vector<std::string>{"device lost", "device gone"}));
+}
+
+// A failure is reported as one of the part that queued the entry: the
+// window keeps one box open for each part that fails.
+TEST_F(QtMainThreadExecutorTest, FailingEntriesAreReportedInOneBoxForEachPartThatQueuedThem) {
+  const ExceptionReporter recording = SetExceptionReporter(nullptr);
+  QWidget window;
+  window.show();
+  const int otherOwner = 0;
+  for (const void* owner : {&owner_, &otherOwner, &owner_, &owner_}) {
+    runtime::ExecuteOnMainThread(owner, true, [] { throw std::runtime_error("step failed"); });
+  }
+  QCoreApplication::sendPostedEvents(executor_.get());
+  SetExceptionReporter(recording);
+  std::vector<QString> informative;
+  for (const QMessageBox* box : window.findChildren<QMessageBox*>()) {
+    if (box->isVisible()) informative.push_back(box->informativeText());
+  }
+  EXPECT_EQ(informative, (std::vector<QString>{"(and 2 more since this box opened)", ""}));
 }
 
 TEST_F(QtMainThreadExecutorTest, WaitingWorkRunsWhenTheLoopWakesForSomethingElse) {
