@@ -41,12 +41,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)
 for backend in virtual alsa; do
   log=build/tsan/stress-$backend.log
   echo "stress: 30 s on the $backend devices"
-  # Without the slow file for now: while a read holds the player's component
-  # lock, Start, Stop and the close wait on it (its health check fails, and
-  # operations of many seconds follow). Drop the option once reads are made
-  # outside that lock.
-  if ! "${no_aslr[@]}" build/tsan/tests/vx_stress --seconds 30 --backend "$backend" \
-    --slow-file off >"$log" 2>&1 ||
+  if ! "${no_aslr[@]}" build/tsan/tests/vx_stress --seconds 30 --backend "$backend" >"$log" 2>&1 ||
     grep -q -E 'Sanitizer|runtime error|The thread .* gave up: ' "$log"; then
     cat "$log"
     exit 1
