@@ -123,25 +123,20 @@ TEST_F(MultiInput, ARestartedStreamCarriesNothingOfTheOneBefore) {
     return static_cast<std::int32_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * i / 7)));
   };
   const auto silence = [](std::uint32_t, std::uint32_t) { return 0; };
+  Force(44100, 1024);
+  AudioSource source;
+  Channel(source);
   for (const std::uint32_t next : {48000u, 22050u, 8000u}) {
     SCOPED_TRACE(next);
-    AudioSink output;
-    runtime::ComponentPtr<TALAudioMixer> engine{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    engine->OutputPin().Connect(output.Pin());
-    engine->AudioFormat().SetSampleRate(44100);
-    engine->AudioFormat().SetBufferSize(1024);
-    engine->AudioFormat().SetEnabled(true);
-    AudioSource source;
-    source.Pin().Connect(engine->AddChannel().InputPin());
     source.Start(96000);
     for (int n = 0; n < 10; ++n) source.Submit(2229, tone);
-    ASSERT_EQ(output.Buffers().size(), 10u);
+    const std::size_t before = sink.Buffers().size();
     source.Start(next);
-    const std::uint32_t needed = static_cast<std::uint32_t>(std::lround(1024.0 * next / 44100));
+    const auto needed = static_cast<std::uint32_t>(std::lround(1024.0 * next / 44100));
     for (int n = 0; n < 10; ++n) source.Submit(needed, silence);
-    const auto buffers = output.Buffers();
-    ASSERT_EQ(buffers.size(), 20u);
-    for (std::size_t b = 10; b < buffers.size(); ++b) {
+    const auto buffers = sink.Buffers();
+    ASSERT_EQ(buffers.size(), before + 10);
+    for (std::size_t b = before; b < buffers.size(); ++b) {
       for (const std::int32_t s : ChannelOf(*buffers[b], 0)) ASSERT_EQ(s, 0) << "buffer " << b;
     }
   }

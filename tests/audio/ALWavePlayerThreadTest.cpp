@@ -81,8 +81,25 @@ class WavePlayerClock : public PlayerFixture {
     return true;
   }
 
+  // A player whose reads follow its plan, into the sink, counting its stops
+  // and the errors it reports (handled).
+  runtime::ComponentPtr<testing_player::PlannedReadsPlayer> PlannedPlayer() {
+    runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+        runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+    planned->OutputPin().Connect(sink.Pin());
+    planned->SetOnStop([this](TALBasicCommonPlayer&) { ++plannedStops; });
+    planned->SetOnError(
+        [this](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
+          ++reports;
+          handled = true;
+        });
+    return planned;
+  }
+
   timer::ManualTimerSource source;
   int wakeUps_ = 0;
+  int plannedStops = 0;
+  int reports = 0;
 };
 
 TEST_F(WavePlayerClock, OneFramePerFrameIntervalThenTheStopOnTheUserInterfaceThread) {
@@ -316,16 +333,7 @@ TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
 // of 3 s of play (130 frames of 1024 samples at 44100 Hz), however long the
 // manual clock took for them. The stop ends the clock and the stream.
 TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThread) {
-  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
-      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
-  planned->OutputPin().Connect(sink.Pin());
-  int plannedStops = 0;
-  int reports = 0;
-  planned->SetOnStop([&](TALBasicCommonPlayer&) { ++plannedStops; });
-  planned->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
-    ++reports;
-    handled = true;
-  });
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
   testing_support::RecordedDiagnostics lines;
   // The millisecond at which the clock's tick `k` is due: frames of 1024 samples at 44100 Hz.
   const auto tickDue = [](int k) {
@@ -401,16 +409,7 @@ TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsForm
 // play would take 130), with the first failure's report only.
 TEST_F(WavePlayerClock, SlowFailingReadsStopThePlayerThreeSecondsOfTheClockAfterTheFirst) {
   const testing_support::Watchdog watchdog("slow failing reads", std::chrono::seconds(120));
-  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
-      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
-  planned->OutputPin().Connect(sink.Pin());
-  int plannedStops = 0;
-  int reports = 0;
-  planned->SetOnStop([&](TALBasicCommonPlayer&) { ++plannedStops; });
-  planned->SetOnError([&](runtime::TComponent&, const std::string&, std::uint32_t, bool& handled) {
-    ++reports;
-    handled = true;
-  });
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
   testing_player::ReadPlan& plan = *planned->plan;
   plan.SetDuringFailure([&] { source.Advance(500); });
   planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 42)));
