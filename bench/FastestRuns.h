@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ class FastestRuns : public benchmark::ConsoleReporter {
       const auto [entry, added] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
       if (!added) entry->second = std::min(entry->second, run.GetAdjustedRealTime());
     }
+  }
+
+  // The fastest time of `name`, in its benchmark's unit; NaN when it did not run.
+  double Fastest(const std::string& name) const {
+    const auto x = times_.find(name);
+    return x == times_.end() ? std::numeric_limits<double>::quiet_NaN() : x->second;
   }
 
   // The fastest time of `a` over that of `b` with two decimals; "-" when

@@ -190,6 +190,7 @@ void PlayAtRate(benchmark::State& state) {
 BENCHMARK(PlayAtRate)
     ->ArgNames({"rate", "channels", "bits"})
     ->Args({44100, 2, 16})
+    ->Args({96000, 2, 16})  // a common file rate, converted
     ->Args({384000, 2, 24})
     ->Args({10240000, 1, 16})  // the highest rate accepted
     ->Args({10240000, 2, 32})
