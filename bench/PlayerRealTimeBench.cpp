@@ -195,6 +195,9 @@ BENCHMARK(PlayAtRate)
     ->Args({10240000, 1, 16})  // the highest rate accepted
     ->Args({10240000, 2, 32})
     ->Args({8000, 1000, 16})
+    ->Args({44100, 1024, 16})  // many channels at the mixer's rate
+    ->Args({44100, 4096, 16})
+    ->Args({44100, 16383, 16})  // the most channels
     ->Args({1000, 16383, 8})  // the most channels at the lowest rate
     ->Iterations(1)
     ->UseManualTime()
