@@ -114,8 +114,9 @@ class PlannedReadsPlayer final : public TALWavePlayer {
       : TALWavePlayer(owner), plans_(std::move(plans)) {}
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file) override {
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file);
+  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
+                                wavefile::TReadError& readError) override {
+    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
     const PlannedReads::Entry* entry = plans_->Find(name);
     if (file && entry != nullptr) file = Make<PlannedFile>(file, plans_, *entry);
     return result;
