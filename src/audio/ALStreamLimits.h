@@ -9,9 +9,9 @@
 //   width, up to 32 bits, and a block of 16384 such channels overflows the
 //   16-bit block size of a format record.
 // - Sample rate, at least 1000 Hz. The mixer takes Round(1024 × rate ÷ 44100)
-//   input samples per output buffer, stretched to 1024, and waits for an input
+//   input samples per output buffer, converted to 1024, and waits for an input
 //   slower than that: the rounding moves what plays in pace and pitch by up to
-//   0.5 ÷ that count. From 1000 Hz on the count is at least 23: at most 2.2 %
+//   0.5 ÷ that count. From 1000 Hz on the count is at least 23: at most 2.12 %
 //   (at 500 Hz, 12 for 11.61: 3.4 %; at 22 Hz, 1 for 0.51: an octave high,
 //   at half the pace, and a player's first frame after 46 s). Below 22 Hz it
 //   is 0: the input never plays, and the mixer makes passes of silence as
@@ -19,9 +19,9 @@
 // - Sample rate, at most 10240000 Hz: a player's frames of 1024 samples ten
 //   thousand times a second. Paced at their exact duration, frames keep real
 //   time at any rate the machine keeps up with; a Release build plays this
-//   rate on under a tenth of one core, ten times it on half a core (falling
-//   behind when the machine is busy), twenty times it no longer in real time.
-//   The limit leaves that tenfold room for slower or busier machines; nothing
+//   rate, converted to the mixer's, on under a third of one core, and falls
+//   behind when the machine is busy. The limit leaves room for slower or
+//   busier machines; nothing
 //   else fails below it (the frame interval, 1000 units of 100 ns here, is
 //   off by at most 0.05 %).
 // - Bytes per second (sample rate × block of all channels), at most
