@@ -198,7 +198,7 @@ BENCHMARK(PlayAtRate)
     ->Args({44100, 1024, 16})  // many channels at the mixer's rate
     ->Args({44100, 4096, 16})
     ->Args({44100, 16383, 16})  // the most channels
-    ->Args({1000, 16383, 8})  // the most channels at the lowest rate
+    ->Args({1000, 16383, 8})    // the most channels at the lowest rate
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
