@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FastestRuns.h"
+#include "MainWindowMixer.h"
 #include "SpectrumRig.h"
 #include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
@@ -107,13 +108,7 @@ void MixerPass(benchmark::State& state) {
   const auto rate = static_cast<std::uint32_t>(state.range(0));
   const runtime::ComponentPtr<runtime::TLockComponent> host(
       runtime::NewComponent<runtime::TLockComponent>(nullptr));
-  const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
-  TALOptionalAudioFormat& format = mixer->AudioFormat();
-  format.SetSampleRate(kRate);
-  format.SetChannels(2);
-  format.SetBits(16);
-  format.SetBufferSize(kFrames);
-  format.SetEnabled(true);
+  const runtime::ComponentPtr<TALAudioMixer> mixer = bench::MainWindowMixer();
   std::int64_t mixes = 0;
   auto sink = NewPin<TALOWAudioSinkPin>(
       host.get(), host->LockPtr(),

@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "MainWindowMixer.h"
 #include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALWavePlayer.h"
@@ -151,12 +152,7 @@ void PlayAtRate(benchmark::State& state) {
   const std::string file = ToneFile(folder, rate, channels, bits);
   runtime::ManualMainThreadExecutor executor;  // nothing is queued: looping, not synchronised
 
-  const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
-  mixer->AudioFormat().SetSampleRate(kOutputRate);
-  mixer->AudioFormat().SetChannels(2);
-  mixer->AudioFormat().SetBits(16);
-  mixer->AudioFormat().SetBufferSize(1024);
-  mixer->AudioFormat().SetEnabled(true);
+  const runtime::ComponentPtr<TALAudioMixer> mixer = bench::MainWindowMixer();
   const runtime::ComponentPtr<TALSpectrum> spectrum(runtime::NewComponent<TALSpectrum>(nullptr));
   spectrum->SetSynchronize(false);
   std::atomic<std::int64_t> frames{0};
@@ -221,12 +217,7 @@ void PaceAtRate(benchmark::State& state) {
   spectrum->SetOnFrequencyResult([&](TALSpectrum&, int channel, double, double) {
     if (channel == 0) times.Add();
   });
-  const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
-  mixer->AudioFormat().SetSampleRate(kOutputRate);
-  mixer->AudioFormat().SetChannels(2);
-  mixer->AudioFormat().SetBits(16);
-  mixer->AudioFormat().SetBufferSize(1024);
-  mixer->AudioFormat().SetEnabled(true);
+  const runtime::ComponentPtr<TALAudioMixer> mixer = bench::MainWindowMixer();
   const runtime::ComponentPtr<TALWavePlayer> player(runtime::NewComponent<TALWavePlayer>(nullptr));
   if (throughMixer) {
     mixer->OutputPin().Connect(spectrum->InputPin());

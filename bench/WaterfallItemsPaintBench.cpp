@@ -89,4 +89,6 @@ BENCHMARK(WaterfallPaint)->Arg(0)->Arg(1)->ArgName("items")->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) { return vx::bench::RunStartedUp(argc, argv); }
+int main(int argc, char** argv) {
+  return vx::bench::RunStartedUp(argc, argv);
+}

@@ -174,4 +174,6 @@ BENCHMARK(FirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return vx::bench::RunStartedUp(argc, argv); }
+int main(int argc, char** argv) {
+  return vx::bench::RunStartedUp(argc, argv);
+}
