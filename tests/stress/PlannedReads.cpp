@@ -1,6 +1,7 @@
 #include "stress/PlannedReads.h"
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -31,14 +32,16 @@ class PlannedStream final : public TInterfacedObject, public virtual wavefile::I
 
   wavefile::TStreamInfo Info() const override { return stream_->Info(); }
   std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
-  wavefile::TReadError LastReadError() const override { return lastError_; }
+  wavefile::TReadError LastReadError() const override {
+    const std::lock_guard guard(mutex_);
+    return lastError_;
+  }
 
   wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
                          std::int32_t targetBytes, std::int32_t& bytes,
                          std::int32_t& read) override {
     bytes = 0;
     read = 0;
-    if (!firstRead_) firstRead_ = Steady::now();
     ++counts_.reads;
     ++counts_.inProgress;
     const wavefile::TResult result = PlannedRead(start, samples, target, targetBytes, bytes, read);
@@ -50,19 +53,24 @@ class PlannedStream final : public TInterfacedObject, public virtual wavefile::I
   wavefile::TResult PlannedRead(std::int64_t start, std::int32_t samples, void* target,
                                 std::int32_t targetBytes, std::int32_t& bytes, std::int32_t& read) {
     using Plan = PlannedReads::Plan;
-    if (plan_ == Plan::kSlow) {
-      std::this_thread::sleep_for(
-          std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(
-              PlannedReads::kSlowReadShortest.count(),
-              PlannedReads::kSlowReadLongest.count())(random_)));
-    } else if (Failing()) {
-      ++counts_.failed;
-      failedBefore_ = true;
-      lastError_ = {EIO, std::generic_category().message(EIO)};
-      return wavefile::kErrFileRead;
-    } else if (failedBefore_) {
-      ++counts_.recovered;
+    std::chrono::milliseconds wait{0};
+    {
+      const std::lock_guard guard(mutex_);
+      if (!firstRead_) firstRead_ = Steady::now();
+      if (plan_ == Plan::kSlow) {
+        wait = std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(
+            PlannedReads::kSlowReadShortest.count(),
+            PlannedReads::kSlowReadLongest.count())(random_));
+      } else if (Failing()) {
+        ++counts_.failed;
+        failedBefore_ = true;
+        lastError_ = {EIO, std::generic_category().message(EIO)};
+        return wavefile::kErrFileRead;
+      } else if (failedBefore_) {
+        ++counts_.recovered;
+      }
     }
+    std::this_thread::sleep_for(wait);
     return stream_->Read(start, samples, target, targetBytes, bytes, read);
   }
 
@@ -77,11 +85,12 @@ class PlannedStream final : public TInterfacedObject, public virtual wavefile::I
   const std::shared_ptr<const PlannedReads> plans_;  // keeps counts_ alive
   const PlannedReads::Plan plan_;
   PlannedReads::Counts& counts_;
-  // A stream is read by one thread at a time (AviFile.h).
-  std::mt19937_64 random_;
-  std::optional<Steady::time_point> firstRead_;
-  bool failedBefore_ = false;
-  wavefile::TReadError lastError_;
+  // A read given up on may still run while the next reader reads (AviFile.h).
+  mutable std::mutex mutex_;
+  std::mt19937_64 random_;                       // under mutex_
+  std::optional<Steady::time_point> firstRead_;  // under mutex_
+  bool failedBefore_ = false;                    // under mutex_
+  wavefile::TReadError lastError_;               // under mutex_
 };
 
 // A planned file: its audio stream reads as planned, the rest as opened.
