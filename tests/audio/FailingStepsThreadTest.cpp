@@ -80,7 +80,13 @@ class TFailingMixer : public TALAudioMixer {
   std::atomic<int> failingEvery{0};
   std::atomic<int> ticks{0};  // done, failed or not
 
+  // The manual timer's time when the tick in progress began. A failed tick
+  // is judged after it counts as done, while the test may already let time
+  // pass: judged by this time, it is judged at the time it fired.
+  static std::int64_t TickTime() { return tickTime_; }
+
   void ProcessInputs() override {
+    tickTime_ = timer::Milliseconds();
     struct Counted {
       std::atomic<int>& count;
       ~Counted() { ++count; }
@@ -97,6 +103,9 @@ class TFailingMixer : public TALAudioMixer {
     if (failingEvery > 0 && (ticks + 1) % failingEvery == 0) throw ERangeError(kPassFailure);
     return TALAudioMixer::CalculateSendOutput();
   }
+
+ private:
+  static inline std::atomic<std::int64_t> tickTime_{0};
 };
 
 // The mixer at 44100 Hz drives itself (nobody downstream claims its pump
@@ -152,7 +161,7 @@ class MixerOnItsClock : public testing::Test {
 
   runtime::ManualMainThreadExecutor executor;  // the test's thread is the user-interface thread
   timer::ManualTimerSource timer;
-  testing_support::ManualReportClock reportClock{&timer::Milliseconds};
+  testing_support::ManualReportClock reportClock{&TFailingMixer::TickTime};
   testing_support::RecordedDiagnostics diagnostics;
   AudioSink sink;
   AudioSource source;
