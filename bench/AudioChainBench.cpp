@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FastestRuns.h"
+#include "MixCounter.h"
 #include "SpectrumRig.h"
 #include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
@@ -79,21 +80,13 @@ void SpectrumAlone(benchmark::State& state) {
 BENCHMARK(SpectrumAlone)->Unit(benchmark::kMicrosecond);
 
 void MixerTick(benchmark::State& state) {
-  const runtime::ComponentPtr<runtime::TLockComponent> host(
-      runtime::NewComponent<runtime::TLockComponent>(nullptr));
   const runtime::ComponentPtr<TALAudioMixer> mixer(runtime::NewComponent<TALAudioMixer>(nullptr));
   SetOutputFormat(mixer->AudioFormat());
-  std::int64_t mixes = 0;
-  auto sink = NewPin<TALOWAudioSinkPin>(
-      host.get(), host->LockPtr(),
-      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& op) {
-        if (op->IsType<TOWSuppliedBufferOperation>()) ++mixes;
-        return TOWNotifyResult();
-      });
-  mixer->OutputPin().Connect(*sink);
+  const bench::MixCounter counter(*mixer);
+  runtime::TLockComponent& host = counter.Host();
   std::vector<PinPtr<TALOWAudioSourcePin>> inputs;
   for (double coefficient : {1.0, 0.0}) {
-    inputs.push_back(NewPin<TALOWAudioSourcePin>(host.get(), host->LockPtr(), nullptr, nullptr));
+    inputs.push_back(NewPin<TALOWAudioSourcePin>(&host, host.LockPtr(), nullptr, nullptr));
     bench::StartWave(*inputs.back());
     TALAudioMixerChannelItem& channel = mixer->AddChannel();
     channel.SetCoefficient(coefficient);
@@ -103,7 +96,7 @@ void MixerTick(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& input : inputs) input->SubmitBuffer(buffer);
   }
-  state.counters["mixes"] = benchmark::Counter(static_cast<double>(mixes));
+  state.counters["mixes"] = benchmark::Counter(static_cast<double>(counter.Mixes()));
   state.counters["x_realtime"] = bench::RealTimeRate();
   for (const auto& input : inputs) input->Stop();
   mixer->Stop();

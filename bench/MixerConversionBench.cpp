@@ -22,6 +22,7 @@
 
 #include "FastestRuns.h"
 #include "MainWindowMixer.h"
+#include "MixCounter.h"
 #include "SpectrumRig.h"
 #include "StartedUpMain.h"
 #include "audio/ALAudioMixer.h"
@@ -106,27 +107,19 @@ void Converted(benchmark::State& state) {
 
 void MixerPass(benchmark::State& state) {
   const auto rate = static_cast<std::uint32_t>(state.range(0));
-  const runtime::ComponentPtr<runtime::TLockComponent> host(
-      runtime::NewComponent<runtime::TLockComponent>(nullptr));
   const runtime::ComponentPtr<TALAudioMixer> mixer = bench::MainWindowMixer();
-  std::int64_t mixes = 0;
-  auto sink = NewPin<TALOWAudioSinkPin>(
-      host.get(), host->LockPtr(),
-      [&](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation& op) {
-        if (op->IsType<TOWSuppliedBufferOperation>()) ++mixes;
-        return TOWNotifyResult();
-      });
-  mixer->OutputPin().Connect(*sink);
-  auto input = NewPin<TALOWAudioSourcePin>(host.get(), host->LockPtr(), nullptr, nullptr);
+  const bench::MixCounter counter(*mixer);
+  runtime::TLockComponent& host = counter.Host();
+  auto input = NewPin<TALOWAudioSourcePin>(&host, host.LockPtr(), nullptr, nullptr);
   input->Connect(mixer->AddChannel().InputPin());
   const TALWaveFormatExtensible wave = MakeWaveFormat(rate, 16, 2, 3);
   input->Notify(Make<TOWStartWaveOperation>(&wave, false));
   const IPtr<TALAudioBuffer> buffer = BuffersFor(rate).input;
   for (int i = 0; i < 64; ++i) input->SubmitBuffer(buffer);
-  const std::int64_t warmed = mixes;
+  const std::int64_t warmed = counter.Mixes();
   for (auto _ : state) input->SubmitBuffer(buffer);
   state.counters["passes_per_iteration"] =
-      static_cast<double>(mixes - warmed) / static_cast<double>(state.iterations());
+      static_cast<double>(counter.Mixes() - warmed) / static_cast<double>(state.iterations());
   state.counters["core_share"] = CoreShare();
   input->Stop();
   mixer->Stop();
