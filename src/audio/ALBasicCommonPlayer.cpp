@@ -44,7 +44,9 @@ TALBasicCommonPlayer::TALBasicCommonPlayer(runtime::TComponent* owner)
           this, FLock,
           [this](TOWClockMultiSinkPin&, const TOWClockOperation&) {
             const runtime::LockSection section = FLock->WriteLock();
-            if (section && (FPaused || (FIsPump && IsExternalClock()))) IntPump();
+            if (!section || !(FPaused || (FIsPump && IsExternalClock()))) return;
+            MakeFramesOwed();
+            if (section.StillHeld()) IntPump();
           },
           [this](TOWBasicPin&, const TOWStreamType&, TOWNotifyState, const IOWNotifyOperation&) {
             NotifyClockNeeded(FEnabled && !FPaused);
@@ -283,6 +285,7 @@ void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndSt
   if (!section || !FOpened) return;
   FEnabled = false;
   FFirstRequest = true;
+  FResumeFrameOwed = false;  // to the stream that ends here
   if (FOnStop) FOnStop(*this);
   if (destroyTimer) ReleaseTimer();
   if (sendStop) {
@@ -303,6 +306,7 @@ void TALBasicCommonPlayer::AnnounceFormat(bool restartStream) {
 
 void TALBasicCommonPlayer::EndStream() {
   if (!FRunning) return;
+  FResumeFrameOwed = false;
   ReleaseTimer();
   FRestartOnNewFile ? FOutputPin->EndStop() : FOutputPin->Stop();
   FRunning = false;
@@ -327,6 +331,7 @@ void TALBasicCommonPlayer::Close() {
   if (!section || !FOpened) return;
   FOutputPin->EndStop();
   FRunning = false;
+  FResumeFrameOwed = false;
   // A closed stream needs no clock.
   ReleaseTimer();
   CloseFile();
@@ -351,7 +356,9 @@ void TALBasicCommonPlayer::CreateTimer() {
   FClockGen = Make<TSLClockGen>(static_cast<runtime::TComponent&>(*this), interval, [this] {
     const runtime::LockSection section = FLock->WriteLock();
     if (!section || FPaused) return;
-    IntPump();
+    // Resume released one tick at once for its frames: whichever tick comes
+    // first makes them instead of its own, so that the pace stays as it was.
+    if (!MakeFramesOwed()) IntPump();
     // The frame's delivery gave the lock up; a stop (the player's end) may
     // have kept it since.
     if (!section.StillHeld()) return;
@@ -401,11 +408,23 @@ void TALBasicCommonPlayer::Resume() {
   if (!section || !FPaused) return;
   FPaused = false;
   if (FEnabled) FOutputPin->Notify(Make<TOWSLResumeOperation>());
-  IntPump();
   // Only a stream that runs is paced; a file that is merely open waits for its start.
   if (FRunning && FOpened) CreateTimer();
-  for (; FPumpCounter > 0; --FPumpCounter) IntPump();
+  // Made on the frame thread, not here (see the top of the header).
+  if (FRunning && FEnabled) FResumeFrameOwed = true;
+  if (FResumeFrameOwed && FClockGen) FClockGen->TickNow();
   NotifyClockNeeded(FEnabled);
+}
+
+bool TALBasicCommonPlayer::MakeFramesOwed() {
+  // Paused again, they wait for the next Resume.
+  if (!FResumeFrameOwed || FPaused) return false;
+  FResumeFrameOwed = false;
+  const runtime::LockSection section = FLock->WriteLock();
+  IntPump();
+  // Each frame's delivery gives the lock up: a stop may have kept it since.
+  for (; section.StillHeld() && FPumpCounter > 0; --FPumpCounter) IntPump();
+  return true;
 }
 
 void TALBasicCommonPlayer::Pump() {
@@ -416,6 +435,7 @@ void TALBasicCommonPlayer::Pump() {
 
 void TALBasicCommonPlayer::ProcessMasterPump(TOWPump pump, std::uint32_t operationId) {
   if (!FIsPump && pump == FMasterPump && (operationId != FLastOperationID || FFirstRequest)) {
+    MakeFramesOwed();
     IntPump();
   }
   FFirstRequest = false;

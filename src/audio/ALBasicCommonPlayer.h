@@ -22,6 +22,13 @@
 // up (UnlockAll), so that a tick waiting for the lock can end, and with the
 // read it waits for dropped (DropRead), so that no user action waits on the
 // file system.
+//
+// Frames owed to Resume. Resume goes on with one frame at once (and the frames
+// a start pump asked for while paused), but a frame may wait long for its
+// read: they are made where the player's frames are made, never on the
+// resuming thread. Paced by its own clock, the player wakes it for them (a
+// tick released at once, the pace going on as it was); paced by another pump
+// or an external clock, the next pump or tick makes them before its own.
 
 #include <atomic>
 #include <cstdint>
@@ -110,7 +117,7 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   // Ends the stream and closes the file.
   void Close();
   void Pause();
-  // Goes on at once with one frame.
+  // Goes on with one frame at once, made on the frame thread (see the top of this file).
   void Resume();
   // One frame, when paused or externally clocked.
   void Pump();
@@ -171,6 +178,9 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   void CreateTimer();
   void ReleaseTimer();
   void ProcessMasterPump(TOWPump pump, std::uint32_t operationId);
+  // On the frame thread, holding the lock: makes the frames owed to Resume,
+  // if any; whether there were.
+  bool MakeFramesOwed();
   TOWNotifyResult OutputPinNotify(TOWBasicPin& pin, const TOWStreamType& type, TOWNotifyState state,
                                   const IOWNotifyOperation& operation);
 
@@ -202,7 +212,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   bool FInStartPump = false;
   bool FFirstRequest = true;
   bool FStreamStarted = false;
-  std::int32_t FPumpCounter = 0;  // frames owed to Resume
+  std::int32_t FPumpCounter = 0;  // frames a start pump asked for while paused
+  bool FResumeFrameOwed = false;  // Resume's frame (and FPumpCounter's) not yet made
   std::uint32_t FLastOperationID = 0;
   std::uint64_t FStreamId = 0;  // counts the files opened
   bool FEndQueued = false;      // a stop of the file is queued and not yet run: no frame meanwhile

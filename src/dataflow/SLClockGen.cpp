@@ -77,6 +77,10 @@ void TSLClockGen::Terminate() {
   WaitFor();
 }
 
+void TSLClockGen::TickNow() {
+  FSemaphore->Increment(1);  // a release beyond kMaxPendingTicks is lost
+}
+
 void TSLClockGen::RunStep() {
   FSemaphore->Decrement(runtime::kInfinite);
   if (!Terminated()) RunReported([this] { RunTick(); });

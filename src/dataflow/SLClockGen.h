@@ -52,6 +52,9 @@ class TSLClockGen : public runtime::TBasicThread {
   // a clock paced by it keeps the samples' own time on average.
   static std::int64_t SamplesInterval(std::int64_t samples, std::int64_t rate,
                                       std::int64_t scale = 1);
+  // Releases one tick at once, besides those of the interval, whose pace goes
+  // on as it was; from any thread.
+  void TickNow();
   // Registers the generator with the master clock, then starts its thread.
   void AfterConstruction() override;
   // On the generator's own thread only the flag is set: the loop ends after the

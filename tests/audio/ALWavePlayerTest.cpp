@@ -18,6 +18,7 @@
 #include "platform/timer/ManualTimerSource.h"
 #include "support/FailingDescriptor.h"
 #include "support/RecordedDiagnostics.h"
+#include "support/WaitUntil.h"
 
 namespace vx {
 namespace {
@@ -570,8 +571,12 @@ TEST_F(WavePlayer, MovingBackInAG721FileDecodesItAfresh) {
   EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
 }
 
-TEST_F(WavePlayer, PauseHoldsFramesAndResumeGivesOneAtOnce) {
-  player->SetFileName(PcmFile("p.wav", PlainRecord({}), RandomBytes(4000, 6)));
+// The frame Resume owes is made by the thread that makes the frames, the
+// sink's: with the frame of its next pump, not on the resuming thread, whose
+// read of the file could take long.
+TEST_F(WavePlayer, PauseHoldsFramesAndTheNextPumpAfterResumeMakesTheFrameOwedWithItsOwn) {
+  const Bytes data = RandomBytes(4000, 6);
+  player->SetFileName(PcmFile("p.wav", PlainRecord({}), data));
   player->SetBufferSize(50);
   player->Start();
   Pump(1);
@@ -579,14 +584,23 @@ TEST_F(WavePlayer, PauseHoldsFramesAndResumeGivesOneAtOnce) {
   Pump(3);
   EXPECT_EQ(sink.FrameCount(), 1u);
   player->Resume();
-  EXPECT_EQ(sink.FrameCount(), 2u);
+  EXPECT_EQ(sink.FrameCount(), 1u) << "a frame made on the resuming thread";
+  player->SetPaused(true);
+  player->SetPaused(false);  // owes the same frame, not one more
   EXPECT_EQ(sink.Events(),
-            (Names{"TOWStartWaveOperation", "TOWSLPauseOperation", "TOWSLResumeOperation"}));
+            (Names{"TOWStartWaveOperation", "TOWSLPauseOperation", "TOWSLResumeOperation",
+                   "TOWSLPauseOperation", "TOWSLResumeOperation"}));
+  Pump(1);
+  EXPECT_EQ(sink.FrameCount(), 3u);
+  Pump(1);
+  EXPECT_EQ(sink.FrameCount(), 4u);
+  const Bytes played = sink.Samples();
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), data.begin())) << "not the file in order";
   player->Pump();  // not paused: nothing
-  EXPECT_EQ(sink.FrameCount(), 2u);
+  EXPECT_EQ(sink.FrameCount(), 4u);
   player->SetPaused(true);
   player->Pump();
-  EXPECT_EQ(sink.FrameCount(), 2u);  // paused frames wait for Resume
+  EXPECT_EQ(sink.FrameCount(), 4u);  // paused frames wait for Resume
 }
 
 TEST_F(WavePlayer, AMasterPumpSeenTwiceMakesOneFrame) {
@@ -887,9 +901,11 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
          player.Open();
        }},
       {"a frame of the old file is still queued at the change",
-       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin&, const std::string& path,
+       [](TALWavePlayer& player, TALOWQueuedAudioSinkPin& input, const std::string& path,
           const std::function<void()>& fix) {
-         player.Resume();  // one frame at once
+         const std::uint32_t queued = input.CollectedSamples();
+         player.Resume();  // one frame at once, from the player's clock thread
+         ASSERT_TRUE(testing_support::WaitUntil([&] { return input.CollectedSamples() > queued; }));
          player.Pause();
          fix();
          player.SetFileName(path);
@@ -932,7 +948,9 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
     EXPECT_EQ(input.NeededSamples(), 1024u);
     const std::uint32_t queued = input.CollectedSamples();
     player->Resume();
-    EXPECT_EQ(input.CollectedSamples(), queued + 1024) << "no frame of the new file";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return input.CollectedSamples() > queued; }))
+        << "no frame of the new file";
+    EXPECT_EQ(input.CollectedSamples(), queued + 1024);
   }
 }
 

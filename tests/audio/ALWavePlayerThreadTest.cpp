@@ -484,6 +484,46 @@ TEST_F(WavePlayerClock, UserActionsReturnWhileAReadIsBlockedAndItsResultIsDroppe
   }
 }
 
+// Resume owes a frame at once, whose read may block (a hung share): the clock
+// thread, woken, makes it, so Resume returns and the user-interface thread
+// goes on while that read is blocked. Once the read comes back the frame
+// comes, with no tick of the clock, and the pace goes on from the resume as
+// before.
+TEST_F(WavePlayerClock, ResumeReturnsWhileTheReadOfTheFrameItOwesIsBlocked) {
+  const Bytes data = RandomBytes(400 * 1024 * 4, 45);
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
+  testing_player::ReadPlan& plan = *planned->plan;
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), data));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  planned->Pause();
+  plan.BlockNext(1);
+  {
+    const testing_support::Watchdog watchdog("a resume whose frame's read is blocked", 60s);
+    planned->Resume();
+  }
+  // The read of the frame owed blocks on the clock thread while this one goes on.
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Blocked() == 1; }));
+  EXPECT_FALSE(planned->Paused());
+  EXPECT_EQ(sink.FrameCount(), 1u);
+  plan.Release();
+  ASSERT_TRUE(sink.WaitForFrames(2)) << "no frame owed to the resume";
+  source.Advance(24);  // the first tick of the pace after the resume
+  ASSERT_TRUE(sink.WaitForFrames(3));
+  planned->Stop();
+  EXPECT_EQ(sink.FrameCount(), 3u);
+  // The read that blocked was not given up: its bytes (the plan's marker)
+  // are the frame owed, and play goes on after them.
+  const Bytes played = sink.Samples();
+  ASSERT_EQ(played.size(), 3 * 1024u * 4);
+  const auto frame = [&](int k) { return played.begin() + k * 1024 * 4; };
+  EXPECT_TRUE(std::equal(frame(0), frame(1), data.begin()));
+  EXPECT_TRUE(std::all_of(frame(1), frame(2),
+                          [](std::uint8_t b) { return b == testing_player::ReadPlan::kMarker; }));
+  EXPECT_TRUE(std::equal(frame(2), frame(3), data.begin() + 2 * 1024 * 4));
+}
+
 // The player goes while its read is blocked; the stream it read goes when
 // the read comes back.
 TEST_F(WavePlayerClock, APlayerIsFreedWhileItsReadIsBlocked) {

@@ -112,6 +112,25 @@ TEST(SLClockGen, GeneratorsTickIndependently) {
   EXPECT_EQ(logs[1], schedules[1].tickMilliseconds);
 }
 
+// 23.22 ms: the ticks of the pace come after 24 and 47 ms, with or without
+// the tick released at once at 10 ms.
+TEST(SLClockGen, ATickReleasedAtOnceLeavesThePaceAsItWas) {
+  timer::ManualTimerSource source;
+  TickLog log;
+  IPtr<TSLClockGen> clock = Make<TSLClockGen>("clock", 232200, log.Event());
+  for (int ms = 1; ms <= 47; ++ms) {
+    log.SetNow(ms);
+    if (ms == 10) {
+      clock->TickNow();
+      ASSERT_TRUE(log.WaitForCount(1));
+    }
+    source.Advance();
+    ASSERT_TRUE(log.WaitForCount(static_cast<std::size_t>((ms >= 10) + (ms >= 24) + (ms >= 47))));
+  }
+  clock = nullptr;
+  EXPECT_EQ(log.Ticks(), (std::vector<int>{10, 24, 47}));
+}
+
 TEST(SLClockGen, ARefusedConstructionRegistersAndCountsNothing) {
   timer::ManualTimerSource source;
   const std::int32_t live = LiveClockGenCount();

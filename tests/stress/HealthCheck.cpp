@@ -98,6 +98,9 @@ bool HealthCheck::Run(int number) {
   const auto started = Clock::now();
   const std::int64_t runningAtStart = log_.RunningTime();
   std::string failures;
+  // Whatever the run or the check before left playing (the slow copy, whose
+  // late frames keep the mixer waiting), each check starts from the tone.
+  Step("check.close-player", [this] { ClosePlayer(); });
   Step("check.restore-settings", [this] { RestoreSettings(); });
   Step("check.run-capture", [this] {
     if (!form_.ALAudioIn1->Enabled()) form_.ALAudioIn1->Start();
@@ -151,19 +154,20 @@ void HealthCheck::RestoreSettings() {
   SetDeviceNames(form_.ALAudioOut1->Device(), known_.outputDevices);
 }
 
+void HealthCheck::ClosePlayer() {
+  // With the tone file chosen the button takes a click, as a user's would;
+  // a missing file leaves it disabled, however it reads.
+  ChooseToneFile();
+  if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
+  // Closed, the player opens the tone anew at Start and announces its stream
+  // to the restarted mixer, whatever the operations left it with; and going
+  // on after a pause makes no frame then.
+  form_.ALWavePlayer1->Stop();
+  form_.ALWavePlayer1->Close();
+  form_.ALWavePlayer1->SetPaused(false);
+}
+
 void HealthCheck::RestartChain() {
-  Step("check.close-player", [this] {
-    // With the tone file chosen the button takes a click, as a user's would;
-    // a missing file leaves it disabled, however it reads.
-    ChooseToneFile();
-    if (form_.btnAudioFileStart->text() == QStringLiteral("Stop")) Click(*form_.btnAudioFileStart);
-    // Closed, the player opens the tone anew at Start and announces its
-    // stream to the restarted mixer, whatever the operations left it with; and
-    // going on after a pause makes no frame then.
-    form_.ALWavePlayer1->Stop();
-    form_.ALWavePlayer1->Close();
-    form_.ALWavePlayer1->SetPaused(false);
-  });
   Step("check.stop-mixer", [this] { form_.ALAudioMixer1->Stop(); });
   Step("check.restart-capture", [this] {
     form_.ALAudioIn1->Stop();

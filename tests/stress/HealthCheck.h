@@ -2,14 +2,17 @@
 // The health check of a stress run, on the user-interface thread while the
 // workers are idle. It brings the window back to a known state and checks
 // that the chain works in it:
-//   1. every channel's settings as the window had them at the start (extra
-//      channels silent), spectrum Order, the noise's rate, levels and seed,
-//      the devices' names and their alternatives' as they were, capture and
-//      noise running: the mixer then delivers;
-//   2. the player closed, the mixer and every source restarted (the spectrum
-//      takes its Order at a start), the tone file whole, the file source
-//      chosen with the tone's name: the mixer delivers again, and the label
-//      does not show the tone while the player is stopped;
+//   1. the file source chosen with the tone's name and the player closed,
+//      whatever the run or the check before left playing (the slow copy
+//      would keep the mixer waiting for its late frames); every channel's
+//      settings as the window had them at the start (extra channels silent),
+//      spectrum Order, the noise's rate, levels and seed, the devices' names
+//      and their alternatives' as they were, capture and noise running: the
+//      mixer then delivers;
+//   2. the mixer and every source restarted (the spectrum takes its Order at
+//      a start), the tone file whole, the file source chosen with the tone's
+//      name: the mixer delivers again, and the label does not show the tone
+//      while the player is stopped;
 //   3. Start pressed: the label shows the tone's frequency, "1033.59 Hz";
 //   4. the copy of the tone whose reads fail for good (PlannedReads.h)
 //      started: its failure is reported to the user and the player stops;
@@ -96,6 +99,8 @@ class HealthCheck {
 
   // Runs `step` as an operation of the user-interface thread.
   void Step(const char* name, const std::function<void()>& step);
+  // The tone file chosen, the player stopped, closed and not paused.
+  void ClosePlayer();
   void RestoreSettings();
   // Each step an operation of its own: one that fails leaves the others to run.
   void RestartChain();
