@@ -16,7 +16,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZ
 cmake --build build/test -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The leak check's thread tracer of GCC 12 and clang 14 misreads a block of
+# dynamic thread-local storage (a library loaded at run time, as Qt's print
+# support does) as an old glibc's and crashes at exit; without its
+# __tls_get_addr interception it reads what it should.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
