@@ -2,31 +2,29 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace vx {
 
 struct TALStreamReader::Shared {
   explicit Shared(IPtr<wavefile::IAviStream> s) : stream(std::move(s)) {}
 
-  std::mutex mutex;  // guards the fields below but `bytes`
+  std::mutex mutex;  // guards the fields below but `next.bytes` while `asked`
   std::condition_variable changed;
-  bool asked = false;      // a read is asked for and has not come back
+  bool asked = false;      // the thread reads `next` and it has not come back
+  bool cameBack = false;   // `next` holds a read not yet taken
   bool abandoned = false;  // no more reads; the thread ends
-  std::int64_t start = 0;
-  std::int32_t samples = 0;
-  TRead read;
-  // Written by the thread while a read is asked for, read by the asking
-  // thread after it came back.
-  std::vector<std::uint8_t> bytes;
+  Block next;
   const IPtr<wavefile::IAviStream> stream;  // read only by the thread
 };
 
 TALStreamReader::TALStreamReader(IPtr<wavefile::IAviStream> stream)
-    : shared_(std::make_shared<Shared>(std::move(stream))) {
+    : shared_(std::make_shared<Shared>(stream)),
+      sampleBytes_(std::max<std::int64_t>(stream->Info().dwSampleSize, 1)) {
   std::thread thread(&TALStreamReader::Run, shared_);
   pthread_setname_np(thread.native_handle(), "StreamReader");
   // Never joined: a read that never comes back must not hold whoever ends the reader.
@@ -42,38 +40,86 @@ void TALStreamReader::Run(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     shared->changed.wait(guard, [&] { return shared->asked || shared->abandoned; });
     if (shared->abandoned) return;
-    const std::int64_t start = shared->start;
-    const std::int32_t samples = shared->samples;
+    Block& block = shared->next;
+    const std::int64_t start = block.start;
+    const std::int32_t samples = block.asked;
     guard.unlock();
     TRead read;
-    read.result = shared->stream->Read(start, samples, shared->bytes.data(),
-                                       static_cast<std::int32_t>(shared->bytes.size()), read.bytes,
+    read.result = shared->stream->Read(start, samples, block.bytes.data(),
+                                       static_cast<std::int32_t>(block.bytes.size()), read.bytes,
                                        read.samples);
     if (read.result == wavefile::kErrFileRead) read.error = shared->stream->LastReadError();
     guard.lock();
-    shared->read = std::move(read);
+    block.read = std::move(read);
     shared->asked = false;
+    shared->cameBack = true;
     shared->changed.notify_all();
   }
 }
 
-bool TALStreamReader::Read(std::int64_t start, std::int32_t samples, std::int32_t targetBytes,
-                           TRead& read) {
-  std::unique_lock guard(shared_->mutex);
-  if (shared_->abandoned) return false;
-  shared_->start = start;
-  shared_->samples = samples;
-  shared_->bytes.resize(static_cast<std::size_t>(targetBytes));
+void TALStreamReader::Ask(std::int64_t start, std::int32_t samples) {
+  const std::int64_t bytes =
+      std::clamp(kFramesPerBlock * samples * sampleBytes_, kMinBlockBytes, kMaxBlockBytes);
+  Block& block = shared_->next;
+  block.start = start;
+  block.asked = static_cast<std::int32_t>(std::max<std::int64_t>(bytes / sampleBytes_, 1));
+  block.read = {};
+  block.bytes.resize(static_cast<std::size_t>(block.asked * sampleBytes_));
+  shared_->cameBack = false;
   shared_->asked = true;
   shared_->changed.notify_all();
-  shared_->changed.wait(guard, [&] { return !shared_->asked || shared_->abandoned; });
-  if (shared_->abandoned) return false;
-  read = shared_->read;
-  return true;
 }
 
-std::span<const std::uint8_t> TALStreamReader::Bytes() const {
-  return std::span(shared_->bytes);
+bool TALStreamReader::Take(std::int64_t start, std::int32_t samples, std::uint8_t* target,
+                           std::int32_t targetBytes, TRead& read) {
+  const auto wanted =
+      static_cast<std::int32_t>(std::min<std::int64_t>(samples, targetBytes / sampleBytes_));
+  if (samples > 0 && wanted <= 0) {
+    read.result = wavefile::kErrBufferTooSmall;
+    return true;
+  }
+  const std::lock_guard guard(shared_->mutex);
+  for (;;) {
+    if (shared_->abandoned) return false;
+    const std::int64_t at = start + read.samples;
+    const std::int32_t left = wanted - read.samples;
+    if (left <= 0) return true;
+    if (ready_.Holds(at)) {
+      const std::int64_t offset = (at - ready_.start) * sampleBytes_;
+      const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(left, ready_.End() - at));
+      // A block cut short by the stream's end may end in part of a sample.
+      const auto bytes = static_cast<std::int32_t>(
+          std::min<std::int64_t>(n * sampleBytes_, ready_.read.bytes - offset));
+      std::memcpy(target + read.bytes, ready_.bytes.data() + offset,
+                  static_cast<std::size_t>(bytes));
+      read.samples += n;
+      read.bytes += bytes;
+      continue;
+    }
+    // What was taken ends where the stream ended; the next read asks it again.
+    if (read.samples > 0 && ready_.EndsData() && at == ready_.End()) return true;
+    if (shared_->asked) return false;  // for `at`, or else to be dropped when it is back
+    Block& next = shared_->next;
+    if (!shared_->cameBack || next.start != at) {
+      Ask(at, wanted);
+      return false;
+    }
+    shared_->cameBack = false;
+    if (next.read.result != wavefile::kOk) {
+      // Nothing of this read is taken: the next one asks for the block again.
+      read = next.read;
+      return true;
+    }
+    std::swap(ready_, next);
+    if (!ready_.Holds(at)) return true;  // the data ends at `at`
+    if (!ready_.EndsData()) Ask(ready_.End(), wanted);
+  }
+}
+
+bool TALStreamReader::Wait() {
+  std::unique_lock guard(shared_->mutex);
+  shared_->changed.wait(guard, [&] { return !shared_->asked || shared_->abandoned; });
+  return !shared_->abandoned;
 }
 
 void TALStreamReader::Abandon() {

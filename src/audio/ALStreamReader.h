@@ -1,23 +1,38 @@
 #pragma once
-// Reads of a file's audio stream on a thread of their own, so that the frame
-// thread waits for the file system with no lock held and can be let go at
-// once. The frame thread asks for one read at a time and waits for it (with
-// the player's lock given up); Abandon, from any thread, lets the waiter go
-// at once with nothing read. The reading thread owns what a read touches
-// (the stream and the bytes it reads into) through a record it shares with
-// the reader: a read that stays blocked (a hung share, a failing disk) keeps
-// them alive until it comes back, drops its result and ends the thread, so
-// neither a stop nor the player's end nor the program's end waits for it.
-// An abandoned reader reads no more: its user makes a new one.
+// Reads of a file's audio stream on a thread of their own, read ahead in
+// blocks, so that the frame thread neither waits for the file system with a
+// lock held nor hands each frame's read to another thread. The thread reads
+// a block from where the frame thread asks and, as soon as it has handed one
+// over, the block after it: a frame that lies in what was read ahead is
+// copied from memory at once (Take); only a frame that needs a block not yet
+// read waits for it (Wait, with the player's lock given up). A read at
+// another position drops what was read ahead and reads from there. Blocks
+// hold several frames, at least kMinBlockBytes and at most kMaxBlockBytes
+// (but one stream sample): two of them are all the memory it keeps, and a
+// frame larger than a block is taken whole from the blocks in turn.
 //
-// Threads: Read and Bytes on one thread at a time; Abandon from any thread.
-// The shared record is guarded by its mutex, except the bytes read, which
-// the reading thread writes only while a read is asked for and the asking
-// thread reads only after it came back.
+// A block comes back as the stream's Read answers it: a block cut short ends
+// the data there for the frame that reaches it (the next one asks the stream
+// again: the file may have grown), a failure reaches the frame that needs the
+// block, with its reason, and nothing of that frame is taken: the next one
+// asks for the block again. Frames before it are taken from what was read.
+//
+// Abandon, from any thread, lets a waiting frame thread go at once. The
+// reading thread owns what a read touches (the stream and the bytes it reads
+// into) through a record it shares with the reader: a read that stays blocked
+// (a hung share, a failing disk) keeps them alive until it comes back, drops
+// its result and ends the thread, so neither a stop nor the player's end nor
+// the program's end waits for it. An abandoned reader reads no more, and what
+// it read ahead reaches nothing: its user makes a new one.
+//
+// Threads: Take and Wait on one thread at a time; Abandon from any thread.
+// The shared record is guarded by its mutex, except the bytes of the block
+// being read, which the reading thread writes only while the read is asked
+// for and the frame thread takes only after it came back.
 
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <vector>
 
 #include "platform/rtl/Interfaces.h"
 #include "platform/wavefile/AviFile.h"
@@ -26,6 +41,11 @@ namespace vx {
 
 class TALStreamReader {
  public:
+  // The bounds of a block read ahead: eight frames of the frame thread's reads.
+  static constexpr std::int64_t kMinBlockBytes = 256 * 1024;
+  static constexpr std::int64_t kMaxBlockBytes = 4 * 1024 * 1024;
+  static constexpr std::int64_t kFramesPerBlock = 8;
+
   // What a read gave, as IAviStream::Read answers it, with why it failed.
   struct TRead {
     wavefile::TResult result = wavefile::kOk;
@@ -40,21 +60,43 @@ class TALStreamReader {
   TALStreamReader(const TALStreamReader&) = delete;
   TALStreamReader& operator=(const TALStreamReader&) = delete;
 
-  // Reads up to `samples` stream samples from `start` on, at most
-  // `targetBytes` bytes, and waits until the read came back or the reader was
-  // abandoned: false then, with nothing read. The bytes read are Bytes().
-  bool Read(std::int64_t start, std::int32_t samples, std::int32_t targetBytes, TRead& read);
-  // The bytes of the last read, until the next one.
-  std::span<const std::uint8_t> Bytes() const;
-  // Lets a waiting Read go at once; the read in progress, if any, is dropped
-  // when it comes back.
+  // Reads up to `samples` stream samples from `start` on into `target`, at
+  // most `targetBytes` bytes, as far as they were read ahead; `read` starts
+  // empty and counts what was taken. True when `read` is the whole answer
+  // (all samples, the end of the data or a failure); false when the rest
+  // needs a block still being read: Wait for it, then Take again with the
+  // same arguments and `read`.
+  bool Take(std::int64_t start, std::int32_t samples, std::uint8_t* target,
+            std::int32_t targetBytes, TRead& read);
+  // Waits until the block being read came back; false when the reader was
+  // abandoned meanwhile.
+  bool Wait();
+  // Lets a Wait go at once; the read in progress, if any, is dropped when it
+  // comes back.
   void Abandon();
 
  private:
+  // Stream samples from `start` on, as a read of `asked` of them gave them.
+  struct Block {
+    std::int64_t start = 0;
+    std::int32_t asked = 0;
+    TRead read;
+    std::vector<std::uint8_t> bytes;
+
+    std::int64_t End() const { return start + read.samples; }
+    bool Holds(std::int64_t sample) const { return sample >= start && sample < End(); }
+    // Whether the stream ended (for now) at End: it gave less than asked.
+    bool EndsData() const { return read.samples < asked; }
+  };
   struct Shared;
   static void Run(const std::shared_ptr<Shared>& shared);
+  // Asks the thread for the block at `start`, sized for reads of `samples`;
+  // the thread is idle.
+  void Ask(std::int64_t start, std::int32_t samples);
 
   const std::shared_ptr<Shared> shared_;
+  const std::int64_t sampleBytes_;
+  Block ready_;  // the block taken from; the frame thread's own
 };
 
 }  // namespace vx

@@ -331,28 +331,28 @@ std::int32_t TALWavePlayer::ReadStream(std::uint8_t* target, std::int32_t sample
   const std::shared_ptr<TALStreamReader> reader = FReader;
   const std::int64_t position = FReadPosition;
   TALStreamReader::TRead read;
-  bool came = false;
-  {
-    // No user action waits for the file system: they take the lock meanwhile
-    // and drop this read where it would no longer fit (DropRead).
-    const runtime::LockSection unlocked = FLock->UnlockAll();
-    came = reader->Read(position, samples, targetBytes, read);
-  }
-  // Taken back under a pending stop, the lock is held no more: nothing may be touched.
-  if (!HoldsLock()) return kReadDropped;
-  if (!came || reader != FReader) {
-    // Play stood where it was: reading goes on from there (the new position,
-    // after a move), whatever this frame took on the way.
-    ResetReading();
-    return kReadDropped;
+  while (!reader->Take(position, samples, target, targetBytes, read)) {
+    bool came = false;
+    {
+      // No user action waits for the file system: they take the lock meanwhile
+      // and drop this read where it would no longer fit (DropRead).
+      const runtime::LockSection unlocked = FLock->UnlockAll();
+      came = reader->Wait();
+    }
+    // Taken back under a pending stop, the lock is held no more: nothing may be touched.
+    if (!HoldsLock()) return kReadDropped;
+    if (!came || reader != FReader) {
+      // Play stood where it was: reading goes on from there (the new position,
+      // after a move), whatever this frame took on the way.
+      ResetReading();
+      return kReadDropped;
+    }
   }
   if (read.result != kOk) {
     FReadResult = read.result;
     FReadError = read.error;
     return -1;
   }
-  const std::span<const std::uint8_t> got = reader->Bytes();
-  std::memcpy(target, got.data(), static_cast<std::size_t>(read.bytes));
   FReadPosition += read.samples;
   bytes = read.bytes;
   return read.samples;

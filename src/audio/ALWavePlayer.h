@@ -16,10 +16,11 @@
 // the system's words for it ("Can't read file : %s (%s) ."), as is a failing
 // read while the file is opened ("Can't open file : %s (%s) ."); the common
 // player says which failures of a file are reported and which only written.
-// Reads of the audio stream run on a thread of their own (ALStreamReader.h):
-// the frame thread waits for them with the lock given up, and a stop, a
-// pause, a move or the file's close lets it go at once, the read's result
-// dropped. With Loop, a file written to since it
+// Reads of the audio stream run on a thread of their own that reads ahead
+// (ALStreamReader.h): a frame read ahead is taken from memory, and only one
+// that needs a block not yet read waits for it, with the lock given up; a
+// stop, a pause, a move or the file's close lets it go at once and drops what
+// was read ahead and the read in progress. With Loop, a file written to since it
 // was opened is opened again where play starts over, and plays in its own
 // format; one that cannot be opened then stops the player, with its error
 // raised on the user-interface thread.
@@ -108,9 +109,9 @@ class TALWavePlayer : public TALCommonPlayer {
   // OnError, then ESLException unless handled.
   void DoError(const std::string& text, wavefile::TResult code);
   // Reads up to `samples` stream samples from FReadPosition on into `target`
-  // (`targetBytes`) through FReader, with the lock given up while the read
-  // waits for the file; answers the samples read, −1 on a failure (kept in
-  // FReadResult and FReadError) or kReadDropped (ReadSamples).
+  // (`targetBytes`) through FReader, from what it read ahead, with the lock
+  // given up while it waits for a block from the file; answers the samples read, −1 on a failure
+  // (kept in FReadResult and FReadError) or kReadDropped (ReadSamples).
   std::int32_t ReadStream(std::uint8_t* target, std::int32_t samples, std::int32_t targetBytes,
                           std::int32_t& bytes);
   // Whether the calling thread holds the component lock.
@@ -134,8 +135,9 @@ class TALWavePlayer : public TALCommonPlayer {
   std::int64_t FSkipSamples = 0;      // converted frames to drop before the position
   std::vector<std::uint8_t> FSourceBuffer;
   IPtr<TSLBlockBuffer> FUncompressedBuffer;
-  // Reads the audio stream on its own thread; made at the first read, and
-  // abandoned (and made anew) where a read in progress is dropped.
+  // Reads the audio stream ahead on its own thread; made at the first read,
+  // and abandoned (and made anew) where what it read ahead and a read in
+  // progress are dropped.
   std::shared_ptr<TALStreamReader> FReader;
   wavefile::TResult FReadResult = wavefile::kOk;  // of the last read that failed
   wavefile::TReadError FReadError;                // why, for kErrFileRead

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,14 +292,18 @@ TEST_F(WavePlayer, AFileCutWhilePlayingPlaysWhatItHoldsThenEnds) {
     player->SetFileName(path);
     player->Start();
     Pump(2);
-    // Cut in the middle of a frame (of a block) past the frames played.
+    // Cut in the middle of a frame (of a block) past the frames played. What
+    // was read ahead before goes with a pause: play reads the file anew.
     std::filesystem::resize_file(path, size - size / 3 - 1);
+    player->Pause();
+    player->Resume();
     PlayToEnd();
     const Bytes played = sink.Samples();
     EXPECT_GT(played.size(), 200u * 4);
     EXPECT_LT(played.size(), oracle.size());
     EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
-    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWSLPauseOperation",
+                                    "TOWSLResumeOperation", "TOWEndStopOperation"}));
     EXPECT_FALSE(player->Enabled());
   }
 }
@@ -959,6 +964,9 @@ TEST(WavePlayerIntoAMixer, APausedPlayerGivenAFileOfAnotherRateAnnouncesItsRate)
 // test drains it. The files are 44100 Hz stereo, played in frames of 1024
 // samples: 3 s of play are 129.2 frames, so the 130th failing frame in a row
 // stops the player. The clock is the test's: it stands unless the test moves it.
+// The reads give a frame each, so that nothing is read ahead and each frame
+// meets the failures planned before it; where failures fall among blocks
+// read ahead is shown with reads of their own size.
 class WavePlayerReadFailures : public testing::Test {
  protected:
   static constexpr int kFramesOfThreeSeconds = 130;
@@ -972,6 +980,7 @@ class WavePlayerReadFailures : public testing::Test {
   WavePlayerReadFailures() {
     player->OutputPin().Connect(sink.Pin());
     player->SetOnStop([this](TALBasicCommonPlayer&) { ++stops; });
+    plan.LimitReads(1024);
   }
 
   File Pcm() {
@@ -1201,6 +1210,41 @@ TEST_F(WavePlayerReadFailures, AMoveOrANewStartBeginsANewRunWhoseStopSaysWhy) {
   }
 }
 
+// Read ahead in blocks, a file whose reads fail from a sample on plays every
+// frame before it (from memory), and the first frame that needs the failing
+// bytes is the one that fails, reported with the system's reason; play stands
+// there and goes on from it once the reads recover. The failing point lies in
+// the first block (whose read stops short of it), at the start of the second
+// (whose read ahead fails before any frame needs it) and inside the second.
+TEST_F(WavePlayerReadFailures, AFailureReachesTheFrameThatNeedsTheFailingBytesWithItsReason) {
+  constexpr std::int64_t kBlockSamples = TALStreamReader::kMinBlockBytes / 4;
+  const std::int64_t failingFrom[] = {5 * 1024, kBlockSamples, kBlockSamples + 5 * 1024};
+  HandleErrors();
+  plan.LimitReads(std::numeric_limits<std::int32_t>::max());
+  const File file = Pcm();
+  player->SetFileName(file.path);
+  for (const std::int64_t from : failingFrom) {
+    SCOPED_TRACE(testing::Message() << "failing from sample " << from);
+    sink.Clear();
+    reports.clear();
+    plan.TroubleFrom(from);
+    plan.FailNext(testing_player::ReadPlan::kForever);
+    player->Start();
+    for (std::int64_t frame = 0; frame < from / 1024; ++frame) ASSERT_TRUE(Pump());
+    ASSERT_TRUE(PumpFailing(2));
+    EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
+    EXPECT_EQ(player->CurrentSample(), from);
+    const auto playedBytes = static_cast<std::ptrdiff_t>(from * 4);
+    EXPECT_EQ(sink.Samples(), Bytes(file.samples.begin(), file.samples.begin() + playedBytes));
+    plan.FailNext(0);
+    ASSERT_TRUE(Pump());
+    const Bytes played = sink.Samples();
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(playedBytes) + 1024 * 4);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), file.samples.begin()));
+    player->Stop();
+  }
+}
+
 // A read that fails while the file is opened names the system's reason too.
 TEST_F(WavePlayerReadFailures, AnOpenWhoseReadFailsNamesTheReason) {
   HandleErrors();
@@ -1214,6 +1258,7 @@ TEST_F(WavePlayerReadFailures, AnOpenWhoseReadFailsNamesTheReason) {
 
 // The system's reason of a read that fails travels through the file layer's
 // own reading: the descriptor of the playing file is made to fail with EISDIR.
+// What was read ahead before goes with a pause: play reads the file anew.
 TEST_F(WavePlayer, AReadThatFailsIsReportedWithTheSystemsReason) {
   std::vector<std::string> reports;
   player->SetOnError(
@@ -1226,6 +1271,8 @@ TEST_F(WavePlayer, AReadThatFailsIsReportedWithTheSystemsReason) {
   player->Start();
   Pump(1);
   ASSERT_TRUE(testing_support::MakeReadsFail(path, folder.File("")));
+  player->Pause();
+  player->Resume();
   Pump(1);
   executor.Drain();
   EXPECT_EQ(sink.FrameCount(), 1u);

@@ -331,7 +331,9 @@ TEST_F(WavePlayerClock, AnExternalClockMakesOneFramePerTick) {
 // Reads that keep failing on the clock thread: the first failure's report and
 // then the stop cross to the user-interface thread, the stop after the ticks
 // of 3 s of play (130 frames of 1024 samples at 44100 Hz), however long the
-// manual clock took for them. The stop ends the clock and the stream.
+// manual clock took for them. The stop ends the clock and the stream. The
+// failures fall on the reads from the second frame on, so that each tick
+// meets one.
 TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThread) {
   const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
   testing_support::RecordedDiagnostics lines;
@@ -339,6 +341,7 @@ TEST_F(WavePlayerClock, ReadsThatKeepFailingStopThePlayerOnTheUserInterfaceThrea
   const auto tickDue = [](int k) {
     return k * TSLClockGen::SamplesInterval(1024, 44100) / TSLClockGen::kMillisecond + 1;
   };
+  planned->plan->TroubleFrom(1024);
   planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 22)));
   planned->Start();
   std::int64_t elapsed = tickDue(1);
@@ -406,12 +409,14 @@ TEST_F(WavePlayerClock, AFrameMadeWhileTheNextFileIsAnnouncedReadsAheadInItsForm
 
 // Reads that fail slowly, each after half a second of the clock: the player
 // stops 3 s of the clock after the first failure (at the 7th, where 3 s of
-// play would take 130), with the first failure's report only.
+// play would take 130), with the first failure's report only. The failures
+// fall on the reads from the second frame on.
 TEST_F(WavePlayerClock, SlowFailingReadsStopThePlayerThreeSecondsOfTheClockAfterTheFirst) {
   const testing_support::Watchdog watchdog("slow failing reads", std::chrono::seconds(120));
   const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
   testing_player::ReadPlan& plan = *planned->plan;
   plan.SetDuringFailure([&] { source.Advance(500); });
+  plan.TroubleFrom(1024);
   planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(400 * 1024 * 4, 42)));
   planned->Start();
   source.Advance(24);
@@ -427,60 +432,123 @@ TEST_F(WavePlayerClock, SlowFailingReadsStopThePlayerThreeSecondsOfTheClockAfter
   EXPECT_EQ(sink.FrameCount(), 1u);
 }
 
+// The player reads ahead in blocks of this many samples (stereo 16-bit frames of 1024).
+constexpr std::int64_t kBlockSamples = TALStreamReader::kMinBlockBytes / 4;
+
+// The frames read ahead do not wait for the read thread: while it is blocked
+// (a hung share) in the read of the next block, the frames of the block it
+// read come on their ticks, and the first frame past them waits for the
+// block, with no user action held: the stop returns while the read is
+// blocked, and the stream goes when the read comes back.
+TEST_F(WavePlayerClock, FramesReadAheadComeWhileTheReadOfTheNextBlockIsBlocked) {
+  const Bytes data = RandomBytes(400 * 1024 * 4, 45);
+  runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
+  const std::shared_ptr<testing_player::ReadPlan> plan = planned->plan;
+  plan->TroubleFrom(kBlockSamples);
+  plan->BlockNext(1);
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), data));
+  planned->Start();
+  source.Advance(24);
+  ASSERT_TRUE(sink.WaitForFrames(1));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return plan->Blocked() == 1; }))
+      << "the next block is not read ahead";
+  constexpr std::size_t kFramesAhead = kBlockSamples / 1024;
+  {
+    const RunningTimer running(source);
+    ASSERT_TRUE(sink.WaitForFrames(kFramesAhead)) << "a frame read ahead waits for the read";
+    std::this_thread::sleep_for(50ms);  // ticks past the block's end
+  }
+  EXPECT_EQ(plan->Blocked(), 1);
+  EXPECT_EQ(sink.FrameCount(), kFramesAhead) << "a frame of the block being read";
+  EXPECT_EQ(sink.Samples(), Bytes(data.begin(), data.begin() + kBlockSamples * 4));
+  {
+    const testing_support::Watchdog watchdog("a stop while the read ahead is blocked", 60s);
+    planned->Stop();
+  }
+  EXPECT_EQ(plan->Blocked(), 1) << "the stop waited for the read";
+  EXPECT_EQ(plannedStops, 1);
+  plan->Release();
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return plan->Streams() == 0; }));
+  EXPECT_EQ(sink.FrameCount(), kFramesAhead);
+}
+
 // A read that blocks (a hung share) holds no user action: each returns while
-// the read is still blocked, and when the read comes back nothing of it is
-// played; play goes on from where the action put it, the frames paced by the
-// clock as before.
+// the read is still blocked, play goes on from where the action put it while
+// the read is still blocked, and when it comes back nothing of it is played.
+// The blocked read is the frame's own, or the read ahead of the next block
+// (the frames before it come from memory), and the move goes to where the
+// read ahead reads: play there reads anew, it does not wait for the read
+// ahead of a reader given up on nor take its bytes.
 TEST_F(WavePlayerClock, UserActionsReturnWhileAReadIsBlockedAndItsResultIsDropped) {
   const Bytes data = RandomBytes(400 * 1024 * 4, 43);
+  struct Blocked {
+    const char* name;
+    std::int64_t from;               // the sample the blocked read reads
+    std::size_t framesBeforeAction;  // made on the first two ticks
+  };
+  const Blocked blockedReads[] = {{"the frame's read", 1024, 1},
+                                  {"the read ahead of the next block", kBlockSamples, 2}};
+  constexpr std::int64_t kWhereItStood = -1;
   struct Case {
     const char* name;
     std::function<void(TALWavePlayer&)> action;
     std::function<void(TALWavePlayer&)> playOn;
-    std::size_t playsOnFrom;  // the sample where play goes on
+    std::int64_t playsOnFrom;  // the sample where play goes on
     int stops;
   };
   const Case cases[] = {
       {"Stop", [](TALWavePlayer& p) { p.Stop(); }, [](TALWavePlayer& p) { p.Start(); }, 0, 1},
-      {"Pause", [](TALWavePlayer& p) { p.Pause(); }, [](TALWavePlayer& p) { p.Resume(); }, 1024, 0},
-      {"a move", [](TALWavePlayer& p) { p.SetCurrentSample(50 * 1024); }, [](TALWavePlayer&) {},
-       50 * 1024, 0},
+      {"Pause", [](TALWavePlayer& p) { p.Pause(); }, [](TALWavePlayer& p) { p.Resume(); },
+       kWhereItStood, 0},
+      {"a move", [](TALWavePlayer& p) { p.SetCurrentSample(kBlockSamples); }, [](TALWavePlayer&) {},
+       kBlockSamples, 0},
   };
   const std::string path = PcmFile("a.wav", PlainRecord({}), data);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing_player::AudioSink caseSink;
-    const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
-        runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
-    planned->OutputPin().Connect(caseSink.Pin());
-    int caseStops = 0;
-    planned->SetOnStop([&](TALBasicCommonPlayer&) { ++caseStops; });
-    testing_player::ReadPlan& plan = *planned->plan;
-    planned->SetFileName(path);
-    planned->Start();
-    source.Advance(24);
-    ASSERT_TRUE(caseSink.WaitForFrames(1));
-    plan.BlockNext(1);
-    source.Advance(23);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Blocked() == 1; }));
-    {
-      const testing_support::Watchdog watchdog("a user action while a read is blocked", 60s);
-      c.action(*planned);
+  for (const Blocked& b : blockedReads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << b.name << ", " << c.name);
+      testing_player::AudioSink caseSink;
+      const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+          runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+      planned->OutputPin().Connect(caseSink.Pin());
+      int caseStops = 0;
+      planned->SetOnStop([&](TALBasicCommonPlayer&) { ++caseStops; });
+      testing_player::ReadPlan& plan = *planned->plan;
+      plan.TroubleFrom(b.from);
+      plan.BlockNext(1);
+      planned->SetFileName(path);
+      planned->Start();
+      source.Advance(24);
+      ASSERT_TRUE(caseSink.WaitForFrames(1));
+      source.Advance(23);
+      ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Blocked() == 1; }));
+      ASSERT_TRUE(caseSink.WaitForFrames(b.framesBeforeAction));
+      const std::size_t before = caseSink.FrameCount();
+      ASSERT_EQ(before, b.framesBeforeAction);
+      {
+        const testing_support::Watchdog watchdog("a user action while a read is blocked", 60s);
+        c.action(*planned);
+      }
+      EXPECT_EQ(plan.Blocked(), 1) << "the action waited for the read";
+      EXPECT_EQ(caseStops, c.stops);
+      c.playOn(*planned);
+      for (int tick = 0; tick < 3; ++tick) source.Advance(24);
+      ASSERT_TRUE(caseSink.WaitForFrames(before + 3)) << "play waits for the blocked read";
+      EXPECT_EQ(plan.Blocked(), 1);
+      plan.Release();
+      ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Unblocked() == 1; }));
+      for (int tick = 0; tick < 3; ++tick) source.Advance(24);
+      ASSERT_TRUE(caseSink.WaitForFrames(before + 6));
+      planned->Stop();
+      const Bytes played = caseSink.Samples();
+      const auto first = static_cast<std::ptrdiff_t>(before * 1024 * 4);
+      const std::int64_t from =
+          c.playsOnFrom == kWhereItStood ? static_cast<std::int64_t>(before * 1024) : c.playsOnFrom;
+      ASSERT_GE(played.size(), (before + 6) * 1024 * 4);
+      EXPECT_TRUE(std::equal(played.begin(), played.begin() + first, data.begin()));
+      EXPECT_TRUE(std::equal(played.begin() + first, played.end(), data.begin() + from * 4))
+          << "not the file from sample " << from;
     }
-    EXPECT_EQ(plan.Blocked(), 1) << "the action waited for the read";
-    EXPECT_EQ(caseStops, c.stops);
-    c.playOn(*planned);
-    plan.Release();
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Unblocked() == 1; }));
-    for (int tick = 0; tick < 3; ++tick) source.Advance(24);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return caseSink.FrameCount() >= 4; }));
-    planned->Stop();
-    const Bytes played = caseSink.Samples();
-    ASSERT_GE(played.size(), 4 * 1024u * 4);
-    const auto from = static_cast<std::ptrdiff_t>(c.playsOnFrom * 4);
-    EXPECT_TRUE(std::equal(played.begin(), played.begin() + 1024 * 4, data.begin()));
-    EXPECT_TRUE(std::equal(played.begin() + 1024 * 4, played.end(), data.begin() + from))
-        << "not the file from sample " << c.playsOnFrom;
   }
 }
 

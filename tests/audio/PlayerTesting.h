@@ -164,8 +164,9 @@ class PlayerFixture : public testing::Test {
 // slow failing read takes time); reads that give at most a number of samples
 // each; reads that block (as on a hung share) until the test lets them go
 // and then give bytes of kMarker, so that a read given up on shows wherever
-// it arrives; opens whose reads fail. Shared by the player and its streams,
-// which may outlive it in a blocked read.
+// it arrives; opens whose reads fail. Failures and blocks may be put at a
+// sample of the stream (TroubleFrom), where the player reads ahead in blocks.
+// Shared by the player and its streams, which may outlive it in a blocked read.
 class ReadPlan {
  public:
   static constexpr int kForever = -1;
@@ -180,6 +181,11 @@ class ReadPlan {
   void LimitReads(std::int32_t samples) { mostSamples_ = samples; }
   // The next `reads` reads block until Release.
   void BlockNext(int reads) { blocking_ = reads; }
+  // The planned failures and blocks fall on the reads from stream sample
+  // `sample` on; a read that reaches it stops short of it, as a disk gives
+  // the bytes before a bad sector.
+  void TroubleFrom(std::int64_t sample) { troubleFrom_ = sample; }
+  std::int64_t TroubleStart() const { return troubleFrom_; }
   // Lets the blocked reads go.
   void Release() {
     const std::lock_guard guard(mutex_);
@@ -241,6 +247,7 @@ class ReadPlan {
   std::atomic<int> reads_{0};
   std::atomic<int> failed_{0};
   std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
+  std::atomic<std::int64_t> troubleFrom_{0};
 };
 
 // A file whose audio stream reads as `plan` says.
@@ -271,6 +278,11 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
                            std::int32_t& read) override {
       bytes = 0;
       read = 0;
+      if (const std::int64_t trouble = plan_->TroubleStart(); start < trouble) {
+        samples = static_cast<std::int32_t>(std::min<std::int64_t>(samples, trouble - start));
+        return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes,
+                             bytes, read);
+      }
       if (plan_->Block()) {
         const std::uint32_t size = Info().dwSampleSize;
         read = std::min<std::int32_t>(samples, targetBytes / static_cast<std::int32_t>(size));
