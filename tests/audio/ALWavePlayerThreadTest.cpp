@@ -561,6 +561,7 @@ TEST_F(WavePlayerClock, ResumeReturnsWhileTheReadOfTheFrameItOwesIsBlocked) {
   const Bytes data = RandomBytes(400 * 1024 * 4, 45);
   const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
   testing_player::ReadPlan& plan = *planned->plan;
+  plan.LimitReads(1024);  // a read a frame: the blocked read's marker is one frame
   planned->SetFileName(PcmFile("a.wav", PlainRecord({}), data));
   planned->Start();
   source.Advance(24);

@@ -285,7 +285,8 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
       }
       if (plan_->Block()) {
         const std::uint32_t size = Info().dwSampleSize;
-        read = std::min<std::int32_t>(samples, targetBytes / static_cast<std::int32_t>(size));
+        read = std::min(
+            {samples, plan_->MostSamples(), targetBytes / static_cast<std::int32_t>(size)});
         bytes = read * static_cast<std::int32_t>(size);
         std::memset(target, ReadPlan::kMarker, static_cast<std::size_t>(bytes));
         return wavefile::kOk;
