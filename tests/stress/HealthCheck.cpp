@@ -245,6 +245,12 @@ std::string HealthCheck::StartPlanned(const char* name, const std::string& path)
   });
   // The stop's report to the window comes first, as it would before a user's next click.
   RunEventsFor(kBetweenActions);
+  // Started on another file, the check would judge that file's reads.
+  if (const std::string chosen = form_.ALWavePlayer1->FileName(); chosen != path) {
+    return "  the name " + path + " did not reach the player, which keeps " + chosen +
+           " (the field reads \"" + form_.edAudioFileName->FileName().toStdString() + "\", " +
+           (form_.edAudioFileName->isEnabled() ? "enabled" : "locked") + ")\n";
+  }
   return TimedAction("check.press-start", [this] { Click(*form_.btnAudioFileStart); });
 }
 
