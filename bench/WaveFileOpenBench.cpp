@@ -49,9 +49,7 @@ void OpenAndReadAFrame(benchmark::State& state, const std::string& path) {
       state.SkipWithError("the file does not open");
       return;
     }
-    std::int32_t bytes = 0, samples = 0;
-    stream->Read(0, 1024, frame, sizeof frame, bytes, samples);
-    benchmark::DoNotOptimize(samples);
+    benchmark::DoNotOptimize(stream->Read(0, 1024, frame, sizeof frame).samples);
   }
 }
 

@@ -47,13 +47,10 @@ void ReadPcm(IAviStream& stream) {
   const TStreamInfo info = stream.Info();
   std::vector<std::uint8_t> frame(std::size_t{info.dwSampleSize} * kFrames);
   for (std::int64_t position = 0;;) {
-    std::int32_t bytes = 0, samples = 0;
-    if (stream.Read(position, kFrames, frame.data(), static_cast<std::int32_t>(frame.size()), bytes,
-                    samples) != kOk ||
-        samples == 0) {
-      return;
-    }
-    position += samples;
+    const TStreamRead read =
+        stream.Read(position, kFrames, frame.data(), static_cast<std::int32_t>(frame.size()));
+    if (read.result != kOk || read.samples == 0) return;
+    position += read.samples;
   }
 }
 
@@ -67,13 +64,11 @@ void ReadConverted(IAviStream& stream, TPcm16Converter& converter, std::int64_t 
                                    static_cast<std::size_t>(std::max(blocks, 1)));
   std::vector<std::uint8_t> target;
   for (bool start = true;; start = false) {
-    std::int32_t bytes = 0, samples = 0;
-    if (stream.Read(position, blocks, source.data(), static_cast<std::int32_t>(source.size()),
-                    bytes, samples) != kOk ||
-        samples == 0) {
-      return;
-    }
-    position += samples;
+    const TStreamRead read =
+        stream.Read(position, blocks, source.data(), static_cast<std::int32_t>(source.size()));
+    if (read.result != kOk || read.samples == 0) return;
+    const std::int32_t bytes = read.bytes;
+    position += read.samples;
     const bool last = position >= info.dwLength;
     const std::uint64_t targetBytes =
         converter.TargetBytes(static_cast<std::uint64_t>(bytes), last);

@@ -89,8 +89,8 @@ bool TALBasicCommonPlayer::Enabled() const {
 void TALBasicCommonPlayer::SetEnabled(bool value) {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
-  // True again while no file is open retries the start.
-  if (value == FEnabled && !(value && !FOpened)) return;
+  // True again while no file is open (nor opening) retries the start.
+  if (value == FEnabled && !(value && !FOpened && !FOpening)) return;
   FEnabled = value;
   FLock->NotifyChange();
   if (value) {
@@ -239,8 +239,12 @@ void TALBasicCommonPlayer::StartStream(bool restartStream) {
     return;
   }
   ElectPump(1.0);
+  AsStartPlaying([&] { StartPlaying(restartStream); });
+}
+
+void TALBasicCommonPlayer::AsStartPlaying(const std::function<void()>& play) {
   if (FIsPump) {
-    StartPlaying(restartStream);
+    play();
     return;
   }
   struct InStartPump {
@@ -248,7 +252,7 @@ void TALBasicCommonPlayer::StartStream(bool restartStream) {
     explicit InStartPump(bool& f) : flag(f) { flag = true; }
     ~InStartPump() { flag = false; }
   } inStartPump(FInStartPump);
-  StartPlaying(restartStream);
+  play();
 }
 
 void TALBasicCommonPlayer::RunForStream(std::uint64_t stream, bool forcePost,
@@ -256,7 +260,9 @@ void TALBasicCommonPlayer::RunForStream(std::uint64_t stream, bool forcePost,
   runtime::ExecuteOnMainThread(static_cast<runtime::TComponent*>(this), forcePost,
                                [this, stream, step = std::move(step)] {
                                  const runtime::LockSection section = FLock->WriteLock();
-                                 if (section && FOpened && FStreamId == stream) step();
+                                 if (section && (FOpened || FOpening) && FStreamId == stream) {
+                                   step();
+                                 }
                                });
 }
 
@@ -265,7 +271,7 @@ void TALBasicCommonPlayer::IntStop(bool sendStop, bool destroyTimer, bool isEndS
   if (!section) return;
   FEnabled = false;
   NotifyClockNeeded(false);
-  if (!FOpened) return;
+  if (!FOpened && !FOpening) return;
   RunForStream(FStreamId, false, [this, sendStop, destroyTimer, isEndStop] {
     DoStop(sendStop, destroyTimer, isEndStop);
     if (isEndStop) FEnabled = false;
@@ -282,7 +288,8 @@ void TALBasicCommonPlayer::QueueEndStop() {
 
 void TALBasicCommonPlayer::DoStop(bool sendStop, bool destroyTimer, bool isEndStop) {
   const runtime::LockSection section = FLock->WriteLock();
-  if (!section || !FOpened) return;
+  // A start that waits for its file stops as one that plays.
+  if (!section || !(FOpened || FOpening)) return;
   FEnabled = false;
   FFirstRequest = true;
   FResumeFrameOwed = false;  // to the stream that ends here
@@ -328,7 +335,7 @@ void TALBasicCommonPlayer::Open() {
 
 void TALBasicCommonPlayer::Close() {
   const runtime::LockSection section = FLock->WriteLock();
-  if (!section || !FOpened) return;
+  if (!section || !(FOpened || FOpening)) return;
   FOutputPin->EndStop();
   FRunning = false;
   FResumeFrameOwed = false;

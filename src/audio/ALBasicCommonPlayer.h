@@ -137,6 +137,9 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   // Lets a frame thread that waits for a read of the file go at once, the
   // read's result to be dropped (with the lock held).
   virtual void DropRead() {}
+  // Lets an open in the background go, its result to be dropped (with the
+  // lock held): the start that waited for it ends.
+  virtual void DropOpen() {}
   // Opens the file (FileName) and fills FWaveFormat, FFrameDelay and FOpened.
   virtual void OpenFile() = 0;
   virtual void CloseFile() = 0;
@@ -156,6 +159,9 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
 
   // The pump election, then StartPlaying.
   void StartStream(bool restartStream);
+  // Runs `play` as the start after the pump election does: when another
+  // pump won, a paused player counts the frames that a start pump asks for.
+  void AsStartPlaying(const std::function<void()>& play);
   bool IsExternalClock() const;
   // Tells the clock pin's source whether ticks are needed now.
   void NotifyClockNeeded(bool needed);
@@ -185,7 +191,7 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
                                   const IOWNotifyOperation& operation);
 
   // Runs `step` on the user-interface thread (at once when there) if the file
-  // opened as `stream` is still open then.
+  // opened as `stream` is still open (or opening) then.
   void RunForStream(std::uint64_t stream, bool forcePost, std::function<void()> step);
 
   // Settings (user-interface thread; read under the lock by the frame thread).
@@ -215,7 +221,8 @@ class TALBasicCommonPlayer : public runtime::TLockComponent {
   std::int32_t FPumpCounter = 0;  // frames a start pump asked for while paused
   bool FResumeFrameOwed = false;  // Resume's frame (and FPumpCounter's) not yet made
   std::uint32_t FLastOperationID = 0;
-  std::uint64_t FStreamId = 0;  // counts the files opened
+  std::uint64_t FStreamId = 0;  // counts the files opened (and the opens in the background begun)
+  bool FOpening = false;        // a start waits for its file to open in the background
   bool FEndQueued = false;      // a stop of the file is queued and not yet run: no frame meanwhile
 
  private:

@@ -64,7 +64,9 @@ void TALCommonPlayer::StartOver() {
 
 void TALCommonPlayer::IntPump() {
   const runtime::LockSection section = FLock->WriteLock();
-  if (!section || !FRunning || !FEnabled || FEndQueued) return;
+  // While a start waits for its file, a stream still running from the file
+  // before has nothing to play.
+  if (!section || !FRunning || !FEnabled || FEndQueued || FOpening) return;
   if (FPaused) {
     if (FInStartPump) FPumpCounter = 2;  // two frames owed to Resume
     return;
@@ -113,29 +115,31 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended, bool& drop
   const IPtr<TALAudioBuffer> frame = Make<TALAudioBuffer>(FWaveFormat, count);
   std::int32_t got;
   if (FInternalPosition == 0) {
-    got = ReadSamples(frame->Write(), count);
-    if (got == kReadDropped) {
+    const TSamplesRead read = ReadSamples(frame->Write(), count);
+    if (read.dropped) {
       dropped = true;
       return nullptr;
     }
-    if (got < 0) {
-      ReadFailed(count);
+    if (read.Failed()) {
+      ReadFailed(count, read);
       return nullptr;
     }
-    if (got == 0) {
+    if (read.samples == 0) {
       ended = true;
       return nullptr;
     }
+    got = read.samples;
   } else {
     got = TakeReadAhead(*frame, 0, count);
   }
   while (got < count) {
-    const std::int32_t ahead = RefillReadAhead();
-    if (ahead == kReadDropped) {
+    const TSamplesRead ahead = RefillReadAhead();
+    if (ahead.dropped) {
       dropped = true;
       return nullptr;
     }
-    if (ahead <= 0) {
+    // What was read plays; a failure that lasts shows at the next frame.
+    if (ahead.samples == 0) {
       frame->Resize(static_cast<std::uint32_t>(got), true);
       break;
     }
@@ -161,9 +165,9 @@ IPtr<TALAudioBuffer> TALCommonPlayer::GenerateSoundFrame(bool& ended, bool& drop
   return frame;
 }
 
-void TALCommonPlayer::ReadFailed(std::int32_t count) {
-  const std::string text = ReadFailureText();
-  const std::uint32_t code = ReadFailureCode();
+void TALCommonPlayer::ReadFailed(std::int32_t count, const TSamplesRead& failed) {
+  const std::string& text = failed.failureText;
+  const std::uint32_t code = failed.failure;
   const std::int64_t now = timer::Milliseconds();
   if (!FFailureRun.failing) {
     const bool tell = FFailedStream != FStreamId || now >= FQuietUntil;
@@ -193,13 +197,13 @@ void TALCommonPlayer::ReadFailed(std::int32_t count) {
   });
 }
 
-std::int32_t TALCommonPlayer::RefillReadAhead() {
+TALCommonPlayer::TSamplesRead TALCommonPlayer::RefillReadAhead() {
   FInternalPosition = 0;
   // As many as it holds: the frame size of the stream's start, whatever BufferSize is now.
-  const std::int32_t got =
+  const TSamplesRead read =
       ReadSamples(FInternalBuffer->Write(), static_cast<std::int32_t>(FInternalBuffer->GetSize()));
-  FInternalSize = std::max(got, 0);
-  return got;
+  FInternalSize = read.samples;
+  return read;
 }
 
 std::int32_t TALCommonPlayer::TakeReadAhead(TALAudioBuffer& frame, std::int32_t at,

@@ -47,8 +47,17 @@ class TALCommonPlayer : public TALBasicCommonPlayer {
   // After a report of a failure run, later runs are only written for this
   // long (milliseconds): the quiet time of a thread's failing steps.
   static constexpr std::int64_t kReportQuietTime = runtime::TBasicThread::kReportQuietTime;
-  // ReadSamples: the read was dropped.
-  static constexpr std::int32_t kReadDropped = -2;
+
+  // What a read of frames gave: the frames read (0 at the end of the data),
+  // or that it failed before the first, with why, or that it was dropped.
+  struct TSamplesRead {
+    std::int32_t samples = 0;
+    std::uint32_t failure = 0;  // the code of the failure; 0: none
+    std::string failureText{};  // the failure in the system's words, as the file's errors say it
+    bool dropped = false;
+
+    bool Failed() const { return failure != 0; }
+  };
 
   explicit TALCommonPlayer(runtime::TComponent* owner);
 
@@ -66,14 +75,10 @@ class TALCommonPlayer : public TALBasicCommonPlayer {
   // Reading goes on from FSample: the read-ahead and what the file player
   // holds of the old position are dropped.
   virtual void ResetReading();
-  // Reads up to `count` frames into `target`: the frames read, 0 at the end
-  // of the data, −1 on a read error, kReadDropped when the read was dropped
-  // while it waited for the file with the lock given up (DropRead): then
-  // nothing more is done with the frame, the lock may be held no more.
-  virtual std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) = 0;
-  // The last read failure in the system's words, and its code.
-  virtual std::string ReadFailureText() const = 0;
-  virtual std::uint32_t ReadFailureCode() const = 0;
+  // Reads up to `count` frames into `target`. Dropped when the read was
+  // dropped while it waited for the file with the lock given up (DropRead):
+  // then nothing more is done with the frame, the lock may be held no more.
+  virtual TSamplesRead ReadSamples(std::uint8_t* target, std::int32_t count) = 0;
   // Raises a read failure as the file's errors are raised, on the user-interface thread.
   virtual void RaiseReadFailure(const std::string& text, std::uint32_t code) = 0;
   // Before each frame is made.
@@ -104,14 +109,14 @@ class TALCommonPlayer : public TALBasicCommonPlayer {
     bool told = false;         // it was reported
   };
 
-  // The reads of a frame of `count` samples failed (see the top of this file).
-  void ReadFailed(std::int32_t count);
+  // The reads of a frame of `count` samples failed as `failed` tells (see the top of this file).
+  void ReadFailed(std::int32_t count, const TSamplesRead& failed);
   // The frame from FSample on, or null when none can be made; `ended` tells
   // that there is nothing left to read before the end of the range,
   // `dropped` that the frame's read was dropped.
   IPtr<TALAudioBuffer> GenerateSoundFrame(bool& ended, bool& dropped);
-  // Fills the read-ahead buffer; answers its valid frames (or as ReadSamples).
-  std::int32_t RefillReadAhead();
+  // Fills the read-ahead buffer; answers as ReadSamples.
+  TSamplesRead RefillReadAhead();
   // Copies up to `count` read-ahead frames to frame `at` of `frame`; answers how many.
   std::int32_t TakeReadAhead(TALAudioBuffer& frame, std::int32_t at, std::int32_t count);
 

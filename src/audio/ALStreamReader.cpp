@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vx {
 
@@ -44,11 +45,8 @@ void TALStreamReader::Run(const std::shared_ptr<Shared>& shared) {
     const std::int64_t start = block.start;
     const std::int32_t samples = block.asked;
     guard.unlock();
-    TRead read;
-    read.result = shared->stream->Read(start, samples, block.bytes.data(),
-                                       static_cast<std::int32_t>(block.bytes.size()), read.bytes,
-                                       read.samples);
-    if (read.result == wavefile::kErrFileRead) read.error = shared->stream->LastReadError();
+    TRead read = shared->stream->Read(start, samples, block.bytes.data(),
+                                      static_cast<std::int32_t>(block.bytes.size()));
     guard.lock();
     block.read = std::move(read);
     shared->asked = false;
@@ -58,8 +56,9 @@ void TALStreamReader::Run(const std::shared_ptr<Shared>& shared) {
 }
 
 void TALStreamReader::Ask(std::int64_t start, std::int32_t samples) {
-  const std::int64_t bytes =
-      std::clamp(kFramesPerBlock * samples * sampleBytes_, kMinBlockBytes, kMaxBlockBytes);
+  const std::int64_t bytes = failing_ ? samples * sampleBytes_
+                                      : std::clamp(kFramesPerBlock * samples * sampleBytes_,
+                                                   kMinBlockBytes, kMaxBlockBytes);
   Block& block = shared_->next;
   block.start = start;
   block.asked = static_cast<std::int32_t>(std::max<std::int64_t>(bytes / sampleBytes_, 1));
@@ -96,8 +95,18 @@ bool TALStreamReader::Take(std::int64_t start, std::int32_t samples, std::uint8_
       read.bytes += bytes;
       continue;
     }
-    // What was taken ends where the stream ended; the next read asks it again.
-    if (read.samples > 0 && ready_.EndsData() && at == ready_.End()) return true;
+    if (at == ready_.End() && ready_.EndsData()) {
+      // What was taken ends where the stream ended or failed; the next read
+      // asks again from there.
+      if (read.samples > 0) return true;
+      if (ready_.Failed()) {
+        // Once: the next read at `at` is a retry.
+        read.result = std::exchange(ready_.read.result, wavefile::kOk);
+        read.error = std::exchange(ready_.read.error, {});
+        failing_ = true;
+        return true;
+      }
+    }
     if (shared_->asked) return false;  // for `at`, or else to be dropped when it is back
     Block& next = shared_->next;
     if (!shared_->cameBack || next.start != at) {
@@ -105,14 +114,13 @@ bool TALStreamReader::Take(std::int64_t start, std::int32_t samples, std::uint8_
       return false;
     }
     shared_->cameBack = false;
-    if (next.read.result != wavefile::kOk) {
-      // Nothing of this read is taken: the next one asks for the block again.
-      read = next.read;
-      return true;
-    }
     std::swap(ready_, next);
+    if (ready_.Failed()) continue;  // its samples are taken, then its failure
+    // A retry that came back reads no further ahead: the next read asks for
+    // a block from where it ends.
+    const bool retried = std::exchange(failing_, false);
     if (!ready_.Holds(at)) return true;  // the data ends at `at`
-    if (!ready_.EndsData()) Ask(ready_.End(), wanted);
+    if (!ready_.EndsData() && !retried) Ask(ready_.End(), wanted);
   }
 }
 

@@ -13,9 +13,13 @@
 //
 // A block comes back as the stream's Read answers it: a block cut short ends
 // the data there for the frame that reaches it (the next one asks the stream
-// again: the file may have grown), a failure reaches the frame that needs the
-// block, with its reason, and nothing of that frame is taken: the next one
-// asks for the block again. Frames before it are taken from what was read.
+// again: the file may have grown). A read that fails brings back what it read
+// before the failure (a disk gives the bytes before a bad spot): those frames
+// are taken as any others, and the failure, with its reason, reaches the
+// read that needs the first sample missing, with nothing of that read taken.
+// The next read asks again from there, a read's own samples at a time while
+// reads fail, so that the good bytes next to a bad spot play too; after the
+// first that succeeds, reads go back to blocks read ahead.
 //
 // Abandon, from any thread, lets a waiting frame thread go at once. The
 // reading thread owns what a read touches (the stream and the bytes it reads
@@ -47,12 +51,7 @@ class TALStreamReader {
   static constexpr std::int64_t kFramesPerBlock = 8;
 
   // What a read gave, as IAviStream::Read answers it, with why it failed.
-  struct TRead {
-    wavefile::TResult result = wavefile::kOk;
-    std::int32_t bytes = 0;
-    std::int32_t samples = 0;
-    wavefile::TReadError error;  // for kErrFileRead
-  };
+  using TRead = wavefile::TStreamRead;
 
   explicit TALStreamReader(IPtr<wavefile::IAviStream> stream);
   // Abandons the reader.
@@ -63,9 +62,10 @@ class TALStreamReader {
   // Reads up to `samples` stream samples from `start` on into `target`, at
   // most `targetBytes` bytes, as far as they were read ahead; `read` starts
   // empty and counts what was taken. True when `read` is the whole answer
-  // (all samples, the end of the data or a failure); false when the rest
-  // needs a block still being read: Wait for it, then Take again with the
-  // same arguments and `read`.
+  // (all samples; fewer, up to the end of the data or to a failure; or the
+  // failure itself when the first sample asked for is missing); false when
+  // the rest needs a block still being read: Wait for it, then Take again
+  // with the same arguments and `read`.
   bool Take(std::int64_t start, std::int32_t samples, std::uint8_t* target,
             std::int32_t targetBytes, TRead& read);
   // Waits until the block being read came back; false when the reader was
@@ -85,18 +85,21 @@ class TALStreamReader {
 
     std::int64_t End() const { return start + read.samples; }
     bool Holds(std::int64_t sample) const { return sample >= start && sample < End(); }
-    // Whether the stream ended (for now) at End: it gave less than asked.
+    // Whether what was read ends (for now) at End: the stream gave less than
+    // asked, at the end of its data or before a failure.
     bool EndsData() const { return read.samples < asked; }
+    bool Failed() const { return read.result != wavefile::kOk; }
   };
   struct Shared;
   static void Run(const std::shared_ptr<Shared>& shared);
-  // Asks the thread for the block at `start`, sized for reads of `samples`;
-  // the thread is idle.
+  // Asks the thread for the block at `start`, sized for reads of `samples`
+  // (just those while reads fail); the thread is idle.
   void Ask(std::int64_t start, std::int32_t samples);
 
   const std::shared_ptr<Shared> shared_;
   const std::int64_t sampleBytes_;
-  Block ready_;  // the block taken from; the frame thread's own
+  Block ready_;           // the block taken from; the frame thread's own
+  bool failing_ = false;  // the last read failed; the frame thread's own
 };
 
 }  // namespace vx

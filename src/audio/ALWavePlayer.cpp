@@ -75,9 +75,10 @@ void TALWavePlayer::SetOnError(TSLErrorEvent handler) {
   FLock->ExecuteWrite([&] { FOnError = std::move(handler); });
 }
 
-TResult TALWavePlayer::OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
-                                   wavefile::TReadError& readError) {
-  return wavefile::AviFileOpen(name, file, readError);
+TALWavePlayer::TFileOpener TALWavePlayer::FileOpener() const {
+  return [](const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error) {
+    return wavefile::AviFileOpen(name, file, error);
+  };
 }
 
 void TALWavePlayer::DoError(const std::string& text, TResult code) {
@@ -98,21 +99,22 @@ void TALWavePlayer::OpenFile() {
   if (FFileName.empty()) return;
   TOpenedStream opened;
   std::string error;
-  if (const TResult result = OpenStream(opened, error); result != kOk) {
+  if (const TResult result = OpenStream(FileOpener(), FFileName, opened, error); result != kOk) {
     DoError(error, result);
     return;
   }
+  ++FStreamId;
   TakeStream(std::move(opened));
 }
 
-TResult TALWavePlayer::OpenStream(TOpenedStream& opened, std::string& errorText) {
-  const char* const name = FFileName.c_str();
-  wavefile::TReadError readError;
-  if (const TResult result = OpenAviFile(FFileName, opened.file, readError); result != kOk) {
-    // A read that failed names the system's reason, as one of the data does.
-    errorText = result == wavefile::kErrFileRead && !readError.text.empty()
-                    ? Format("Can't open file : %s (%s) .", name, readError.text.c_str())
-                    : Format("Can't open file : %s .", name);
+TResult TALWavePlayer::OpenStream(const TFileOpener& opener, const std::string& fileName,
+                                  TOpenedStream& opened, std::string& errorText) {
+  const char* const name = fileName.c_str();
+  wavefile::TReadError why;
+  if (const TResult result = opener(fileName, opened.file, why); result != kOk) {
+    // The system's reason where it gave one, as a read of the data names it.
+    errorText = why.text.empty() ? Format("Can't open file : %s .", name)
+                                 : Format("Can't open file : %s (%s) .", name, why.text.c_str());
     return result;
   }
   const std::string streamError = Format("Can't open stream : %s .", name);
@@ -175,10 +177,56 @@ void TALWavePlayer::TakeStream(TOpenedStream&& opened) {
   FStreamRate = opened.rate;
   FFrameDelay = StreamFrameDelay(FBufferSize);
   FOpened = true;
-  ++FStreamId;
+}
+
+void TALWavePlayer::BeginOpen(bool restartStream) {
+  DropOpen();
+  FOpening = true;
+  const std::uint64_t stream = ++FStreamId;
+  FOpen = runtime::TBackgroundWork::Run(
+      static_cast<runtime::TComponent*>(this), "FileOpen",
+      [this, stream, restartStream, opener = FileOpener(),
+       name = FFileName]() -> runtime::TBackgroundWork::TAnswer {
+        // Nothing of the player here: it may be gone when the open comes back.
+        auto opened = std::make_shared<TOpenedStream>();
+        std::string error;
+        const TResult result = OpenStream(opener, name, *opened, error);
+        return [this, stream, restartStream, result, opened, error] {
+          OpenCameBack(stream, restartStream, result, std::move(*opened), error);
+        };
+      });
+}
+
+void TALWavePlayer::OpenCameBack(std::uint64_t stream, bool restartStream, TResult result,
+                                 TOpenedStream&& opened, const std::string& errorText) {
+  const runtime::LockSection section = FLock->WriteLock();
+  // A stop, another start or the file's close let go of this open meanwhile
+  // (under a pending stop too: the player is being stopped).
+  if (!section || !FOpening || FStreamId != stream) return;
+  FOpening = false;
+  FOpen = nullptr;
+  if (result != kOk) {
+    // The start ends as a stop ends it, then says why.
+    FEnabled = false;
+    NotifyClockNeeded(false);
+    EndStream();
+    if (FOnStop) FOnStop(*this);
+    DoError(errorText, result);
+    return;
+  }
+  TakeStream(std::move(opened));
+  AsStartPlaying([&] { PlayOpened(restartStream); });
+}
+
+void TALWavePlayer::DropOpen() {
+  FOpening = false;
+  if (!FOpen) return;
+  FOpen->Cancel();
+  FOpen = nullptr;
 }
 
 void TALWavePlayer::CloseFile() {
+  DropOpen();
   DropRead();
   FConverter.reset();
   FAudioStream = nullptr;
@@ -233,6 +281,10 @@ void TALWavePlayer::BeginPlay() {
 void TALWavePlayer::StartPlaying(bool restartStream) {
   const runtime::LockSection section = FLock->WriteLock();
   if (!section) return;
+  if (FOpenInBackground && !FOpened && !FFileName.empty()) {
+    BeginOpen(restartStream);
+    return;
+  }
   // A stream still running from the file before (a new file without restart)
   // ends when this start opens no file, also when its failure is raised.
   try {
@@ -245,6 +297,10 @@ void TALWavePlayer::StartPlaying(bool restartStream) {
     EndStream();
     return;
   }
+  PlayOpened(restartStream);
+}
+
+void TALWavePlayer::PlayOpened(bool restartStream) {
   BeginPlay();
   AnnounceFormat(restartStream);
   if (!FIsPump) OutputPin().Notify(Make<TOWStartPumpOperation>(FMasterPump));
@@ -263,7 +319,7 @@ void TALWavePlayer::StartOver() {
   // Rewritten in place, the file would be read on in the format it was opened with.
   TOpenedStream opened;
   std::string error;
-  if (const TResult result = OpenStream(opened, error); result != kOk) {
+  if (const TResult result = OpenStream(FileOpener(), FFileName, opened, error); result != kOk) {
     // Raised on the user-interface thread, not on this one; no frame of the
     // old reading is made before.
     FEndQueued = true;
@@ -274,6 +330,7 @@ void TALWavePlayer::StartOver() {
     return;
   }
   CloseFile();
+  ++FStreamId;
   TakeStream(std::move(opened));
   // The clock generator takes the new pace after this tick (UpdateFrameInterval).
   FFrameDelay = FrameDelayFor(FBufferSize);
@@ -311,8 +368,8 @@ void TALWavePlayer::ResetReading() {
 
 // ---- reading ----
 
-std::int32_t TALWavePlayer::ReadSamples(std::uint8_t* target, std::int32_t count) {
-  if (!FAudioStream || count <= 0) return 0;
+TALCommonPlayer::TSamplesRead TALWavePlayer::ReadSamples(std::uint8_t* target, std::int32_t count) {
+  if (!FAudioStream || count <= 0) return {};
   if (FConverter) return ReadConverted(target, count);
   std::int32_t bytes = 0;
   return ReadStream(target, count, count * FWaveFormat.nBlockAlign, bytes);
@@ -324,8 +381,9 @@ bool TALWavePlayer::HoldsLock() const {
                      [](const runtime::TLock* lock) { return lock->LevelsHeld() > 0; });
 }
 
-std::int32_t TALWavePlayer::ReadStream(std::uint8_t* target, std::int32_t samples,
-                                       std::int32_t targetBytes, std::int32_t& bytes) {
+TALCommonPlayer::TSamplesRead TALWavePlayer::ReadStream(std::uint8_t* target, std::int32_t samples,
+                                                        std::int32_t targetBytes,
+                                                        std::int32_t& bytes) {
   bytes = 0;
   if (!FReader) FReader = std::make_shared<TALStreamReader>(FAudioStream);
   const std::shared_ptr<TALStreamReader> reader = FReader;
@@ -340,28 +398,26 @@ std::int32_t TALWavePlayer::ReadStream(std::uint8_t* target, std::int32_t sample
       came = reader->Wait();
     }
     // Taken back under a pending stop, the lock is held no more: nothing may be touched.
-    if (!HoldsLock()) return kReadDropped;
+    if (!HoldsLock()) return {.dropped = true};
     if (!came || reader != FReader) {
       // Play stood where it was: reading goes on from there (the new position,
       // after a move), whatever this frame took on the way.
       ResetReading();
-      return kReadDropped;
+      return {.dropped = true};
     }
   }
-  if (read.result != kOk) {
-    FReadResult = read.result;
-    FReadError = read.error;
-    return -1;
-  }
+  if (read.result != kOk) return ReadFailure(read);
   FReadPosition += read.samples;
   bytes = read.bytes;
-  return read.samples;
+  return {.samples = read.samples};
 }
 
-std::string TALWavePlayer::ReadFailureText() const {
-  const std::string why = FReadResult == wavefile::kErrFileRead ? FReadError.text : std::string();
-  return why.empty() ? Format("Can't read file : %s .", FFileName.c_str())
-                     : Format("Can't read file : %s (%s) .", FFileName.c_str(), why.c_str());
+TALCommonPlayer::TSamplesRead TALWavePlayer::ReadFailure(const TALStreamReader::TRead& read) const {
+  const std::string& why = read.error.text;
+  return {.failure = read.result,
+          .failureText =
+              why.empty() ? Format("Can't read file : %s .", FFileName.c_str())
+                          : Format("Can't read file : %s (%s) .", FFileName.c_str(), why.c_str())};
 }
 
 void TALWavePlayer::RaiseReadFailure(const std::string& text, std::uint32_t code) {
@@ -383,10 +439,11 @@ std::int32_t TALWavePlayer::TakeConverted(std::uint8_t* target, std::int32_t cou
   return n;
 }
 
-std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t count) {
+TALCommonPlayer::TSamplesRead TALWavePlayer::ReadConverted(std::uint8_t* target,
+                                                           std::int32_t count) {
   const std::size_t step = FWaveFormat.nBlockAlign;
   const std::int32_t taken = TakeConverted(target, count);
-  if (taken == count) return taken;
+  if (taken == count) return {.samples = taken};
   target += step * static_cast<std::size_t>(taken);
   count -= taken;
 
@@ -399,16 +456,17 @@ std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t cou
       step * static_cast<std::size_t>(count),
       std::size_t{info.dwSampleSize} * static_cast<std::size_t>(FConverter->BlocksPerStep())));
   std::int32_t bytes = 0;
-  const std::int32_t samples = ReadStream(FSourceBuffer.data(), blocks,
-                                          static_cast<std::int32_t>(FSourceBuffer.size()), bytes);
-  if (samples == kReadDropped) return kReadDropped;
-  if (samples < 0) return taken > 0 ? taken : -1;  // frames already taken are not lost
-  if (samples == 0) return taken;
+  const TSamplesRead read = ReadStream(FSourceBuffer.data(), blocks,
+                                       static_cast<std::int32_t>(FSourceBuffer.size()), bytes);
+  if (read.dropped) return read;
+  // Frames already taken are not lost: a failure shows at the next read.
+  if (read.Failed() && taken == 0) return read;
+  if (read.samples == 0) return {.samples = taken};
   // The stream's last block may be cut short: the decoder takes what it holds.
   const bool last = FReadPosition >= info.dwLength;
   const std::uint64_t targetBytes =
       FConverter->TargetBytes(static_cast<std::uint64_t>(bytes), last);
-  if (targetBytes > std::numeric_limits<std::int32_t>::max()) return taken;
+  if (targetBytes > std::numeric_limits<std::int32_t>::max()) return {.samples = taken};
   FUncompressedBuffer = Make<TSLBlockBuffer>(static_cast<std::uint32_t>(targetBytes));
   std::uint32_t used = 0;
   const TResult result = FConverter->Convert(
@@ -425,7 +483,7 @@ std::int32_t TALWavePlayer::ReadConverted(std::uint8_t* target, std::int32_t cou
     FExtractPosition = 0;
     FUncompressedBuffer = nullptr;
   }
-  return taken + TakeConverted(target, count);
+  return {.samples = taken + TakeConverted(target, count)};
 }
 
 std::int64_t TALWavePlayer::FrameTime(std::int64_t sample) const {
@@ -445,13 +503,13 @@ void TALWavePlayer::AfterFrame() {
   FOldTextStart = start;
   if (end - start > std::numeric_limits<std::int32_t>::max()) return;
   const auto samples = static_cast<std::int32_t>(end - start);
-  std::int32_t bytes = 0;
-  std::int32_t read = 0;
-  if (FTextStream->Read(start, samples, nullptr, 0, bytes, read) != kOk || bytes <= 0) return;
-  std::string caption(static_cast<std::size_t>(bytes), '\0');
-  if (FTextStream->Read(start, samples, caption.data(), bytes, bytes, read) != kOk) return;
+  const wavefile::TStreamRead size = FTextStream->Read(start, samples, nullptr, 0);
+  if (size.result != kOk || size.bytes <= 0) return;
+  std::string caption(static_cast<std::size_t>(size.bytes), '\0');
+  const wavefile::TStreamRead read = FTextStream->Read(start, samples, caption.data(), size.bytes);
+  if (read.result != kOk) return;
   // The text ends at its first NUL, as text samples store it.
-  caption.resize(static_cast<std::size_t>(bytes));
+  caption.resize(static_cast<std::size_t>(read.bytes));
   if (const std::size_t nul = caption.find('\0'); nul != std::string::npos) caption.resize(nul);
   if (!caption.empty() && FOnCaptionText) FOnCaptionText(*this, caption);
 }

@@ -25,6 +25,18 @@
 // format; one that cannot be opened then stops the player, with its error
 // raised on the user-interface thread.
 //
+// Opening in the background (OpenInBackground). The open of a file (its RIFF
+// walk and format record) waits on the file system as its reads do, so that
+// a start from the user-interface thread may open on a thread of its own
+// (runtime/BackgroundWork.h): the start returns at once, enabled and not yet
+// opened, and when the open comes back the stream starts on the
+// user-interface thread as a start would have started it. An open that
+// fails ends the start as a stop does (OnStop), then reports its error as
+// the start would have raised it (OnError, else ESLException to the
+// executor's report). A stop, another start, the file's close or the
+// player's end lets the open go: what it brings back when it ends is dropped
+// (on its thread), and nothing waits for it.
+//
 // Buffers, in processing order (under the component lock, on the thread that
 // makes the frame):
 //   FSourceBuffer        blocks of stored data as read, before conversion
@@ -32,6 +44,7 @@
 //                        FExtractPosition on, are not yet delivered
 //   then the read-ahead buffer and the frame of the common player.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +55,7 @@
 #include "audio/ALStreamReader.h"
 #include "audio/SLErrorEvents.h"
 #include "dataflow/SLBlockBuffer.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/wavefile/AudioConverter.h"
 #include "platform/wavefile/AviFile.h"
 #include "platform/wavefile/StoredFormat.h"
@@ -52,27 +66,33 @@ class TALWavePlayer : public TALCommonPlayer {
  public:
   using TSLTextCaptionEvent = std::function<void(TALWavePlayer& sender, const std::string& text)>;
 
+  // Opens the file `name`, with the system's reason behind a failure; any
+  // thread may call it, also after the player is gone.
+  using TFileOpener = std::function<wavefile::TResult(
+      const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error)>;
+
   using TALCommonPlayer::TALCommonPlayer;
 
   void SetOnCaptionText(TSLTextCaptionEvent handler);
   void SetOnError(TSLErrorEvent handler);
+  // Whether a start opens its file in the background (see the top of this
+  // file); off: a start opens it on the starting thread and raises its error.
+  bool OpenInBackground() const { return FOpenInBackground; }
+  void SetOpenInBackground(bool value) { FOpenInBackground = value; }
 
  protected:
   // The clock thread's failures: through OnError.
   void ThreadStepFailed(std::exception_ptr failure) override;
-  // Opens the file `name`, with the system's error behind kErrFileRead in
-  // `readError`; the file service unless a test puts another in.
-  virtual wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
-                                        wavefile::TReadError& readError);
+  // The file service unless a test puts another in.
+  virtual TFileOpener FileOpener() const;
 
   void OpenFile() override;
   void CloseFile() override;
   void StartPlaying(bool restartStream) override;
   void ResetReading() override;
   void DropRead() override;
-  std::int32_t ReadSamples(std::uint8_t* target, std::int32_t count) override;
-  std::string ReadFailureText() const override;
-  std::uint32_t ReadFailureCode() const override { return FReadResult; }
+  void DropOpen() override;
+  TSamplesRead ReadSamples(std::uint8_t* target, std::int32_t count) override;
   void RaiseReadFailure(const std::string& text, std::uint32_t code) override;
   void AfterFrame() override;
   void StartOver() override;
@@ -95,11 +115,21 @@ class TALWavePlayer : public TALCommonPlayer {
     std::uint32_t rate = 0;
   };
 
-  // Opens FileName into `opened`, leaving the player as it is; on failure
-  // answers the error's code with its text in `errorText`.
-  wavefile::TResult OpenStream(TOpenedStream& opened, std::string& errorText);
-  // Makes `opened` the open file.
+  // Opens the file `name` with `opener` into `opened`; on failure answers the
+  // error's code with its text in `errorText`. Touches nothing of a player:
+  // an open in the background runs it.
+  static wavefile::TResult OpenStream(const TFileOpener& opener, const std::string& name,
+                                      TOpenedStream& opened, std::string& errorText);
+  // Makes `opened` the open file (of the stream FStreamId).
   void TakeStream(TOpenedStream&& opened);
+  // Opens FileName in the background for a start (see the top of this file).
+  void BeginOpen(bool restartStream);
+  // On the user-interface thread: the open in the background for stream
+  // `stream` came back; the start goes on, or ends with the error.
+  void OpenCameBack(std::uint64_t stream, bool restartStream, wavefile::TResult result,
+                    TOpenedStream&& opened, const std::string& errorText);
+  // With the file open: the play range, the stream's start downstream and its pacing.
+  void PlayOpened(bool restartStream);
   // The play range of the open file, play from its start, the read-ahead buffer.
   void BeginPlay();
   // Milliseconds per frame of `bufferSize` samples as the stream's rates give
@@ -110,15 +140,17 @@ class TALWavePlayer : public TALCommonPlayer {
   void DoError(const std::string& text, wavefile::TResult code);
   // Reads up to `samples` stream samples from FReadPosition on into `target`
   // (`targetBytes`) through FReader, from what it read ahead, with the lock
-  // given up while it waits for a block from the file; answers the samples read, −1 on a failure
-  // (kept in FReadResult and FReadError) or kReadDropped (ReadSamples).
-  std::int32_t ReadStream(std::uint8_t* target, std::int32_t samples, std::int32_t targetBytes,
+  // given up while it waits for a block from the file; answers as
+  // ReadSamples, with the bytes read in `bytes`.
+  TSamplesRead ReadStream(std::uint8_t* target, std::int32_t samples, std::int32_t targetBytes,
                           std::int32_t& bytes);
+  // A read that failed as `read` tells, in the system's words.
+  TSamplesRead ReadFailure(const TALStreamReader::TRead& read) const;
   // Whether the calling thread holds the component lock.
   bool HoldsLock() const;
   // Converts the next stored blocks into FUncompressedBuffer and copies up to
-  // `count` frames to `target`; the frames copied, or −1 on a read error.
-  std::int32_t ReadConverted(std::uint8_t* target, std::int32_t count);
+  // `count` frames to `target`; answers as ReadSamples.
+  TSamplesRead ReadConverted(std::uint8_t* target, std::int32_t count);
   // Copies up to `count` unread converted frames to `target`; how many.
   std::int32_t TakeConverted(std::uint8_t* target, std::int32_t count);
   // The milliseconds of frame `sample` from the start of the file.
@@ -139,8 +171,9 @@ class TALWavePlayer : public TALCommonPlayer {
   // and abandoned (and made anew) where what it read ahead and a read in
   // progress are dropped.
   std::shared_ptr<TALStreamReader> FReader;
-  wavefile::TResult FReadResult = wavefile::kOk;  // of the last read that failed
-  wavefile::TReadError FReadError;                // why, for kErrFileRead
+  // The open in the background that a start waits for (FOpening); none otherwise.
+  std::shared_ptr<runtime::TBackgroundWork> FOpen;
+  std::atomic<bool> FOpenInBackground{false};
   std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none
   std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;

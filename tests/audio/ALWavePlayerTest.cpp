@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/FailingDescriptor.h"
+#include "support/FailingSystemCalls.h"
 #include "support/RecordedDiagnostics.h"
 #include "support/WaitUntil.h"
 
@@ -445,7 +447,10 @@ TEST_F(WavePlayer, ErrorsGoToOnErrorOrRaiseTheComponentsException) {
       PlainRecord({.tag = 0x55, .channels = 2, .avgBytes = 16000, .blockAlign = 1, .bits = 0});
   PutU16(mp3, 0);
   const Case cases[] = {
-      {"missing file", {}, "Can't open file : %s .", wavefile::kErrFileOpen},
+      {"missing file",
+       {},
+       "Can't open file : %s (No such file or directory) .",
+       wavefile::kErrFileOpen},
       {"not a WAV file", Bytes(100, 'x'), "Can't open file : %s .", wavefile::kErrBadFormat},
       {"a chunk header cut inside the form",
        RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", Bytes(8, 0)).Raw({1, 2, 3}).File(),
@@ -800,20 +805,19 @@ class CaptionedFile final : public TInterfacedObject, public virtual wavefile::I
       return {wavefile::TStreamKind::kText, 1, 1, 0, 100, 16};
     }
     std::span<const std::uint8_t> Format() const override { return {}; }
-    wavefile::TReadError LastReadError() const override { return {}; }
-    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
-                           std::int32_t targetBytes, std::int32_t& bytes,
-                           std::int32_t& read) override {
-      read = std::min<std::int32_t>(samples, target ? targetBytes / 16 : samples);
-      bytes = read * 16;
+    wavefile::TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
+                               std::int32_t targetBytes) override {
+      wavefile::TStreamRead read;
+      read.samples = std::min<std::int32_t>(samples, target ? targetBytes / 16 : samples);
+      read.bytes = read.samples * 16;
       if (target != nullptr) {
-        std::memset(target, 0, static_cast<std::size_t>(bytes));
-        for (std::int32_t i = 0; i < read; ++i) {
+        std::memset(target, 0, static_cast<std::size_t>(read.bytes));
+        for (std::int32_t i = 0; i < read.samples; ++i) {
           const std::string text = "caption " + std::to_string(start + i);
           std::memcpy(static_cast<char*>(target) + 16 * i, text.data(), text.size());
         }
       }
-      return wavefile::kOk;
+      return read;
     }
   };
   IPtr<wavefile::IAviFile> wav_;
@@ -826,11 +830,14 @@ class WrappingPlayer : public TALWavePlayer {
   std::function<IPtr<wavefile::IAviFile>(IPtr<wavefile::IAviFile>)> wrap;
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
-                                wavefile::TReadError& readError) override {
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
-    if (file && wrap) file = wrap(file);
-    return result;
+  TFileOpener FileOpener() const override {
+    return
+        [open = TALWavePlayer::FileOpener(), wrap = wrap](
+            const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error) {
+          const wavefile::TResult result = open(name, file, error);
+          if (file && wrap) file = wrap(file);
+          return result;
+        };
   }
 };
 
@@ -1254,6 +1261,57 @@ TEST_F(WavePlayerReadFailures, AnOpenWhoseReadFailsNamesTheReason) {
   player->Start();
   EXPECT_FALSE(player->Opened());
   EXPECT_EQ(reports, std::vector<std::string>{Report(file.path, "Can't open file : %s (%s) .")});
+}
+
+// The system's reason of an open that fails travels through the file
+// layer's own calls to the player's message: a name that cannot be resolved,
+// a name removed after it was chosen, an open(2) and a read of the chunk
+// headers that the system fails.
+TEST_F(WavePlayer, AnOpenThatFailsIsReportedWithTheSystemsReason) {
+  using testing_support::FailingCalls;
+  const std::string path = PcmFile("a.wav", PlainRecord({}), RandomBytes(1024 * 4, 42));
+  const std::string loop = folder.File("loop.wav");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  // Chosen while it existed, then removed.
+  const std::string removed = PcmFile("removed.wav", PlainRecord({}), Bytes(16, 0));
+  std::filesystem::remove(removed);
+  struct Case {
+    const char* name;
+    std::string path;
+    FailingCalls calls;
+    const char* why;
+    wavefile::TResult code;
+  };
+  const Case cases[] = {
+      {"a link to itself", loop, {}, "Too many levels of symbolic links", wavefile::kErrFileOpen},
+      {"a name removed", removed, {}, "No such file or directory", wavefile::kErrFileOpen},
+      {"open(2) fails",
+       path,
+       {.error = EIO, .openat = true},
+       "Input/output error",
+       wavefile::kErrFileOpen},
+      {"a chunk header's read fails",
+       path,
+       {.error = EIO, .preadFrom = 12, .preadTo = 13},
+       "Input/output error",
+       wavefile::kErrFileRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->SetFileName(c.path);
+    std::string message;
+    testing_support::RunWithFailingCalls(c.calls, [&] {
+      try {
+        player->Start();
+      } catch (const ESLException& e) {
+        message = e.Message();
+      }
+    });
+    EXPECT_EQ(message, Format("Can't open file : %s (%s) . - %u - %X", c.path.c_str(), c.why,
+                              c.code, c.code));
+    EXPECT_FALSE(player->Opened());
+    player->Stop();
+  }
 }
 
 // The system's reason of a read that fails travels through the file layer's

@@ -183,7 +183,7 @@ class ReadPlan {
   void BlockNext(int reads) { blocking_ = reads; }
   // The planned failures and blocks fall on the reads from stream sample
   // `sample` on; a read that reaches it stops short of it, as a disk gives
-  // the bytes before a bad sector.
+  // the bytes before a bad sector, and fails there when a failure is planned.
   void TroubleFrom(std::int64_t sample) { troubleFrom_ = sample; }
   std::int64_t TroubleStart() const { return troubleFrom_; }
   // Lets the blocked reads go.
@@ -273,41 +273,38 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
     ~Stream() override { plan_->StreamFreed(); }
     wavefile::TStreamInfo Info() const override { return stream_->Info(); }
     std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
-    wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
-                           std::int32_t targetBytes, std::int32_t& bytes,
-                           std::int32_t& read) override {
-      bytes = 0;
-      read = 0;
+    wavefile::TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
+                               std::int32_t targetBytes) override {
       if (const std::int64_t trouble = plan_->TroubleStart(); start < trouble) {
+        const bool reaches = start + std::min(samples, plan_->MostSamples()) > trouble;
         samples = static_cast<std::int32_t>(std::min<std::int64_t>(samples, trouble - start));
-        return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes,
-                             bytes, read);
+        wavefile::TStreamRead read =
+            stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes);
+        // A planned failure fails the read that reaches the trouble after what precedes it.
+        if (reaches && read.result == wavefile::kOk && plan_->TakeFailure()) {
+          read.result = wavefile::kErrFileRead;
+          read.error = wavefile::SystemReadError(EIO);
+        }
+        return read;
       }
       if (plan_->Block()) {
         const std::uint32_t size = Info().dwSampleSize;
-        read = std::min(
+        wavefile::TStreamRead read;
+        read.samples = std::min(
             {samples, plan_->MostSamples(), targetBytes / static_cast<std::int32_t>(size)});
-        bytes = read * static_cast<std::int32_t>(size);
-        std::memset(target, ReadPlan::kMarker, static_cast<std::size_t>(bytes));
-        return wavefile::kOk;
+        read.bytes = read.samples * static_cast<std::int32_t>(size);
+        std::memset(target, ReadPlan::kMarker, static_cast<std::size_t>(read.bytes));
+        return read;
       }
-      const std::lock_guard guard(mutex_);
-      planned_ = plan_->TakeFailure();
-      if (planned_) return wavefile::kErrFileRead;
-      return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes,
-                           bytes, read);
-    }
-    wavefile::TReadError LastReadError() const override {
-      const std::lock_guard guard(mutex_);
-      if (planned_) return {EIO, std::generic_category().message(EIO)};
-      return stream_->LastReadError();
+      if (plan_->TakeFailure()) {
+        return {.result = wavefile::kErrFileRead, .error = wavefile::SystemReadError(EIO)};
+      }
+      return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes);
     }
 
    private:
     IPtr<wavefile::IAviStream> stream_;
     const std::shared_ptr<ReadPlan> plan_;
-    mutable std::mutex mutex_;  // a read given up on may still run beside the next
-    bool planned_ = false;      // the last read failed as planned; guarded by mutex_
   };
 
   IPtr<wavefile::IAviFile> file_;
@@ -321,15 +318,18 @@ class PlannedReadsPlayer : public TALWavePlayer {
   const std::shared_ptr<ReadPlan> plan = std::make_shared<ReadPlan>();
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
-                                wavefile::TReadError& readError) override {
-    if (plan->OpensFail()) {
-      readError = {EIO, std::generic_category().message(EIO)};
-      return wavefile::kErrFileRead;
-    }
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
-    if (file) file = Make<PlannedFile>(file, plan);
-    return result;
+  TFileOpener FileOpener() const override {
+    return
+        [open = TALWavePlayer::FileOpener(), plan = plan](
+            const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error) {
+          if (plan->OpensFail()) {
+            error = wavefile::SystemReadError(EIO);
+            return wavefile::kErrFileRead;
+          }
+          const wavefile::TResult result = open(name, file, error);
+          if (file) file = Make<PlannedFile>(file, plan);
+          return result;
+        };
   }
 };
 

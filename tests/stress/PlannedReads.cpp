@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <mutex>
-#include <optional>
 #include <random>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -17,8 +15,6 @@ namespace vx::stress {
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
 // An audio stream of a planned file: one opening's reads.
 class PlannedStream final : public TInterfacedObject, public virtual wavefile::IAviStream {
  public:
@@ -28,69 +24,74 @@ class PlannedStream final : public TInterfacedObject, public virtual wavefile::I
         plans_(std::move(plans)),
         plan_(entry.plan),
         counts_(*entry.counts),
+        trouble_(wavefile::TimeToSample(stream_->Info(), PlannedReads::kTroubleAt.count())),
         random_(std::random_device()()) {}
 
   wavefile::TStreamInfo Info() const override { return stream_->Info(); }
   std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
-  wavefile::TReadError LastReadError() const override {
-    const std::lock_guard guard(mutex_);
-    return lastError_;
-  }
 
-  wavefile::TResult Read(std::int64_t start, std::int32_t samples, void* target,
-                         std::int32_t targetBytes, std::int32_t& bytes,
-                         std::int32_t& read) override {
-    bytes = 0;
-    read = 0;
+  wavefile::TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
+                             std::int32_t targetBytes) override {
     ++counts_.reads;
     ++counts_.inProgress;
-    const wavefile::TResult result = PlannedRead(start, samples, target, targetBytes, bytes, read);
+    const wavefile::TStreamRead read = PlannedRead(start, samples, target, targetBytes);
     --counts_.inProgress;
-    return result;
+    return read;
   }
 
  private:
-  wavefile::TResult PlannedRead(std::int64_t start, std::int32_t samples, void* target,
-                                std::int32_t targetBytes, std::int32_t& bytes, std::int32_t& read) {
+  wavefile::TStreamRead PlannedRead(std::int64_t start, std::int32_t samples, void* target,
+                                    std::int32_t targetBytes) {
     using Plan = PlannedReads::Plan;
-    std::chrono::milliseconds wait{0};
-    {
-      const std::lock_guard guard(mutex_);
-      if (!firstRead_) firstRead_ = Steady::now();
-      if (plan_ == Plan::kSlow) {
-        wait = std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(
+    if (plan_ == Plan::kSlow) {
+      std::int64_t wait = 0;
+      {
+        const std::lock_guard guard(mutex_);
+        wait = std::uniform_int_distribution<std::int64_t>(
             PlannedReads::kSlowReadShortest.count(),
-            PlannedReads::kSlowReadLongest.count())(random_));
-      } else if (Failing()) {
-        ++counts_.failed;
-        failedBefore_ = true;
-        lastError_ = {EIO, std::generic_category().message(EIO)};
-        return wavefile::kErrFileRead;
-      } else if (failedBefore_) {
-        ++counts_.recovered;
+            PlannedReads::kSlowReadLongest.count())(random_);
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      return stream_->Read(start, samples, target, targetBytes);
     }
-    std::this_thread::sleep_for(wait);
-    return stream_->Read(start, samples, target, targetBytes, bytes, read);
+    // Reads that stay clear of the bad spot read as they are.
+    if (start + samples <= trouble_ || start > trouble_) {
+      return stream_->Read(start, samples, target, targetBytes);
+    }
+    if (!TakeFailure()) {
+      ++counts_.recovered;
+      return stream_->Read(start, samples, target, targetBytes);
+    }
+    // What precedes the bad spot comes back, then the read fails.
+    wavefile::TStreamRead read;
+    if (start < trouble_) {
+      read = stream_->Read(start, static_cast<std::int32_t>(trouble_ - start), target, targetBytes);
+      if (read.result != wavefile::kOk) return read;
+    }
+    ++counts_.failed;
+    read.result = wavefile::kErrFileRead;
+    read.error = wavefile::SystemReadError(EIO);
+    return read;
   }
 
-  bool Failing() const {
-    const auto since = Steady::now() - *firstRead_;
-    if (since < PlannedReads::kGoodStart) return false;
-    return plan_ == PlannedReads::Plan::kFailingForGood ||
-           since < PlannedReads::kGoodStart + PlannedReads::kFailingTime;
+  // Whether this read of the bad spot fails.
+  bool TakeFailure() {
+    if (plan_ == PlannedReads::Plan::kFailingForGood) return true;
+    const std::lock_guard guard(mutex_);
+    if (failedReads_ >= PlannedReads::kFailingReads) return false;
+    ++failedReads_;
+    return true;
   }
 
   IPtr<wavefile::IAviStream> stream_;
   const std::shared_ptr<const PlannedReads> plans_;  // keeps counts_ alive
   const PlannedReads::Plan plan_;
   PlannedReads::Counts& counts_;
+  const std::int64_t trouble_;  // the stream sample of the bad spot
   // A read given up on may still run while the next reader reads (AviFile.h).
-  mutable std::mutex mutex_;
-  std::mt19937_64 random_;                       // under mutex_
-  std::optional<Steady::time_point> firstRead_;  // under mutex_
-  bool failedBefore_ = false;                    // under mutex_
-  wavefile::TReadError lastError_;               // under mutex_
+  std::mutex mutex_;
+  std::mt19937_64 random_;  // under mutex_
+  int failedReads_ = 0;     // under mutex_
 };
 
 // A planned file: its audio stream reads as planned, the rest as opened.
@@ -123,12 +124,15 @@ class PlannedReadsPlayer final : public TALWavePlayer {
       : TALWavePlayer(owner), plans_(std::move(plans)) {}
 
  protected:
-  wavefile::TResult OpenAviFile(const std::string& name, IPtr<wavefile::IAviFile>& file,
-                                wavefile::TReadError& readError) override {
-    const wavefile::TResult result = TALWavePlayer::OpenAviFile(name, file, readError);
-    const PlannedReads::Entry* entry = plans_->Find(name);
-    if (file && entry != nullptr) file = Make<PlannedFile>(file, plans_, *entry);
-    return result;
+  TFileOpener FileOpener() const override {
+    return
+        [open = TALWavePlayer::FileOpener(), plans = plans_](
+            const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error) {
+          const wavefile::TResult result = open(name, file, error);
+          const PlannedReads::Entry* entry = plans->Find(name);
+          if (file && entry != nullptr) file = Make<PlannedFile>(file, plans, *entry);
+          return result;
+        };
   }
 
  private:

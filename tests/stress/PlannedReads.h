@@ -4,14 +4,16 @@
 // form's player class is replaced, for this process, by one that opens every
 // file as the player does and, for the paths given a plan here, hands out an
 // audio stream whose reads follow it:
-//   kFailingForAWhile  good for kGoodStart of reads, then failing with EIO for
-//                      kFailingTime, then good again;
-//   kFailingForGood    good for kGoodStart of reads, then failing with EIO;
+//   kFailingForAWhile  a bad spot kTroubleAt into the file: a read that
+//                      reaches it gives what precedes it and fails with EIO,
+//                      kFailingReads times in each opening; then it reads;
+//   kFailingForGood    the same bad spot, failing every time;
 //   kSlow              each read waits a random time between
 //                      kSlowReadShortest and kSlowReadLongest, then reads.
-// Times count from the first read of each opening of the file, on the steady
-// clock. The files' bytes are the scratch files' own; only the reads of the
-// audio stream change, so the player opens them as it opens any file.
+// The failures fall on a position and are counted, not timed: the player
+// meets them when play reaches the spot, however late its reads come. The
+// files' bytes are the scratch files' own; only the reads of the audio stream
+// change, so the player opens them as it opens any file.
 //
 // Threads: the plans are fixed before the form is made; any thread reads
 // through them (the player's reading thread, whichever it is); the counts are
@@ -30,8 +32,8 @@ class PlannedReads {
  public:
   enum class Plan { kFailingForAWhile, kFailingForGood, kSlow };
 
-  static constexpr std::chrono::milliseconds kGoodStart{500};
-  static constexpr std::chrono::milliseconds kFailingTime{1000};
+  static constexpr std::chrono::milliseconds kTroubleAt{1000};
+  static constexpr int kFailingReads = 10;
   static constexpr std::chrono::milliseconds kSlowReadShortest{500};
   static constexpr std::chrono::milliseconds kSlowReadLongest{2000};
 
@@ -39,7 +41,7 @@ class PlannedReads {
   struct Counts {
     std::atomic<std::int64_t> reads{0};       // begun
     std::atomic<std::int64_t> failed{0};      // answered EIO
-    std::atomic<std::int64_t> recovered{0};   // good reads after a failing one of their opening
+    std::atomic<std::int64_t> recovered{0};   // good reads of the bad spot after failing ones
     std::atomic<std::int32_t> inProgress{0};  // begun and not yet answered
   };
 

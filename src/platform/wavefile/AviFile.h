@@ -12,8 +12,8 @@
 //
 // Files and streams are counted objects; a stream keeps its file open. A file
 // or stream is used by one thread at a time, except that a read given up on
-// may still run while another thread goes on reading (the last failure's
-// error is kept).
+// may still run while another thread goes on reading: each read answers for
+// itself, with the reason of its own failure.
 
 #include <cstdint>
 #include <span>
@@ -30,10 +30,19 @@ enum class TStreamKind : std::uint32_t {
   kText = FourCC("txts"),
 };
 
-// Why a read failed, as the system says it.
+// Why an open or a read failed, as the system says it.
 struct TReadError {
   int code = 0;      // the errno; 0: no read has failed
   std::string text;  // the system's text for it (strerror)
+};
+
+// What a read of a stream gave: the bytes and whole stream samples read, and
+// whether reading failed after them.
+struct TStreamRead {
+  TResult result = kOk;
+  std::int32_t bytes = 0;
+  std::int32_t samples = 0;
+  TReadError error{};  // for kErrFileRead
 };
 
 struct TStreamInfo {
@@ -57,12 +66,10 @@ class IAviStream : public virtual IInterface {
   // file that has become shorter since it was opened gives the whole samples
   // it still holds, then none, as at the end of the stream. kErrBadParam for
   // a negative argument, kErrBufferTooSmall when not one sample fits,
-  // kErrFileRead when reading fails (LastReadError tells why).
-  virtual TResult Read(std::int64_t start, std::int32_t samples, void* target,
-                       std::int32_t targetBytes, std::int32_t& bytesRead,
-                       std::int32_t& samplesRead) = 0;
-  // The system's error behind the last Read that answered kErrFileRead.
-  virtual TReadError LastReadError() const = 0;
+  // kErrFileRead when reading fails, with the system's reason and the whole
+  // samples read before the failure (as a disk gives what precedes a bad spot).
+  virtual TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
+                           std::int32_t targetBytes) = 0;
 };
 
 class IAviFile : public virtual IInterface {
@@ -80,10 +87,12 @@ class IAviFile : public virtual IInterface {
 // Opens the WAV file `path` for reading and checks its chunks and its format
 // record (RiffFile.h, StoredFormat.h): kErrFileOpen, kErrFileRead or
 // kErrBadFormat when that fails. A file without a "fmt " or "data" chunk
-// opens, but has no audio stream. With `readError`: the system's error behind
-// kErrFileRead (none for the other results).
+// opens, but has no audio stream. With `error`: the system's reason behind
+// kErrFileOpen or kErrFileRead, where it gave one (none otherwise).
 TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file);
-TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& readError);
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& error);
+// The system's words for errno `code`; none for 0.
+TReadError SystemReadError(int code);
 
 // The start of stream sample `sample` in milliseconds, and the stream sample
 // playing at `milliseconds`; both round toward zero, and both are 0 without a rate.

@@ -16,12 +16,10 @@ namespace {
 
 constexpr std::uint64_t kFormHeaderBytes = 12;
 constexpr std::uint64_t kChunkHeaderBytes = 8;
-// The walk reads the file forward in pieces of this size, so that a file of
-// many small chunks costs one read per piece instead of one per chunk.
-constexpr std::size_t kWalkPieceBytes = 64 * 1024;
 
-// Reads up to `bytes` bytes at `offset`; `got` < `bytes` only at the end of
-// the file. Answers 0, or the errno of the read that failed.
+// Reads up to `bytes` bytes at `offset`; `got` tells how many came, fewer
+// than `bytes` at the end of the file or before a read that failed. Answers
+// 0, or the errno of the read that failed.
 int ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes,
            std::size_t& got) {
   auto* next = static_cast<std::uint8_t*>(target);
@@ -37,25 +35,32 @@ int ReadAt(int descriptor, std::uint64_t offset, void* target, std::size_t bytes
   return 0;
 }
 
-// The file read forward piece by piece for the chunk headers.
-class TForwardReader {
+// The chunk headers, read forward in pieces that each start at a header. A
+// piece holds that header alone after a payload larger than the piece before,
+// and twice the piece before while the chunks are small (up to
+// kMaxPieceBytes): a run of many small chunks costs few reads, while a large
+// payload (the audio data) is read no further than its header, so that a bad
+// spot in it is met only where play reaches it.
+class THeaderReader {
  public:
-  TForwardReader(int descriptor, std::uint64_t end) : descriptor_(descriptor), end_(end) {}
+  static constexpr std::size_t kMaxPieceBytes = 64 * 1024;
+
+  THeaderReader(int descriptor, std::uint64_t end) : descriptor_(descriptor), end_(end) {}
 
   // The 8 bytes at `position` (at most `end` − 8); kErrFileRead when the file
-  // gives fewer, with the errno of a read that failed in `readError`.
-  TResult Header(std::uint64_t position, const std::uint8_t*& header, int& readError) {
+  // gives fewer, with the errno of a read that failed in `error`. Bytes of a
+  // piece past a failure are not needed.
+  TResult Header(std::uint64_t position, const std::uint8_t*& header, int& error) {
     if (position < start_ || position + kChunkHeaderBytes > start_ + piece_.size()) {
-      piece_.resize(
-          static_cast<std::size_t>(std::min<std::uint64_t>(kWalkPieceBytes, end_ - position)));
+      const bool smallChunks = !piece_.empty() && position - start_ <= 2 * asked_;
+      asked_ = smallChunks ? std::min(2 * asked_, kMaxPieceBytes) : kChunkHeaderBytes;
+      piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(asked_, end_ - position)));
       std::size_t got = 0;
-      const int error = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
+      error = ReadAt(descriptor_, position, piece_.data(), piece_.size(), got);
       piece_.resize(got);
       start_ = position;
-      if (error != 0 || got < kChunkHeaderBytes) {
-        readError = error;
-        return kErrFileRead;
-      }
+      if (got < kChunkHeaderBytes) return kErrFileRead;
+      error = 0;
     }
     header = piece_.data() + (position - start_);
     return kOk;
@@ -66,34 +71,40 @@ class TForwardReader {
   const std::uint64_t end_;
   std::vector<std::uint8_t> piece_;
   std::uint64_t start_ = 0;  // the file position of piece_
+  std::size_t asked_ = 0;    // the size of the last piece asked for
 };
 
 }  // namespace
 
 TResult TRiffFile::Open(const std::string& path, std::uint32_t form,
                         std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file,
-                        int& readError) {
+                        int& error) {
   file.reset();
-  readError = 0;
+  error = 0;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return kErrFileOpen;
+  if (descriptor < 0) {
+    error = errno;
+    return kErrFileOpen;
+  }
   std::unique_ptr<TRiffFile> opened(new TRiffFile(descriptor));
   struct stat& status = opened->opened_;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return kErrFileOpen;
+  if (::fstat(descriptor, &status) != 0) {
+    error = errno;
+    return kErrFileOpen;
+  }
+  if (!S_ISREG(status.st_mode)) return kErrFileOpen;
   const auto fileSize = static_cast<std::uint64_t>(status.st_size);
   if (fileSize < kFormHeaderBytes) return kErrBadFormat;
   std::uint8_t header[kFormHeaderBytes];
   std::size_t got = 0;
-  if (const int error = ReadAt(descriptor, 0, header, sizeof header, got);
-      error != 0 || got < sizeof header) {
-    readError = error;
-    return kErrFileRead;
-  }
+  error = ReadAt(descriptor, 0, header, sizeof header, got);
+  if (got < sizeof header) return kErrFileRead;
+  error = 0;
   if (LoadU32(header) != FourCC("RIFF") || LoadU32(header + 8) != form) return kErrBadFormat;
   const std::uint64_t formEnd = kChunkHeaderBytes + LoadU32(header + 4);
   if (formEnd < kFormHeaderBytes) return kErrBadFormat;
   const TResult result =
-      opened->Walk(std::min(formEnd, fileSize), formEnd > fileSize, wanted, readError);
+      opened->Walk(std::min(formEnd, fileSize), formEnd > fileSize, wanted, error);
   if (result == kOk) file = std::move(opened);
   return result;
 }
@@ -111,15 +122,12 @@ bool TRiffFile::Find(std::uint32_t id, TRiffChunk& chunk) const {
 }
 
 TResult TRiffFile::Read(const TRiffChunk& chunk, std::uint64_t offset, void* target,
-                        std::size_t bytes, std::size_t& got) const {
+                        std::size_t bytes, std::size_t& got, int& error) const {
   got = 0;
+  error = 0;
   if (offset > chunk.size || bytes > chunk.size - offset) return kErrBadParam;
-  if (const int error = ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
-      error != 0) {
-    lastReadError_.store(error, std::memory_order_relaxed);
-    return kErrFileRead;
-  }
-  return kOk;
+  error = ReadAt(descriptor_, chunk.offset + offset, target, bytes, got);
+  return error == 0 ? kOk : kErrFileRead;
 }
 
 bool TRiffFile::Changed() const {
@@ -130,8 +138,8 @@ bool TRiffFile::Changed() const {
 }
 
 TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,
-                        std::span<const std::uint32_t> wanted, int& readError) {
-  TForwardReader reader(descriptor_, formEnd);
+                        std::span<const std::uint32_t> wanted, int& error) {
+  THeaderReader reader(descriptor_, formEnd);
   std::uint64_t position = kFormHeaderBytes;
   while (position < formEnd) {
     const std::uint64_t left = formEnd - position;
@@ -141,7 +149,7 @@ TResult TRiffFile::Walk(std::uint64_t formEnd, bool cutByFileEnd,
       return left == 1 || cutByFileEnd ? kOk : kErrBadFormat;
     }
     const std::uint8_t* header = nullptr;
-    if (const TResult result = reader.Header(position, header, readError); result != kOk) {
+    if (const TResult result = reader.Header(position, header, error); result != kOk) {
       return result;
     }
     const std::uint64_t offset = position + kChunkHeaderBytes;

@@ -13,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,12 +42,14 @@ class TRiffFile {
   // Opens `path` and walks its chunks once: a RIFF header of form `form`,
   // then chunks that each lie within the form (a last odd chunk may lack its
   // pad byte; where the file ends before the form, a last chunk header may be
-  // cut). Keeps the first chunk of each id in `wanted`. kErrFileOpen when the
-  // file cannot be opened, kErrFileRead when reading fails (with its errno in
-  // `readError`, which is 0 otherwise), kErrBadFormat otherwise.
+  // cut). Keeps the first chunk of each id in `wanted`. The walk reads the
+  // chunk headers and nothing else, so that a bad spot in a payload is met
+  // only by a read of it. kErrFileOpen when the file cannot be opened,
+  // kErrFileRead when reading fails, both with the system's errno in `error`
+  // where it gave one (0 otherwise); kErrBadFormat otherwise.
   static TResult Open(const std::string& path, std::uint32_t form,
                       std::span<const std::uint32_t> wanted, std::unique_ptr<TRiffFile>& file,
-                      int& readError);
+                      int& error);
   ~TRiffFile();
   TRiffFile(const TRiffFile&) = delete;
   TRiffFile& operator=(const TRiffFile&) = delete;
@@ -56,13 +57,13 @@ class TRiffFile {
   // The first chunk with `id`, one of those wanted at the open; false when the form has none.
   bool Find(std::uint32_t id, TRiffChunk& chunk) const;
   // Reads up to `bytes` bytes from `offset` on in `chunk`'s payload into
-  // `target` and answers in `got` how many: fewer only where the file has
-  // become shorter since it was opened. kErrBadParam for a range beyond the
-  // payload, kErrFileRead when reading fails (LastReadError tells why).
+  // `target` and answers in `got` how many: fewer where the file has become
+  // shorter since it was opened, or where a read failed after them.
+  // kErrBadParam for a range beyond the payload; kErrFileRead when reading
+  // fails, with the system's errno in `error` (0 otherwise). Any number of
+  // threads may read at once: each read answers for itself.
   TResult Read(const TRiffChunk& chunk, std::uint64_t offset, void* target, std::size_t bytes,
-               std::size_t& got) const;
-  // The errno of the last Read that answered kErrFileRead; 0 while none has.
-  int LastReadError() const { return lastReadError_.load(std::memory_order_relaxed); }
+               std::size_t& got, int& error) const;
   // Whether the file opened has been written to since: its size or its
   // modification time differ (or it can no longer be asked). A file saved
   // over or removed under its name is another file: this one stays as it was.
@@ -72,14 +73,11 @@ class TRiffFile {
   explicit TRiffFile(int descriptor) : descriptor_(descriptor) {}
 
   TResult Walk(std::uint64_t formEnd, bool cutByFileEnd, std::span<const std::uint32_t> wanted,
-               int& readError);
+               int& error);
 
   const int descriptor_;
   struct stat opened_ {};          // the file's status at the open
   std::vector<TRiffChunk> found_;  // the first chunk of each wanted id present
-  // Kept by Read. A read given up on may still run on its own thread while
-  // another reads the file: the last to fail is kept.
-  mutable std::atomic<int> lastReadError_{0};
 };
 
 }  // namespace vx::wavefile

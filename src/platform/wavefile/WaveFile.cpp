@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -48,19 +47,11 @@ class TWaveAudioStream final : public TInterfacedObject, public virtual IAviStre
 
   TStreamInfo Info() const override;
   std::span<const std::uint8_t> Format() const override { return file_->Format().record; }
-  TResult Read(std::int64_t start, std::int32_t samples, void* target, std::int32_t targetBytes,
-               std::int32_t& bytesRead, std::int32_t& samplesRead) override;
-  TReadError LastReadError() const override {
-    const std::lock_guard guard(errorMutex_);
-    return lastReadError_;
-  }
+  TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
+                   std::int32_t targetBytes) override;
 
  private:
   const IPtr<TWaveFile> file_;
-  // A read given up on may still run on its own thread while another reads
-  // the stream: the last to fail is kept.
-  mutable std::mutex errorMutex_;
-  TReadError lastReadError_;  // guarded by errorMutex_
 };
 
 TResult TWaveFile::GetStream(TStreamKind kind, std::int32_t index, IPtr<IAviStream>& stream) {
@@ -78,7 +69,8 @@ bool TWaveFile::Changed() const {
   if (!riff_->Find(FourCC("fmt "), chunk)) return false;
   std::vector<std::uint8_t> now(formatPayload_.size());
   std::size_t got = 0;
-  return riff_->Read(chunk, 0, now.data(), now.size(), got) != kOk || got < now.size() ||
+  int error = 0;
+  return riff_->Read(chunk, 0, now.data(), now.size(), got, error) != kOk || got < now.size() ||
          now != formatPayload_;
 }
 
@@ -98,62 +90,64 @@ TStreamInfo TWaveAudioStream::Info() const {
   return TStreamInfo{TStreamKind::kAudio, format.blockAlign, rate, 0, blocks, format.blockAlign};
 }
 
-TResult TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* target,
-                               std::int32_t targetBytes, std::int32_t& bytesRead,
-                               std::int32_t& samplesRead) {
-  bytesRead = 0;
-  samplesRead = 0;
-  if (start < 0 || samples < 0 || targetBytes < 0) return kErrBadParam;
+TStreamRead TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, void* target,
+                                   std::int32_t targetBytes) {
+  TStreamRead read;
+  if (start < 0 || samples < 0 || targetBytes < 0) return {.result = kErrBadParam};
   const TStreamInfo info = Info();
-  if (start >= info.dwLength || samples == 0) return kOk;
+  if (start >= info.dwLength || samples == 0) return read;
   std::int64_t count = std::min<std::int64_t>(samples, info.dwLength - start);
   if (target != nullptr) {
     count = std::min<std::int64_t>(count, targetBytes / info.dwSampleSize);
-    if (count == 0) return kErrBufferTooSmall;
+    if (count == 0) return {.result = kErrBufferTooSmall};
   }
   const std::uint64_t first = static_cast<std::uint64_t>(start) * info.dwSampleSize;
   const std::uint64_t bytes =
       std::min<std::uint64_t>(count * info.dwSampleSize, file_->Data().size - first);
-  if (bytes > std::numeric_limits<std::int32_t>::max()) return kErrBadParam;  // a size query only
+  if (bytes > std::numeric_limits<std::int32_t>::max())
+    return {.result = kErrBadParam};  // a size query only
   if (target != nullptr) {
     std::size_t got = 0;
-    const TResult result = file_->Riff().Read(file_->Data(), first, target, bytes, got);
-    if (result == kErrFileRead) {
-      const int code = file_->Riff().LastReadError();
-      const std::lock_guard guard(errorMutex_);
-      lastReadError_ = {code, std::generic_category().message(code)};
-    }
-    if (result != kOk) return result;
+    int error = 0;
+    read.result = file_->Riff().Read(file_->Data(), first, target, bytes, got, error);
+    if (read.result == kErrFileRead) read.error = SystemReadError(error);
+    if (read.result == kErrBadParam) return read;
     if (got < bytes) {
-      // The file has become shorter since it was opened: its whole samples are
-      // what is left to read, and none means the end.
+      // The file has become shorter since it was opened, or a read failed
+      // after these bytes: its whole samples are what was read, and none at
+      // the end means the end.
       count = static_cast<std::int64_t>(got / info.dwSampleSize);
-      bytesRead = static_cast<std::int32_t>(count * info.dwSampleSize);
-      samplesRead = static_cast<std::int32_t>(count);
-      return kOk;
+      read.bytes = static_cast<std::int32_t>(count * info.dwSampleSize);
+      read.samples = static_cast<std::int32_t>(count);
+      return read;
     }
   }
-  bytesRead = static_cast<std::int32_t>(bytes);
-  samplesRead = static_cast<std::int32_t>(count);
-  return kOk;
+  read.bytes = static_cast<std::int32_t>(bytes);
+  read.samples = static_cast<std::int32_t>(count);
+  return read;
 }
 
 }  // namespace
 
-TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
-  TReadError readError;
-  return AviFileOpen(path, file, readError);
+TReadError SystemReadError(int code) {
+  if (code == 0) return {};
+  return {code, std::generic_category().message(code)};
 }
 
-TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& readError) {
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file) {
+  TReadError error;
+  return AviFileOpen(path, file, error);
+}
+
+TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& error) {
   file = nullptr;
-  readError = {};
+  error = {};
   std::unique_ptr<TRiffFile> riff;
   constexpr std::uint32_t kChunks[] = {FourCC("fmt "), FourCC("data")};
-  int error = 0;
-  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), kChunks, riff, error);
+  int code = 0;
+  if (const TResult result = TRiffFile::Open(path, FourCC("WAVE"), kChunks, riff, code);
       result != kOk) {
-    if (error != 0) readError = {error, std::generic_category().message(error)};
+    error = SystemReadError(code);
     return result;
   }
   TRiffChunk formatChunk{};
@@ -165,14 +159,9 @@ TResult AviFileOpen(const std::string& path, IPtr<IAviFile>& file, TReadError& r
   if (hasFormat) {
     payload.resize(std::min(formatChunk.size, kMaxFormatBytes));
     std::size_t got = 0;
-    if (const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size(), got);
-        result != kOk) {
-      if (result == kErrFileRead) {
-        const int code = riff->LastReadError();
-        readError = {code, std::generic_category().message(code)};
-      }
-      return result;
-    }
+    const TResult result = riff->Read(formatChunk, 0, payload.data(), payload.size(), got, code);
+    error = SystemReadError(code);
+    if (result != kOk) return result;
     if (got < payload.size()) return kErrFileRead;
     if (const TResult result = ReadStoredFormat(payload, format); result != kOk) return result;
   }

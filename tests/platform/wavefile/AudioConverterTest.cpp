@@ -63,12 +63,12 @@ Samples DecodeInRuns(IAviStream& stream, TPcm16Converter& converter, int blocksP
   bool start = true;
   for (std::int64_t position = 0; position < info.dwLength;) {
     Bytes source(static_cast<std::size_t>(blocksPerRead) * info.dwSampleSize);
-    std::int32_t bytes = 0, samples = 0;
-    EXPECT_EQ(stream.Read(position, blocksPerRead, source.data(),
-                          static_cast<std::int32_t>(source.size()), bytes, samples),
-              kOk);
-    if (samples == 0) break;
-    position += samples;
+    const TStreamRead read = stream.Read(position, blocksPerRead, source.data(),
+                                         static_cast<std::int32_t>(source.size()));
+    EXPECT_EQ(read.result, kOk);
+    if (read.samples == 0) break;
+    const std::int32_t bytes = read.bytes;
+    position += read.samples;
     const bool last = position >= info.dwLength;
     Bytes target(converter.TargetBytes(static_cast<std::uint64_t>(bytes), last));
     std::uint32_t used = 0;
@@ -175,11 +175,10 @@ TEST(TPcm16Converter, APartBlockWaitsUntilItIsWhole) {
   ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
   const std::size_t block = stream->Info().dwSampleSize;
   Bytes blocks(2 * block);
-  std::int32_t bytes = 0, samples = 0;
-  ASSERT_EQ(
-      stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()), bytes, samples),
-      kOk);
-  ASSERT_EQ(samples, 2);
+  const TStreamRead read =
+      stream->Read(0, 2, blocks.data(), static_cast<std::int32_t>(blocks.size()));
+  ASSERT_EQ(read.result, kOk);
+  ASSERT_EQ(read.samples, 2);
   auto convert = [&](std::span<const std::uint8_t> source, bool start) {
     Bytes target(converter->TargetBytes(source.size()));
     std::uint32_t used = 0;
@@ -239,10 +238,7 @@ TEST(TPcm16Converter, StartForgetsTheDecoderState) {
   std::unique_ptr<TPcm16Converter> converter;
   ASSERT_NO_FATAL_FAILURE(OpenStreamAndConverter(path, stream, converter));
   Bytes block(stream->Info().dwSampleSize);
-  std::int32_t bytes = 0, samples = 0;
-  ASSERT_EQ(
-      stream->Read(4, 1, block.data(), static_cast<std::int32_t>(block.size()), bytes, samples),
-      kOk);
+  ASSERT_EQ(stream->Read(4, 1, block.data(), static_cast<std::int32_t>(block.size())).result, kOk);
   auto decode = [&](bool start) {
     Bytes target(converter->TargetBytes(block.size()));
     std::uint32_t used = 0;

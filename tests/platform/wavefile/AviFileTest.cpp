@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/wavefile/AviFile.h"
 #include "support/FailingDescriptor.h"
+#include "support/FailingSystemCalls.h"
 #include "support/WaveFileWriter.h"
 
 namespace vx::wavefile {
@@ -192,14 +195,100 @@ TEST(AviFile, HasOneAudioStreamAndNoText) {
   EXPECT_EQ(stream, nullptr);
   ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
   file = nullptr;  // the stream keeps the file open
-  std::int32_t bytes = 0, samples = 0;
   std::uint8_t target[16];
-  EXPECT_EQ(stream->Read(0, 4, target, sizeof target, bytes, samples), kOk);
-  EXPECT_EQ(samples, 4);
+  const TStreamRead read = stream->Read(0, 4, target, sizeof target);
+  EXPECT_EQ(read.result, kOk);
+  EXPECT_EQ(read.samples, 4);
+}
+
+// An open that fails tells the system's reason, from the open(2) that failed
+// or from the read of a header that failed, through the file layer's own
+// calls: a name that cannot be resolved, a name removed since it was chosen,
+// a file the system cannot open, and the reads of the form header, of the
+// chunk headers and of the format record.
+TEST(AviFileOpen, AnOpenThatFailsTellsTheSystemsReason) {
+  using testing_support::FailingCalls;
+  ScratchFolder folder;
+  // The form header at 0, the chunk headers at 12 ("fmt ") and 36 ("data"),
+  // the format record at 20.
+  const std::string path = folder.Write("a.wav", PcmFile(PlainRecord(kStereo16)));
+  const std::string loop = folder.File("loop.wav");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    FailingCalls calls;
+    TResult result;
+    int error;
+  };
+  const Case cases[] = {
+      {"a link to itself", loop, {}, kErrFileOpen, ELOOP},
+      {"a name removed", folder.File("removed.wav"), {}, kErrFileOpen, ENOENT},
+      {"open(2) fails", path, {.error = EIO, .openat = true}, kErrFileOpen, EIO},
+      {"the form header", path, {.error = EIO, .preadFrom = 0, .preadTo = 1}, kErrFileRead, EIO},
+      {"the first chunk header",
+       path,
+       {.error = ENXIO, .preadFrom = 12, .preadTo = 13},
+       kErrFileRead,
+       ENXIO},
+      {"the data's chunk header",
+       path,
+       {.error = EIO, .preadFrom = 36, .preadTo = 37},
+       kErrFileRead,
+       EIO},
+      {"the format record",
+       path,
+       {.error = ENXIO, .preadFrom = 20, .preadTo = 21},
+       kErrFileRead,
+       ENXIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IPtr<IAviFile> file;
+    TReadError error;
+    TResult result = kOk;
+    testing_support::RunWithFailingCalls(c.calls,
+                                         [&] { result = AviFileOpen(c.path, file, error); });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(error.code, c.error);
+    EXPECT_EQ(error.text, std::generic_category().message(c.error));
+  }
+}
+
+// A bad spot in the audio data is no fault of the file's headers: the file
+// opens, the data before the spot reads, and the read of the spot fails with
+// the system's reason (a 1000 Hz mono 8-bit file, 10 s in: the data of its
+// first 10 s are fewer bytes than the pieces a walk of the chunks may read).
+TEST(AviFile, ABadSpotInTheDataFailsOnlyTheReadsOfIt) {
+  ScratchFolder folder;
+  constexpr std::uint32_t kDataOffset = 44;
+  constexpr std::int32_t kSpot = 10 * 1000;
+  const Bytes data = RandomBytes(30 * 1000, 4);
+  const std::string path =
+      folder.Write("low.wav", PcmFile(PlainRecord({.channels = 1, .rate = 1000, .bits = 8}), data));
+  const testing_support::FailingCalls spot{
+      .error = EIO, .preadFrom = kDataOffset + kSpot, .preadTo = kDataOffset + 30 * 1000};
+  testing_support::RunWithFailingCalls(spot, [&] {
+    IPtr<IAviFile> file;
+    ASSERT_EQ(AviFileOpen(path, file), kOk);
+    IPtr<IAviStream> stream;
+    ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
+    Bytes target(kSpot);
+    const TStreamRead before = stream->Read(0, kSpot, target.data(), kSpot);
+    EXPECT_EQ(before.result, kOk);
+    EXPECT_EQ(before.samples, kSpot);
+    EXPECT_EQ(target, Bytes(data.begin(), data.begin() + kSpot));
+    const TStreamRead at = stream->Read(kSpot, 1000, target.data(), kSpot);
+    EXPECT_EQ(at.result, kErrFileRead);
+    EXPECT_EQ(at.samples, 0);
+    EXPECT_EQ(at.error.code, EIO);
+    EXPECT_EQ(at.error.text, "Input/output error");
+  });
 }
 
 // A read that fails keeps the system's reason from the descriptor up to the
-// stream, where the player takes its words from.
+// stream's answer, where the player takes its words from.
 TEST(AviFile, AReadThatFailsTellsTheSystemsReason) {
   ScratchFolder folder;
   const std::string path = folder.Write("a.wav", PcmFile(PlainRecord(kStereo16)));
@@ -207,14 +296,13 @@ TEST(AviFile, AReadThatFailsTellsTheSystemsReason) {
   ASSERT_EQ(AviFileOpen(path, file), kOk);
   IPtr<IAviStream> stream;
   ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
-  EXPECT_EQ(stream->LastReadError().code, 0);
   ASSERT_TRUE(testing_support::MakeReadsFail(path, folder.File("")));
-  std::int32_t bytes = 0, samples = 0;
   std::uint8_t target[16];
-  EXPECT_EQ(stream->Read(0, 4, target, sizeof target, bytes, samples), kErrFileRead);
-  EXPECT_EQ(samples, 0);
-  EXPECT_EQ(stream->LastReadError().code, EISDIR);
-  EXPECT_EQ(stream->LastReadError().text, "Is a directory");
+  const TStreamRead read = stream->Read(0, 4, target, sizeof target);
+  EXPECT_EQ(read.result, kErrFileRead);
+  EXPECT_EQ(read.samples, 0);
+  EXPECT_EQ(read.error.code, EISDIR);
+  EXPECT_EQ(read.error.text, "Is a directory");
 }
 
 struct PcmCase {
@@ -260,14 +348,13 @@ TEST(AviStream, ReadsPcmAsStoredInPieces) {
     Bytes read;
     for (std::int64_t position = 0;;) {
       Bytes piece(7 * blockAlign + 1);
-      std::int32_t bytes = -1, samples = -1;
-      ASSERT_EQ(stream->Read(position, 9, piece.data(), static_cast<std::int32_t>(piece.size()),
-                             bytes, samples),
-                kOk);
-      if (samples == 0) break;
-      EXPECT_EQ(bytes, samples * static_cast<std::int32_t>(blockAlign));
-      read.insert(read.end(), piece.begin(), piece.begin() + bytes);
-      position += samples;
+      const TStreamRead got =
+          stream->Read(position, 9, piece.data(), static_cast<std::int32_t>(piece.size()));
+      ASSERT_EQ(got.result, kOk);
+      if (got.samples == 0) break;
+      EXPECT_EQ(got.bytes, got.samples * static_cast<std::int32_t>(blockAlign));
+      read.insert(read.end(), piece.begin(), piece.begin() + got.bytes);
+      position += got.samples;
     }
     EXPECT_EQ(read, Bytes(data.begin(), data.begin() + frames * blockAlign));
   }
@@ -282,20 +369,30 @@ TEST(AviStream, ReadArgumentsAndLimits) {
   IPtr<IAviStream> stream;
   ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
   std::uint8_t target[64];
-  std::int32_t bytes = -1, samples = -1;
-  EXPECT_EQ(stream->Read(-1, 1, target, 64, bytes, samples), kErrBadParam);
-  EXPECT_EQ(stream->Read(0, -1, target, 64, bytes, samples), kErrBadParam);
-  EXPECT_EQ(stream->Read(0, 1, target, -1, bytes, samples), kErrBadParam);
-  EXPECT_EQ(stream->Read(0, 1, target, 3, bytes, samples), kErrBufferTooSmall);
-  EXPECT_EQ(samples, 0);
-  EXPECT_EQ(stream->Read(10, 5, target, 64, bytes, samples), kOk);  // the end
-  EXPECT_EQ(samples, 0);
-  EXPECT_EQ(stream->Read(8, 5, target, 64, bytes, samples), kOk);  // the last two
-  EXPECT_EQ(samples, 2);
-  EXPECT_EQ(bytes, 8);
-  EXPECT_EQ(stream->Read(3, 100, nullptr, 0, bytes, samples), kOk);  // a size query
-  EXPECT_EQ(samples, 7);
-  EXPECT_EQ(bytes, 28);
+  struct Case {
+    std::int64_t start;
+    std::int32_t samples;
+    bool target;
+    std::int32_t targetBytes;
+    TResult result;
+    std::int32_t samplesRead;
+    std::int32_t bytesRead;
+  };
+  const Case cases[] = {
+      {-1, 1, true, 64, kErrBadParam, 0, 0}, {0, -1, true, 64, kErrBadParam, 0, 0},
+      {0, 1, true, -1, kErrBadParam, 0, 0},  {0, 1, true, 3, kErrBufferTooSmall, 0, 0},
+      {10, 5, true, 64, kOk, 0, 0},    // the end
+      {8, 5, true, 64, kOk, 2, 8},     // the last two
+      {3, 100, false, 0, kOk, 7, 28},  // a size query
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.start << ", " << c.samples << " samples");
+    const TStreamRead read =
+        stream->Read(c.start, c.samples, c.target ? target : nullptr, c.targetBytes);
+    EXPECT_EQ(read.result, c.result);
+    EXPECT_EQ(read.samples, c.samplesRead);
+    EXPECT_EQ(read.bytes, c.bytesRead);
+  }
 }
 
 // The audio stream of `bytes` written to a file in `folder`.
@@ -315,13 +412,12 @@ Bytes ReadAll(IAviStream& stream) {
   Bytes read;
   for (std::int64_t position = 0;;) {
     Bytes piece(300 * stream.Info().dwSampleSize);
-    std::int32_t bytes = 0, samples = 0;
-    EXPECT_EQ(stream.Read(position, 300, piece.data(), static_cast<std::int32_t>(piece.size()),
-                          bytes, samples),
-              kOk);
-    if (samples == 0) return read;
-    read.insert(read.end(), piece.begin(), piece.begin() + bytes);
-    position += samples;
+    const TStreamRead got =
+        stream.Read(position, 300, piece.data(), static_cast<std::int32_t>(piece.size()));
+    EXPECT_EQ(got.result, kOk);
+    if (got.samples == 0) return read;
+    read.insert(read.end(), piece.begin(), piece.begin() + got.bytes);
+    position += got.samples;
   }
 }
 
@@ -374,14 +470,15 @@ TEST(AviStream, AFileThatShrinksWhileOpenGivesItsWholeFramesThenTheEnd) {
   const std::size_t header = whole.size() - data.size();
   std::filesystem::resize_file(folder.File("shrinks.wav"), header + 401 * 4 + 2);
   Bytes target(1000 * 4);
-  std::int32_t bytes = 0, samples = 0;
-  EXPECT_EQ(stream->Read(0, 1000, target.data(), 4000, bytes, samples), kOk);
-  EXPECT_EQ(samples, 401);
-  EXPECT_EQ(bytes, 401 * 4);
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + bytes, target.begin()));
-  EXPECT_EQ(stream->Read(401, 1000, target.data(), 4000, bytes, samples), kOk);
-  EXPECT_EQ(samples, 0);
-  EXPECT_EQ(bytes, 0);
+  const TStreamRead read = stream->Read(0, 1000, target.data(), 4000);
+  EXPECT_EQ(read.result, kOk);
+  EXPECT_EQ(read.samples, 401);
+  EXPECT_EQ(read.bytes, 401 * 4);
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + read.bytes, target.begin()));
+  const TStreamRead end = stream->Read(401, 1000, target.data(), 4000);
+  EXPECT_EQ(end.result, kOk);
+  EXPECT_EQ(end.samples, 0);
+  EXPECT_EQ(end.bytes, 0);
 }
 
 // A file saved over while it is read (a new file written beside it and

@@ -82,11 +82,10 @@ TEST(FuzzSeeds, EveryKindOfFileOpensAndGivesItsAudio) {
     IPtr<IAviStream> stream;
     ASSERT_EQ(file->GetStream(TStreamKind::kAudio, 0, stream), kOk);
     Bytes block(stream->Info().dwSampleSize);
-    std::int32_t bytes = 0, samples = 0;
-    EXPECT_EQ(
-        stream->Read(0, 1, block.data(), static_cast<std::int32_t>(block.size()), bytes, samples),
-        kOk);
-    EXPECT_EQ(samples, 1);
+    const TStreamRead read =
+        stream->Read(0, 1, block.data(), static_cast<std::int32_t>(block.size()));
+    EXPECT_EQ(read.result, kOk);
+    EXPECT_EQ(read.samples, 1);
     if (keep != nullptr) {
       std::filesystem::copy_file(
           path, std::filesystem::path(keep) / std::filesystem::path(path).filename(),
