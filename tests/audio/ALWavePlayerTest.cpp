@@ -1217,13 +1217,17 @@ TEST_F(WavePlayerReadFailures, AMoveOrANewStartBeginsANewRunWhoseStopSaysWhy) {
   }
 }
 
-// Read ahead in blocks, a file whose reads fail from a sample on plays every
-// frame before it (from memory), and the first frame that needs the failing
-// bytes is the one that fails, reported with the system's reason; play stands
-// there and goes on from it once the reads recover. The failing point lies in
-// the first block (whose read stops short of it), at the start of the second
-// (whose read ahead fails before any frame needs it) and inside the second.
+// Read ahead in blocks, a file with a bad spot (reads fail from a sample on)
+// plays every frame before the spot, also those that the failing read of a
+// block brought back, and the frame that needs the first missing sample is
+// the one that fails, reported with the system's reason. The retries ask from
+// the spot a frame at a time, reading no good bytes again; once the reads
+// recover, play goes on from the spot and reads ahead in blocks again. The
+// spot lies inside the first block, at the start of the second and inside
+// it. Each block read ahead has come back before the frames before the spot
+// are made, so that a failure handed to a frame too early shows every time.
 TEST_F(WavePlayerReadFailures, AFailureReachesTheFrameThatNeedsTheFailingBytesWithItsReason) {
+  using Asked = testing_player::ReadPlan::Asked;
   constexpr std::int64_t kBlockSamples = TALStreamReader::kMinBlockBytes / 4;
   const std::int64_t failingFrom[] = {5 * 1024, kBlockSamples, kBlockSamples + 5 * 1024};
   HandleErrors();
@@ -1236,19 +1240,43 @@ TEST_F(WavePlayerReadFailures, AFailureReachesTheFrameThatNeedsTheFailingBytesWi
     reports.clear();
     plan.TroubleFrom(from);
     plan.FailNext(testing_player::ReadPlan::kForever);
+    const std::size_t askedBefore = plan.AskedReads().size();
     player->Start();
-    for (std::int64_t frame = 0; frame < from / 1024; ++frame) ASSERT_TRUE(Pump());
-    ASSERT_TRUE(PumpFailing(2));
+    ASSERT_TRUE(Pump());
+    // The first block, and the second read ahead unless the first ended at the spot.
+    const std::size_t blockReads = from < kBlockSamples ? 1 : 2;
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return plan.Answered() == static_cast<int>(askedBefore + blockReads); }));
+    for (std::int64_t frame = 1; frame < from / 1024; ++frame) ASSERT_TRUE(Pump());
+    ASSERT_TRUE(PumpFailing(3));
     EXPECT_EQ(reports, std::vector<std::string>{Report(file.path)});
     EXPECT_EQ(player->CurrentSample(), from);
     const auto playedBytes = static_cast<std::ptrdiff_t>(from * 4);
     EXPECT_EQ(sink.Samples(), Bytes(file.samples.begin(), file.samples.begin() + playedBytes));
+    std::vector<Asked> asked = plan.AskedReads();
+    EXPECT_EQ(
+        std::vector<Asked>(asked.begin() + static_cast<std::ptrdiff_t>(askedBefore + blockReads),
+                           asked.end()),
+        std::vector<Asked>(2, Asked{from, 1024}))
+        << "the retries ask from the spot, a frame each";
+
     plan.FailNext(0);
     ASSERT_TRUE(Pump());
+    ASSERT_TRUE(Pump());
     const Bytes played = sink.Samples();
-    ASSERT_EQ(played.size(), static_cast<std::size_t>(playedBytes) + 1024 * 4);
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(playedBytes) + 2 * 1024 * 4);
     EXPECT_TRUE(std::equal(played.begin(), played.end(), file.samples.begin()));
+    // The retry that came back, then a block from after it (and the next
+    // one read ahead, which may or may not have begun).
+    asked = plan.AskedReads();
+    const std::size_t retries = askedBefore + blockReads + 2;
+    ASSERT_GE(asked.size(), retries + 2);
+    EXPECT_EQ(asked[retries], (Asked{from, 1024}));
+    EXPECT_EQ(asked[retries + 1], (Asked{from + 1024, static_cast<std::int32_t>(kBlockSamples)}))
+        << "after the recovery, a block again";
     player->Stop();
+    // The reads of this start are over: none of them counts for the next.
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.Streams() == 0; }));
   }
 }
 

@@ -198,14 +198,30 @@ class ReadPlan {
   // Opens fail as a read of the file failing with EIO does.
   void FailOpens() { failOpens_ = true; }
   bool OpensFail() const { return failOpens_; }
-  int Reads() const { return reads_; }
+  // A read the stream was asked for.
+  struct Asked {
+    std::int64_t start;
+    std::int32_t samples;
+    bool operator==(const Asked&) const = default;
+  };
+  // The reads asked for so far, in order, and how many of them came back.
+  std::vector<Asked> AskedReads() const {
+    const std::lock_guard guard(mutex_);
+    return asked_;
+  }
+  int Answered() const { return answered_; }
   int Failed() const { return failed_; }
   // The planned streams not yet freed.
   int Streams() const { return streams_; }
 
+  // For the stream: a read asked for, and one that came back.
+  void ReadAsked(std::int64_t start, std::int32_t samples) {
+    const std::lock_guard guard(mutex_);
+    asked_.push_back({start, samples});
+  }
+  void ReadAnswered() { ++answered_; }
   // For the stream: whether this read fails (after the test's step).
   bool TakeFailure() {
-    ++reads_;
     if (!Take(failing_)) return false;
     if (duringFailure_) duringFailure_();
     ++failed_;
@@ -237,14 +253,15 @@ class ReadPlan {
   std::atomic<int> failing_{0};
   std::function<void()> duringFailure_;
   std::atomic<int> blocking_{0};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
-  bool released_ = false;  // guarded by mutex_
+  bool released_ = false;     // guarded by mutex_
+  std::vector<Asked> asked_;  // guarded by mutex_
+  std::atomic<int> answered_{0};
   std::atomic<int> blocked_{0};
   std::atomic<int> unblocked_{0};
   std::atomic<bool> failOpens_{false};
   std::atomic<int> streams_{0};
-  std::atomic<int> reads_{0};
   std::atomic<int> failed_{0};
   std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
   std::atomic<std::int64_t> troubleFrom_{0};
@@ -275,6 +292,15 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
     std::span<const std::uint8_t> Format() const override { return stream_->Format(); }
     wavefile::TStreamRead Read(std::int64_t start, std::int32_t samples, void* target,
                                std::int32_t targetBytes) override {
+      plan_->ReadAsked(start, samples);
+      const wavefile::TStreamRead read = PlannedRead(start, samples, target, targetBytes);
+      plan_->ReadAnswered();
+      return read;
+    }
+
+   private:
+    wavefile::TStreamRead PlannedRead(std::int64_t start, std::int32_t samples, void* target,
+                                      std::int32_t targetBytes) {
       if (const std::int64_t trouble = plan_->TroubleStart(); start < trouble) {
         const bool reaches = start + std::min(samples, plan_->MostSamples()) > trouble;
         samples = static_cast<std::int32_t>(std::min<std::int64_t>(samples, trouble - start));
@@ -302,7 +328,6 @@ class PlannedFile final : public TInterfacedObject, public virtual wavefile::IAv
       return stream_->Read(start, std::min(samples, plan_->MostSamples()), target, targetBytes);
     }
 
-   private:
     IPtr<wavefile::IAviStream> stream_;
     const std::shared_ptr<ReadPlan> plan_;
   };
