@@ -21,6 +21,7 @@
 #include "audio/ALWavePlayer.h"
 #include "dataflow/SLClockGen.h"
 #include "platform/pins/OWClockSinkPin.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/timer/ManualTimerSource.h"
 #include "support/RecordedDiagnostics.h"
 #include "support/WaitUntil.h"
@@ -614,6 +615,142 @@ TEST_F(WavePlayerClock, APlayerIsFreedWhileItsReadIsBlocked) {
   EXPECT_EQ(plan->Streams(), 1) << "the blocked read holds its stream";
   plan->Release();
   EXPECT_TRUE(testing_support::WaitUntil([&] { return plan->Streams() == 0; }));
+  EXPECT_EQ(sink.FrameCount(), 0u);
+}
+
+// Opening in the background, an open that blocks (a hung share) holds no
+// user action: Start returns while it is blocked, and so do Stop, Close and
+// another file; what the blocked open brings back when it ends is dropped
+// (on its own thread: the file it opened is freed there and nothing of it is
+// played). Stop ends the start as it ends play (OnStop); another file plays
+// at once, whatever the blocked open does later.
+TEST_F(WavePlayerClock, UserActionsReturnWhileAnOpenIsBlockedAndItsResultIsDropped) {
+  const Bytes first = RandomBytes(8 * 1024 * 4, 52);
+  const Bytes second = RandomBytes(8 * 1024 * 4, 53);
+  const Bytes secondsFirstFrames(second.begin(), second.begin() + 3 * 1024 * 4);
+  const std::string firstPath = PcmFile("first.wav", PlainRecord({}), first);
+  const std::string secondPath = PcmFile("second.wav", PlainRecord({}), second);
+  struct Case {
+    const char* name;
+    std::function<void(TALWavePlayer&)> action;
+    int stops;
+    const Bytes* plays;  // what plays after the action (three frames); none: nothing
+  };
+  const Case cases[] = {
+      {"Stop", [](TALWavePlayer& p) { p.Stop(); }, 1, nullptr},
+      {"Close", [](TALWavePlayer& p) { p.Close(); }, 0, nullptr},
+      {"another file", [&](TALWavePlayer& p) { p.SetFileName(secondPath); }, 1,
+       &secondsFirstFrames},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plannedStops = 0;
+    const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
+    sink.Clear();
+    testing_player::ReadPlan& plan = *planned->plan;
+    planned->SetOpenInBackground(true);
+    planned->SetFileName(firstPath);
+    plan.BlockNextOpens(1);
+    {
+      const testing_support::Watchdog watchdog("a start while its open is blocked", 60s);
+      planned->Start();
+    }
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.OpensBlocked() == 1; }));
+    EXPECT_TRUE(planned->Enabled());
+    EXPECT_FALSE(planned->Opened());
+    {
+      const testing_support::Watchdog watchdog("a user action while an open is blocked", 60s);
+      c.action(*planned);
+    }
+    EXPECT_EQ(plan.OpensBlocked(), 1) << "the action waited for the open";
+    EXPECT_EQ(plannedStops, c.stops);
+    if (c.plays != nullptr) {
+      ASSERT_TRUE(DrainWhenQueued());  // the other file's open came back
+      ASSERT_TRUE(planned->Opened());
+      for (int tick = 0; tick < 3; ++tick) source.Advance(24);
+      ASSERT_TRUE(sink.WaitForFrames(3));
+    }
+    plan.Release();
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan.OpensBlocked() == 0; }));
+    // The dropped open freed what it opened on its thread: only the playing file's stream is left.
+    ASSERT_TRUE(
+        testing_support::WaitUntil([&] { return plan.Streams() == (c.plays != nullptr ? 1 : 0); }));
+    executor.Drain();
+    EXPECT_EQ(planned->Opened(), c.plays != nullptr);
+    EXPECT_EQ(sink.Samples(), c.plays != nullptr ? *c.plays : Bytes());
+    EXPECT_EQ(reports, 0);
+    planned->Stop();
+  }
+}
+
+// Opening in the background, the open that comes back starts the stream on
+// the user-interface thread as a start would have, and play runs on its
+// clock; one that fails ends the start as a stop does (OnStop), then tells
+// its error through OnError, or raised to the executor's report.
+TEST_F(WavePlayerClock, AnOpenInTheBackgroundStartsTheStreamOrEndsTheStartWithItsError) {
+  const Bytes data = RandomBytes(2 * 1024 * 4, 54);
+  const std::string path = PcmFile("a.wav", PlainRecord({}), data);
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
+  sink.Clear();
+  planned->SetOpenInBackground(true);
+  planned->SetFileName(path);
+  planned->Start();
+  EXPECT_EQ(sink.Events(), std::vector<std::string>{})
+      << "the stream started before its file opened";
+  ASSERT_TRUE(DrainWhenQueued());
+  EXPECT_TRUE(planned->Opened());
+  EXPECT_EQ(sink.Events(), std::vector<std::string>{"TOWStartWaveOperation"});
+  source.Advance(24);
+  source.Advance(23);
+  ASSERT_TRUE(sink.WaitForFrames(2));
+  ASSERT_TRUE(DrainWhenQueued());  // the end of the file
+  EXPECT_EQ(sink.Samples(), data);
+  EXPECT_EQ(plannedStops, 1);
+
+  planned->plan->FailOpens();
+  planned->Start();
+  ASSERT_TRUE(DrainWhenQueued());
+  EXPECT_EQ(plannedStops, 2);
+  EXPECT_FALSE(planned->Enabled());
+  EXPECT_FALSE(planned->Opened());
+  EXPECT_EQ(reports, 1);
+  planned->SetOnError({});
+  planned->Start();
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return executor.WakeUpsPosted() > wakeUps_; }));
+  try {
+    executor.Drain();
+    ADD_FAILURE() << "no error raised";
+  } catch (const ESLException& e) {
+    EXPECT_EQ(e.Message(), Format("Can't open file : %s (Input/output error) . - %u - %X",
+                                  path.c_str(), wavefile::kErrFileRead, wavefile::kErrFileRead));
+  }
+  EXPECT_EQ(plannedStops, 3);
+  EXPECT_EQ(source.Running(), 0);
+}
+
+// A player freed while its open in the background is blocked: the end does
+// not wait for the open, and the open, when it comes back, frees what it
+// opened and reaches nothing of the player.
+TEST_F(WavePlayerClock, APlayerIsFreedWhileItsOpenIsBlocked) {
+  runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned = PlannedPlayer();
+  sink.Clear();
+  const std::shared_ptr<testing_player::ReadPlan> plan = planned->plan;
+  planned->SetOpenInBackground(true);
+  planned->SetFileName(PcmFile("a.wav", PlainRecord({}), RandomBytes(4096, 55)));
+  plan->BlockNextOpens(1);
+  planned->Start();
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return plan->OpensBlocked() == 1; }));
+  {
+    const testing_support::Watchdog watchdog("freeing a player whose open is blocked", 60s);
+    planned.reset();
+  }
+  EXPECT_EQ(plan->OpensBlocked(), 1) << "freeing the player waited for the open";
+  plan->Release();
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return plan->OpensBlocked() == 0; }));
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return plan->Streams() == 0; }));
+  executor.Drain();
+  const std::vector<std::string> events = sink.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "TOWStartWaveOperation"), 0);
   EXPECT_EQ(sink.FrameCount(), 0u);
 }
 

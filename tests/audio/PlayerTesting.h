@@ -164,9 +164,9 @@ class PlayerFixture : public testing::Test {
 // slow failing read takes time); reads that give at most a number of samples
 // each; reads that block (as on a hung share) until the test lets them go
 // and then give bytes of kMarker, so that a read given up on shows wherever
-// it arrives; opens whose reads fail. Failures and blocks may be put at a
-// sample of the stream (TroubleFrom), where the player reads ahead in blocks.
-// Shared by the player and its streams, which may outlive it in a blocked read.
+// it arrives; opens that block likewise; opens whose reads fail. Failures and blocks may be put at
+// a sample of the stream (TroubleFrom), where the player reads ahead in blocks. Shared by the
+// player and its streams, which may outlive it in a blocked read.
 class ReadPlan {
  public:
   static constexpr int kForever = -1;
@@ -195,6 +195,10 @@ class ReadPlan {
   // Reads blocked now, and blocked reads that came back.
   int Blocked() const { return blocked_; }
   int Unblocked() const { return unblocked_; }
+  // The next `opens` opens block until Release (as on a hung share), then open.
+  void BlockNextOpens(int opens) { blockingOpens_ = opens; }
+  // Opens blocked now.
+  int OpensBlocked() const { return opensBlocked_; }
   // Opens fail as a read of the file failing with EIO does.
   void FailOpens() { failOpens_ = true; }
   bool OpensFail() const { return failOpens_; }
@@ -230,18 +234,26 @@ class ReadPlan {
   // For the stream: blocks this read until Release if it is one to block; whether it was.
   bool Block() {
     if (!Take(blocking_)) return false;
-    std::unique_lock guard(mutex_);
-    ++blocked_;
-    changed_.wait(guard, [&] { return released_; });
-    --blocked_;
+    WaitForRelease(blocked_);
     ++unblocked_;
     return true;
+  }
+  // For the player's opener: blocks this open until Release if it is one to block.
+  void BlockOpen() {
+    if (Take(blockingOpens_)) WaitForRelease(opensBlocked_);
   }
   std::int32_t MostSamples() const { return mostSamples_; }
   void StreamMade() { ++streams_; }
   void StreamFreed() { --streams_; }
 
  private:
+  // Counts the calling thread in `now` until Release.
+  void WaitForRelease(std::atomic<int>& now) {
+    std::unique_lock guard(mutex_);
+    ++now;
+    changed_.wait(guard, [&] { return released_; });
+    --now;
+  }
   // Takes one of `left` reads (kForever: all); whether there was one.
   static bool Take(std::atomic<int>& left) {
     for (int now = left; now != 0;) {
@@ -261,6 +273,8 @@ class ReadPlan {
   std::atomic<int> blocked_{0};
   std::atomic<int> unblocked_{0};
   std::atomic<bool> failOpens_{false};
+  std::atomic<int> blockingOpens_{0};
+  std::atomic<int> opensBlocked_{0};
   std::atomic<int> streams_{0};
   std::atomic<int> failed_{0};
   std::atomic<std::int32_t> mostSamples_{std::numeric_limits<std::int32_t>::max()};
@@ -347,6 +361,7 @@ class PlannedReadsPlayer : public TALWavePlayer {
     return
         [open = TALWavePlayer::FileOpener(), plan = plan](
             const std::string& name, IPtr<wavefile::IAviFile>& file, wavefile::TReadError& error) {
+          plan->BlockOpen();
           if (plan->OpensFail()) {
             error = wavefile::SystemReadError(EIO);
             return wavefile::kErrFileRead;
