@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -66,10 +65,6 @@ QLabel* PlaceLabel(QWidget* parent, int x, int y, const QString& caption, bool b
   return label;
 }
 
-bool FileExists(const QString& name) {
-  return QFileInfo(name).isFile();
-}
-
 // Hands the window's close request to the form before the window closes.
 class CloseQuery final : public QObject {
  public:
@@ -104,7 +99,11 @@ void Reported(const std::function<void()>& step) {
 
 }  // namespace
 
-TfmMain::TfmMain(runtime::TComponent* owner) : runtime::TComponent(owner) {
+TfmMain::TfmMain(runtime::TComponent* owner)
+    : runtime::TComponent(owner),
+      fileCheck_(std::make_unique<TFileExistenceCheck>(
+          static_cast<runtime::TComponent*>(this),
+          [this](const std::string& name, bool exists) { FileChecked(name, exists); })) {
   SetName("fmMain");
 }
 
@@ -176,8 +175,13 @@ void TfmMain::CreateControls() {
   const auto handler = [this](void (TfmMain::*method)()) {
     return [this, method] { Reported([this, method] { (this->*method)(); }); };
   };
+  // A click on the source already chosen changes nothing: only a button that
+  // becomes checked (by the user or by code) runs the handler.
   for (QRadioButton* source : {rbAudioIn, rbWhiteNoise, rbFileWave}) {
-    QObject::connect(source, &QRadioButton::clicked, handler(&TfmMain::rbWhiteNoiseClick));
+    QObject::connect(source, &QRadioButton::toggled,
+                     [run = handler(&TfmMain::rbWhiteNoiseClick)](bool checked) {
+                       if (checked) run();
+                     });
   }
   edAudioFileName->SetOnChange(handler(&TfmMain::edAudioFileNameChange));
   QObject::connect(btnAudioFileStart, &QPushButton::clicked,
@@ -224,6 +228,8 @@ void TfmMain::LoadComponents() {
   SLWaterfall1->OnZoom = [this](chart::TSLDataDisplay&, chart::TSLZoomOperation,
                                 const chart::TSLZoomRanges&) { SLWaterfall1Zoom(); };
   SLWaterfall1->OnRefresh = [this](chart::TSLDataDisplay&) { SLWaterfall1Refresh(); };
+  // Start returns at once; the file opens on a thread of its own.
+  ALWavePlayer1->SetOpenInBackground(true);
   // The box shows whether the output plays, also after it stopped on its own.
   ALAudioOut1->SetOnStop([this](runtime::TComponent&) { ALAudioOut1Stop(); });
 }
@@ -286,7 +292,9 @@ void TfmMain::rbWhiteNoiseClick() {
   cbAudioInDevices->setVisible(rbAudioIn->isChecked());
   edAudioFileName->setVisible(rbFileWave->isChecked());
   btnAudioFileStart->setVisible(rbFileWave->isChecked());
-  btnAudioFileStart->setEnabled(PlayerFileExists());
+  // As last known, until the answer for the player's file comes.
+  btnAudioFileStart->setEnabled(playerFileExists_);
+  fileCheck_->Ask(ALWavePlayer1->FileName());
   // Its stop handler resets the button and the flag.
   if (FilePlaying) ALWavePlayer1->Stop();
 
@@ -310,23 +318,30 @@ void TfmMain::rbWhiteNoiseClick() {
   SLWaterfall1->Title().SetText(checked->title);
 }
 
-bool TfmMain::PlayerFileExists() const {
-  return FileExists(QString::fromStdString(ALWavePlayer1->FileName()));
+void TfmMain::edAudioFileNameChange() {
+  typedFileExists_.reset();
+  fileCheck_->Ask(edAudioFileName->FileName().toStdString());
 }
 
-void TfmMain::edAudioFileNameChange() {
-  // A name that does not exist leaves the player's file as it was.
-  const QString name = edAudioFileName->FileName();
-  if (FileExists(name)) {
-    ALWavePlayer1->Stop();
-    ALWavePlayer1->SetFileName(name.toStdString());
+void TfmMain::FileChecked(const std::string& name, bool exists) {
+  const bool typed = name == edAudioFileName->FileName().toStdString();
+  if (typed) {
+    typedFileExists_ = exists;
+    // A name that does not exist leaves the player's file as it was.
+    if (exists && name != ALWavePlayer1->FileName()) {
+      ALWavePlayer1->Stop();
+      ALWavePlayer1->SetFileName(name);
+    }
   }
-  btnAudioFileStart->setEnabled(PlayerFileExists());
+  if (name == ALWavePlayer1->FileName()) playerFileExists_ = exists;
+  btnAudioFileStart->setEnabled(playerFileExists_);
 }
 
 void TfmMain::btnAudioFileStartClick() {
   if (btnAudioFileStart->text() == QStringLiteral("Start")) {
-    if (!FileExists(edAudioFileName->FileName())) return;
+    // The name in the field exists as its last check answered; a file gone
+    // since gives its open's message.
+    if (typedFileExists_ != true) return;
     // A start that raises plays nothing: its error goes on to the default
     // report and the controls stay as they were, so that another name can
     // be typed and started.

@@ -13,14 +13,23 @@
 // at each refresh tick of the waterfall, so that it is painted with the
 // waterfall.
 //
+// No handler waits on the file system, which may not answer for long (a hung
+// network share): whether a typed name names an existing file is asked on a
+// thread of its own and acted on when the answer comes (FileExistenceCheck.h),
+// and the player opens its file in the background, the button reading "Stop"
+// and the field locked meanwhile (a failing open ends as a stop, which sets
+// them back, then tells why).
+//
 // Create it with runtime::NewComponent<TfmMain>(nullptr) on the thread of the
 // Qt application, with a main-thread executor installed, and end it with
 // Free(): the sources stop first, then the components go, then the window.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/FileExistenceCheck.h"
 #include "platform/runtime/Component.h"
 
 class QCheckBox;
@@ -59,6 +68,8 @@ class TfmMain final : public runtime::TComponent {
 
   // The window; shown by the caller.
   QWidget& Window() const { return *window_; }
+  // Whether a name's existence was asked and its answer has not yet come.
+  bool FileCheckPending() const { return fileCheck_->Pending(); }
 
   // The controls, owned by the window.
   QFrame* Panel2 = nullptr;
@@ -110,6 +121,8 @@ class TfmMain final : public runtime::TComponent {
   void cbAudioInDevicesChange();
   void rbWhiteNoiseClick();
   void edAudioFileNameChange();
+  // The answer of the existence check for `name`.
+  void FileChecked(const std::string& name, bool exists);
   void btnAudioFileStartClick();
   void ALWavePlayer1Stop();
   // A device that cannot be opened leaves the box unticked and the output disabled.
@@ -127,8 +140,6 @@ class TfmMain final : public runtime::TComponent {
   void SLWaterfall1Refresh();
   void FormCloseQuery();
 
-  // Whether the player's file exists.
-  bool PlayerFileExists() const;
   // Stops every source, then the mixer, each ending its threads, so that
   // nothing delivers to the sinks any more.
   void StopSources();
@@ -137,6 +148,12 @@ class TfmMain final : public runtime::TComponent {
   QVBoxLayout* layout_ = nullptr;
   // From a successful press of the file button until the player reports its stop.
   bool FilePlaying = false;
+  // Whether names exist, without waiting on the file system; and what it
+  // answered last for the player's file and for the name in the field (none
+  // while not known).
+  std::unique_ptr<TFileExistenceCheck> fileCheck_;
+  bool playerFileExists_ = false;
+  std::optional<bool> typedFileExists_;
 };
 
 }  // namespace vx

@@ -773,8 +773,10 @@ class frmMainFileTest : public frmMainTest {
     form_->rbFileWave->click();
     ASSERT_TRUE(form_->rbFileWave->isChecked());
   }
+  // Types `name` and waits for the answer of its existence check.
   void TypeFileName(const std::string& name) {
     form_->edAudioFileName->SetFileName(QString::fromStdString(name));
+    ASSERT_TRUE(ProcessUntil([&] { return !form_->FileCheckPending(); }));
   }
 
   testing_support::ScratchFolder folder_;
@@ -853,10 +855,12 @@ TEST_F(frmMainFileTest, AToneInTheFileShowsItsFrequencyAndReachesTheWaterfall) {
   QLocale::setDefault(previous);
 }
 
-// A start that fails plays nothing. Its error reaches the application's
-// report from the handler itself (nothing unwinds through the button's own
-// code); the controls stay as they were, also after a change of source and
-// back, so that a good file typed next plays.
+// A start whose file fails to open plays nothing. The file opens in the
+// background, the controls showing the start meanwhile; the failure ends the
+// start as a stop does, which sets the controls back, and its error reaches
+// the application's report (nothing unwinds through the button's own code).
+// The controls stay so, also after a change of source and back, so that a
+// good file typed next plays.
 TEST_F(frmMainFileTest, AFailedStartIsReportedAndLeavesTheControlsReadyForAnotherFile) {
   using testing_support::Bytes;
   struct Case {
@@ -884,6 +888,10 @@ TEST_F(frmMainFileTest, AFailedStartIsReportedAndLeavesTheControlsReadyForAnothe
     SCOPED_TRACE(c.name);
     TypeFileName(folder_.Write(std::string(c.name) + ".wav", c.file));
     form_->btnAudioFileStart->click();
+    // The file opens in the background: the controls show the start meanwhile.
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+    EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+    ASSERT_TRUE(ProcessUntil([&] { return !reports_.Messages().empty(); }));
     const std::vector<std::string> reported = reports_.Take();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find(c.reported), std::string::npos) << reported[0];
@@ -897,9 +905,34 @@ TEST_F(frmMainFileTest, AFailedStartIsReportedAndLeavesTheControlsReadyForAnothe
     form_->btnAudioFileStart->click();
     EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
     EXPECT_FALSE(form_->edAudioFileName->isEnabled());
-    EXPECT_TRUE(form_->ALWavePlayer1->Opened());
+    EXPECT_TRUE(ProcessUntil([&] { return form_->ALWavePlayer1->Opened(); }));
     form_->btnAudioFileStart->click();
     expectStartShown("after the stop");
+  }
+}
+
+// A click on the source already chosen changes nothing: a file that plays
+// plays on, and for the other sources nothing is set again (a coefficient or
+// a title changed since stays as it is).
+TEST_F(frmMainFileTest, AClickOnTheSourceAlreadyChosenChangesNothing) {
+  ChooseFileSource();
+  TypeFileName(ToneFile("tone.wav", 1033.59375, 5));
+  form_->btnAudioFileStart->click();
+  ASSERT_TRUE(ProcessUntil([&] { return form_->ALWavePlayer1->Opened(); }));
+  form_->rbFileWave->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form_->ALWavePlayer1->Enabled());
+  EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+  EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+
+  for (QRadioButton* source : {form_->rbWhiteNoise, form_->rbAudioIn}) {
+    SCOPED_TRACE(source->text().toStdString());
+    source->click();
+    form_->ALAudioMixer1->Channels()[1].SetCoefficient(0.5);
+    form_->SLWaterfall1->Title().SetText("set since");
+    source->click();
+    EXPECT_EQ(form_->ALAudioMixer1->Channels()[1].Coefficient(), 0.5);
+    EXPECT_EQ(Title(), "set since");
   }
 }
 

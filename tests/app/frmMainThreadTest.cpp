@@ -12,17 +12,21 @@
 #include <QRadioButton>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/frmMain.h"
+#include "app/frmMainDescription.h"
 #include "audio/ALAudioIn.h"
 #include "audio/ALAudioMixer.h"
 #include "audio/ALWavePlayer.h"
+#include "audio/PlayerTesting.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
 #include "frmMainTesting.h"
+#include "platform/runtime/ComponentClasses.h"
 #include "platform/ui/ExceptionReport.h"
 #include "platform/ui/FileNameEdit.h"
 #include "platform/ui/PacedLabel.h"
@@ -37,6 +41,7 @@ namespace {
 
 using testing_app::ProcessUntil;
 using wave::WaveDirection;
+using namespace std::chrono_literals;
 
 // The window on virtual sound devices that run on their own, as sound cards do.
 class frmMainThreadTest : public testing::Test {
@@ -69,8 +74,9 @@ TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
                                     testing_support::TestSignal(44100 * 10, 2));
   form_->rbFileWave->click();
   form_->edAudioFileName->SetFileName(QString::fromStdString(file));
+  ASSERT_TRUE(ProcessUntil([&] { return !form_->FileCheckPending(); }));
   form_->btnAudioFileStart->click();
-  ASSERT_TRUE(form_->ALWavePlayer1->Enabled());
+  ASSERT_TRUE(ProcessUntil([&] { return form_->ALWavePlayer1->Opened(); }));
   ASSERT_TRUE(form_->SLRandomGen1->IsRunning());
   ASSERT_TRUE(form_->ALAudioIn1->Enabled());
   ASSERT_GT(LiveClockGenCount(), 0);
@@ -143,6 +149,93 @@ TEST_F(frmMainThreadTest, TheFirstCloseRequestClosesTheWindowWhileAnErrorReportI
   }
   EXPECT_FALSE(form_->Window().isVisible());
   EXPECT_EQ(LiveClockGenCount(), 0);
+}
+
+// While it lives, the windows made take a player whose files read through a
+// plan of the test's, so that their opens may hang as on a hung share.
+class PlannedFormPlayer {
+ public:
+  PlannedFormPlayer() {
+    RegisterfmMainClasses();
+    runtime::RegisterComponentClass(
+        ClassNameOf(typeid(TALWavePlayer)), [](runtime::TComponent* owner) -> runtime::TComponent* {
+          return runtime::NewComponent<testing_player::PlannedReadsPlayer>(owner);
+        });
+  }
+  ~PlannedFormPlayer() { runtime::RegisterComponentClass<TALWavePlayer>(); }
+  PlannedFormPlayer(const PlannedFormPlayer&) = delete;
+  PlannedFormPlayer& operator=(const PlannedFormPlayer&) = delete;
+};
+
+class frmMainHungOpenTest : public testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
+
+  ui::QtMainThreadExecutor executor_;
+  testing_app::ReportedExceptions reports_;
+  testing_app::VirtualDevices devices_{true};
+  PlannedFormPlayer planned_;  // before the window is made
+  runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
+  testing_player::ReadPlan& plan_ =
+      *dynamic_cast<testing_player::PlannedReadsPlayer&>(*form_->ALWavePlayer1).plan;
+};
+
+// An open that hangs (a hung share) holds no press: Start returns with the
+// button reading "Stop" and the field locked while the open hangs, and the
+// Stop press, another source and the window's close each stop the start at
+// once, the controls back to "Start". What the hung opens bring back when
+// they end is dropped: nothing plays, nothing is reported.
+TEST_F(frmMainHungOpenTest, NoPressWaitsForAnOpenThatHangsAndWhatItBringsBackIsDropped) {
+  form_->Window().show();
+  testing_support::ScratchFolder folder;
+  const std::string file = folder.File("hung.wav");
+  testing_support::WriteWithSndfile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
+                                    testing_support::TestSignal(44100, 2));
+  form_->rbFileWave->click();
+  form_->edAudioFileName->SetFileName(QString::fromStdString(file));
+  ASSERT_TRUE(ProcessUntil([&] { return !form_->FileCheckPending(); }));
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"the Stop press", [&] { form_->btnAudioFileStart->click(); }},
+      {"another source",
+       [&] {
+         form_->rbWhiteNoise->click();
+         form_->rbFileWave->click();
+       }},
+      {"the window's close", [&] { form_->Window().close(); }},
+  };
+  plan_.BlockNextOpens(3);
+  int blocked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const testing_support::Watchdog watchdog("the Start press while the open hangs", 30s);
+      form_->btnAudioFileStart->click();
+    }
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return plan_.OpensBlocked() == blocked + 1; }));
+    ++blocked;
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Stop");
+    EXPECT_FALSE(form_->edAudioFileName->isEnabled());
+    EXPECT_TRUE(form_->ALWavePlayer1->Enabled());
+    {
+      const testing_support::Watchdog watchdog("a press while the open hangs", 30s);
+      c.press();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->btnAudioFileStart->text(), "Start");
+    EXPECT_TRUE(form_->edAudioFileName->isEnabled());
+    EXPECT_FALSE(form_->ALWavePlayer1->Enabled());
+  }
+  EXPECT_FALSE(form_->Window().isVisible());
+  EXPECT_EQ(plan_.OpensBlocked(), 3) << "a press waited for an open";
+  plan_.Release();
+  ASSERT_TRUE(ProcessUntil([&] { return plan_.OpensBlocked() == 0 && plan_.Streams() == 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form_->ALWavePlayer1->Opened());
+  EXPECT_EQ(form_->ALAudioMixer1->Channels()[1].InputPin().CollectedSamples(), 0u);
 }
 
 }  // namespace

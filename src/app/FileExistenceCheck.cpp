@@ -1,0 +1,43 @@
+#include "app/FileExistenceCheck.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace vx {
+
+TFileExistenceCheck::TFileExistenceCheck(const void* owner, TAnswer answer)
+    : owner_(owner), answer_(std::move(answer)) {}
+
+TFileExistenceCheck::~TFileExistenceCheck() {
+  if (asking_) asking_->Cancel();
+}
+
+bool TFileExistenceCheck::IsExistingFile(const std::string& name) {
+  struct stat status {};
+  return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void TFileExistenceCheck::Ask(const std::string& name) {
+  if (asking_) {
+    waiting_ = name;
+    return;
+  }
+  AskNow(name);
+}
+
+void TFileExistenceCheck::AskNow(const std::string& name) {
+  // The answer runs only while this check lives: the destructor cancels it.
+  asking_ = runtime::TBackgroundWork::Run(owner_, "FileCheck",
+                                          [this, name]() -> runtime::TBackgroundWork::TAnswer {
+                                            const bool exists = IsExistingFile(name);
+                                            return [this, name, exists] {
+                                              asking_ = nullptr;
+                                              if (waiting_)
+                                                AskNow(*std::exchange(waiting_, std::nullopt));
+                                              answer_(name, exists);
+                                            };
+                                          });
+}
+
+}  // namespace vx
