@@ -111,6 +111,7 @@ bool HealthCheck::Run(int number) {
   failures += AwaitFlow("with the settings restored and capture and noise running");
   RestartChain();
   Step("check.choose-tone-file", [this] { ChooseToneFile(); });
+  AwaitFileCheck();
   failures += AwaitFlow("after the restart, with the file source chosen");
   double toneSeconds = 0;
   failures += PlayTone(toneSeconds);
@@ -179,12 +180,24 @@ void HealthCheck::RestartChain() {
   });
 }
 
+void HealthCheck::ChooseFileSource() {
+  if (form_.rbFileWave->isChecked()) Click(*form_.rbAudioIn);
+  Click(*form_.rbFileWave);
+}
+
 void HealthCheck::ChooseToneFile() {
   files_.RestoreTone();
-  Click(*form_.rbFileWave);
-  // A name that changes, so that the player takes it whatever it had.
+  ChooseFileSource();
+  NameFile(files_.TonePath());
+}
+
+void HealthCheck::NameFile(const std::string& path) {
   form_.edAudioFileName->SetFileName(QString());
-  form_.edAudioFileName->SetFileName(QString::fromStdString(files_.TonePath()));
+  form_.edAudioFileName->SetFileName(QString::fromStdString(path));
+}
+
+void HealthCheck::AwaitFileCheck() {
+  Await([this] { return !form_.FileCheckPending(); }, kFlowLimit);
 }
 
 bool HealthCheck::Await(const std::function<bool()>& condition, std::chrono::seconds limit,
@@ -239,10 +252,10 @@ std::string HealthCheck::StartPlanned(const char* name, const std::string& path)
     form_.ALWavePlayer1->Stop();
     form_.ALWavePlayer1->Close();
     form_.ALWavePlayer1->SetPaused(false);
-    Click(*form_.rbFileWave);
-    form_.edAudioFileName->SetFileName(QString());
-    form_.edAudioFileName->SetFileName(QString::fromStdString(path));
+    ChooseFileSource();
+    NameFile(path);
   });
+  AwaitFileCheck();
   // The stop's report to the window comes first, as it would before a user's next click.
   RunEventsFor(kBetweenActions);
   // Started on another file, the check would judge that file's reads.

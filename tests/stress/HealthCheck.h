@@ -104,7 +104,16 @@ class HealthCheck {
   void RestoreSettings();
   // Each step an operation of its own: one that fails leaves the others to run.
   void RestartChain();
+  // The file source with its coefficients and title: a click on the source
+  // already chosen changes nothing, so another is chosen first.
+  void ChooseFileSource();
+  // The file source and the tone file named in the field.
   void ChooseToneFile();
+  // Names `path` in the field, after an empty name, so that the player takes
+  // it whatever it had once its existence check answers (AwaitFileCheck).
+  void NameFile(const std::string& path);
+  // Waits for the answer of the window's existence check of the named file.
+  void AwaitFileCheck();
   // True once `condition` holds, false when it still does not after `limit`
   // of the log's running time: a stack dump that stood the process still
   // inside the window does not count (OperationLog.h). `seconds`, if given,
