@@ -52,7 +52,11 @@ std::span<const runtime::TStoredComponent> fmMainStoredComponents() {
        {{"Enabled", "False"}},
        {},
        {{"OnStop", "ALWavePlayer1Stop"}}},
-      {"SLRandomGen1", "TSLRandomGen", {}, {}, {}},
+      // At the mixer's rate: white noise made at 100,000 Hz would be converted
+      // band-limited, coming out 3.6 dB lower (the band above 22,050 Hz cut
+      // away) with its top rolled off, at twice the mixer's work. Made at
+      // 44,100 Hz it is the same flat noise of the same level, passed as it is.
+      {"SLRandomGen1", "TSLRandomGen", {{"SampleRate", "44100"}}, {}, {}},
       {"ALRealToAudioRandomGen1", "TALRealToAudio", {}, {}, {}},
       {"ALAudioMixer1",
        "TALAudioMixer",

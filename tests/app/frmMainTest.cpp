@@ -255,7 +255,8 @@ TEST_F(frmMainTest, TheNoiseGeneratorRunsFromTheEndOfLoadingWithItsDefaults) {
   EXPECT_TRUE(form_->SLRandomGen1->Enabled());
   EXPECT_TRUE(form_->SLRandomGen1->IsRunning());
   EXPECT_EQ(form_->SLRandomGen1->Name(), "SLRandomGen1");
-  EXPECT_EQ(form_->SLRandomGen1->SampleRate(), 100000);
+  // At the mixer's rate, so that it passes without a conversion.
+  EXPECT_EQ(form_->SLRandomGen1->SampleRate(), 44100);
   EXPECT_EQ(form_->SLRandomGen1->BufferSize(), 1024);
 }
 

@@ -10,9 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "audio/PlayerTesting.h"
 #include "audio/SLRandomGen.h"
 #include "dataflow/SLClockGen.h"
+#include "dataflow/SLRealBuffer.h"
 #include "frmMainTesting.h"
 #include "platform/runtime/ComponentClasses.h"
 #include "platform/ui/ExceptionReport.h"
@@ -62,6 +66,41 @@ TEST_F(frmMainThreadTest, WhiteNoiseReachesTheLabelAndTheWaterfall) {
     return form_->lblFreq->Caption() != "--.- Hz" && !waterfall.GetData().empty();
   }));
   EXPECT_TRUE(form_->lblFreq->Caption().endsWith(" Hz"));
+}
+
+// The white noise is flat up to the top of the band at the level of its
+// samples: uniform in ±20000 (σ² = 40000² / 12), a bin of a 256-sample frame
+// scaled by 1/256 has the mean square σ² / 256, and its magnitude a Rayleigh
+// mean of √(π σ² / 1024) = 639.6. Each band of 16 bins above the first (whose
+// magnitude has another law) is within 5 % of it over 200 lines.
+TEST_F(frmMainThreadTest, TheWhiteNoiseIsFlatToTheTopOfTheBandAtTheLevelOfItsSamples) {
+  form_->rbWhiteNoise->click();
+  TSLWaterfall& waterfall = *form_->SLWaterfall1;
+  // The lines of the noise alone: those since the capture's left the mixer.
+  ASSERT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return waterfall.GetData().size() >= 50;
+  }));
+  const std::size_t before = waterfall.GetData().size();
+  ASSERT_TRUE(ProcessUntil([&] {
+    waterfall.Widget()->grab();
+    return waterfall.GetData().size() >= before + 200;
+  }));
+  const std::vector<IPtr<TSLRealBuffer>> lines = waterfall.GetData();
+  const double sigma2 = 40000.0 * 40000.0 / 12;
+  const double expected = std::sqrt(std::numbers::pi * sigma2 / 1024);
+  for (int band = 0; band < 8; ++band) {
+    double sum = 0;
+    int count = 0;
+    for (std::size_t line = before; line < before + 200; ++line) {
+      for (int bin = std::max(band * 16, 1); bin < (band + 1) * 16; ++bin) {
+        sum += lines[line]->GetItem(bin);
+        ++count;
+      }
+    }
+    EXPECT_NEAR(sum / count, expected, 0.05 * expected)
+        << "bins " << band * 16 << " to " << band * 16 + 15;
+  }
 }
 
 TEST_F(frmMainThreadTest, ClosingStopsEverySourceAndEndsTheirThreads) {
