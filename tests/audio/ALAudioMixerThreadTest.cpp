@@ -112,8 +112,11 @@ TEST_F(DrivingMixer, ABufferWaitingForRoomIsRefusedWhenItsSourceCancels) {
 
 // A limit below what one output buffer takes (an input at 100000 Hz needs
 // 2322 samples for 1024 at 44100 Hz) still admits that much: the source never
-// waits for room that only its own missing samples would make.
+// waits for room that only its own missing samples would make. Each take
+// makes an output buffer of what arrived, converted: once past the
+// converter's delay, the source's level of 9 and nothing else.
 TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
+  constexpr std::uint32_t kPushes = 16;
   AudioSink sink;
   AudioSource noise;
   runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
@@ -126,12 +129,14 @@ TEST(ALSamplesQueueThread, ALimitBelowOneOutputBuffersNeedStillAdmitsIt) {
   noise.Start(100000);
   const testing_support::Watchdog watchdog("pushes under a low limit", std::chrono::seconds(20));
   std::thread producer([&] {
-    for (int i = 0; i < 3; ++i) noise.Submit(1024, 9);
+    for (std::uint32_t i = 0; i < kPushes; ++i) noise.Submit(1024, 9);
   });
   producer.join();
-  ASSERT_EQ(sink.Buffers().size(), 1u);
-  EXPECT_EQ(sink.Buffers()[0]->GetSize(), 1024u);
-  EXPECT_EQ(channel.InputPin().CollectedSamples(), 3 * 1024u - 2322u);
+  const auto buffers = sink.Buffers();
+  ASSERT_EQ(buffers.size(), kPushes * 1024 / 2322);
+  EXPECT_EQ(channel.InputPin().CollectedSamples(), kPushes * 1024 % 2322);
+  for (const IPtr<TALAudioBuffer>& buffer : buffers) EXPECT_EQ(buffer->GetSize(), 1024u);
+  EXPECT_TRUE(buffers.back()->IsEqualToValue(9));
 }
 
 // The mixer makes no pass and a buffer waits for room: stopping the mixer

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <utility>
@@ -139,6 +140,72 @@ TEST_F(MultiInput, ARestartedStreamCarriesNothingOfTheOneBefore) {
     for (std::size_t b = before; b < buffers.size(); ++b) {
       for (const std::int32_t s : ChannelOf(*buffers[b], 0)) ASSERT_EQ(s, 0) << "buffer " << b;
     }
+  }
+}
+
+// A converted stream that ends is heard to its last frame: what its queue
+// still holds and what its converter keeps back for its filter (about 28 ms
+// at 48000 Hz, 244 ms at 1000 Hz) play after the end, and only then does the
+// input stop. A second input at 44100 Hz, out of the mix, runs one pass per
+// buffer it sends. The stream is a steady level: the output samples at half
+// of it or above make the input's length at the output rate. It ends with
+// its queue empty (all it had was taken, and the converter alone holds the
+// rest), with a pass's worth queued, or with part of one.
+TEST_F(MultiInput, AConvertedStreamThatEndsPlaysWhatItsConverterHolds) {
+  constexpr std::int32_t kLevel = 10000;
+  constexpr std::uint32_t kPasses = 20;
+  struct Case {
+    std::uint32_t rate;
+    double queuedAtEnd;  // in passes' worth
+  };
+  const Case cases[] = {{48000, 0}, {1000, 0}, {48000, 1}, {1000, 1}, {48000, 0.5}, {1000, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.queuedAtEnd << " passes queued");
+    AudioSink out;
+    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
+    one->OutputPin().Connect(out.Pin());
+    one->AudioFormat().SetSampleRate(44100);
+    one->AudioFormat().SetBufferSize(1024);
+    one->AudioFormat().SetEnabled(true);
+    AudioSource beat;
+    AudioSource converted;
+    TALAudioMixerChannelItem& beatChannel = one->AddChannel();
+    beatChannel.SetCoefficient(0);
+    beat.Pin().Connect(beatChannel.InputPin());
+    converted.Pin().Connect(one->AddChannel().InputPin());
+    const TALOWQueuedAudioSinkPin& input = one->Channels()[1].InputPin();
+    beat.Start(44100);
+    converted.Start(c.rate);
+    const std::uint32_t needed = input.NeededSamples();
+    ASSERT_EQ(needed, static_cast<std::uint32_t>(std::lround(1024.0 * c.rate / 44100)));
+    for (std::uint32_t p = 0; p < kPasses; ++p) {
+      converted.Submit(needed, kLevel);
+      beat.Submit(1024, 0);
+    }
+    ASSERT_EQ(out.Buffers().size(), kPasses);
+    ASSERT_EQ(input.CollectedSamples(), 0u);
+    const auto queued = static_cast<std::uint32_t>(std::lround(needed * c.queuedAtEnd));
+    if (queued > 0) converted.Submit(queued, kLevel);
+    converted.Pin().EndStop();
+    // Never stopped at once: a stream ends only once a pass has played it out.
+    EXPECT_EQ(TALInputStream::Name(input.State().GetPhase()), "Ending");
+    int passesAfterTheEnd = 0;
+    for (; passesAfterTheEnd < 1000 && !input.IsIgnored(); ++passesAfterTheEnd) {
+      beat.Submit(1024, 0);
+    }
+    EXPECT_EQ(TALInputStream::Name(input.State().GetPhase()), "Stopped");
+    beat.Submit(1024, 0);  // one more pass: silence after the end
+    std::vector<std::int32_t> left;
+    for (const IPtr<TALAudioBuffer>& buffer : out.Buffers()) {
+      const std::vector<std::int32_t> samples = ChannelOf(*buffer, 0);
+      left.insert(left.end(), samples.begin(), samples.end());
+    }
+    EXPECT_EQ(left.back(), 0);
+    const auto heard =
+        std::count_if(left.begin(), left.end(), [](std::int32_t s) { return s >= kLevel / 2; });
+    const double frames = (kPasses * needed + queued) * 1024.0 / needed;
+    EXPECT_NEAR(static_cast<double>(heard), frames, 2 + 0.5 * 1024 / needed);
+    std::printf("[ measured ] %u Hz: %d passes after the end\n", c.rate, passesAfterTheEnd);
   }
 }
 

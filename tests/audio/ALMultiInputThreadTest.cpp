@@ -350,5 +350,56 @@ TEST(MultiInputPasses, ATakeByTheReadingOfTheStreamBeforeARestartTakesNothing) {
   }
 }
 
+// The same for a mono input at 44100 Hz, which a pass copies into every
+// channel of the output: the take by the reading from before the restart
+// takes nothing, whatever the new stream. The passes that follow read the
+// new stream and play it, in every channel: after what the stream before
+// left when the format stays (a restart keeps the queue then), alone when it
+// changes (stereo; mono in 32 bits, at full scale, which is full scale at 16).
+TEST(MultiInputPasses, AMonoInputRestartedBeforeATakePlaysTheNewStreamInEveryChannel) {
+  using Samples = std::vector<std::int32_t>;
+  struct Case {
+    const char* name;
+    std::uint32_t channels;
+    std::uint32_t bits;
+    std::int32_t value;  // the new stream's samples as sent
+    Samples played;      // each channel of the passes that follow
+  };
+  const Case cases[] = {
+      {"mono, the same format", 1, 16, 9, {5, 5, 5, 5, 9, 9, 9, 9, 9, 9, 9, 9}},
+      {"stereo", 2, 16, 9, {9, 9, 9, 9, 9, 9, 9, 9}},
+      {"mono, 32 bits", 1, 32, 2147483647, Samples(8, 32767)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldPasses world;
+    world.x.Start(44100, 1);  // the first input to start: streaming at once
+    world.x.Submit(4, 5);
+    TALInputReading reading = world.X().Read();
+    ASSERT_EQ(reading.state.GetPhase(), TALInputStream::Phase::Streaming);
+    world.x.Start(44100, c.channels, c.bits);
+    world.x.Submit(8, c.value);
+    const std::uint32_t queued = world.X().CollectedSamples();
+    const IPtr<TALAudioBuffer> target = TALAudioBuffer::CreateSize(44100, 16, 2, 4);
+    target->SetValue(1);
+    EXPECT_FALSE(world.X().StretchLoadBuffer(reading, *target));
+    EXPECT_EQ(world.X().CollectedSamples(), queued);
+    EXPECT_TRUE(target->IsEqualToValue(1));
+    // The restarted input joins in one trigger and takes part from the next.
+    for (int trigger = 0; trigger < 2; ++trigger) world.mixer->ProcessInputs();
+    EXPECT_EQ(world.X().CollectedSamples(), 0u);
+    Samples left;
+    Samples right;
+    for (const IPtr<TALAudioBuffer>& buffer : world.sink.Buffers()) {
+      const Samples l = ChannelOf(*buffer, 0);
+      const Samples r = ChannelOf(*buffer, 1);
+      left.insert(left.end(), l.begin(), l.end());
+      right.insert(right.end(), r.begin(), r.end());
+    }
+    EXPECT_EQ(left, c.played);
+    EXPECT_EQ(right, c.played);
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -3,16 +3,19 @@
 // the manual clocks and the mixer's output is taken as it leaves; FFTW's
 // Hann-windowed spectrum of one second of it must hold the tone in its bin and
 // nothing within 80 dB of it elsewhere. A file at the mixer's own rate leaves
-// the mixer bit for bit as it is stored.
+// the mixer bit for bit as it is stored, from the mixer's first sample on.
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,9 +46,11 @@ class RateConversion : public testing::Test {
     executor.Drain();
   }
 
-  // Plays `path` until the mixer has passed on `samples` per channel; its
-  // channel 0 as it left the mixer.
-  std::vector<std::int16_t> PlayedChannel0(const std::string& path, std::size_t samples) {
+  // Plays `path` until the mixer has passed on `samples` per channel; the
+  // first of its two channels as it left the mixer, in samples of the
+  // mixer's width (Sample).
+  template <class Sample = std::int16_t>
+  std::vector<Sample> PlayedChannel0(const std::string& path, std::size_t samples) {
     player->SetFileName(path);
     player->Start();
     const std::size_t frames = samples / kPass + 1;
@@ -53,9 +58,9 @@ class RateConversion : public testing::Test {
       testing_engine::RunClocks(timer, executor, 1);
     }
     const testing_support::Bytes bytes = output.Samples();
-    std::vector<std::int16_t> channel0;
-    for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-      std::int16_t sample;
+    std::vector<Sample> channel0;
+    for (std::size_t at = 0; at + 2 * sizeof(Sample) <= bytes.size(); at += 2 * sizeof(Sample)) {
+      Sample sample;
       std::memcpy(&sample, &bytes[at], sizeof sample);
       channel0.push_back(sample);
     }
@@ -139,20 +144,76 @@ TEST_F(RateConversion, AToneAtAnyRateLeavesTheMixerAloneInItsBin) {
   }
 }
 
-TEST_F(RateConversion, AFileAtTheMixersRateLeavesItBitForBit) {
-  testing_engine::Watchdog watchdog("the bit-exact test", std::chrono::seconds(120));
-  const std::string path = testing_engine::SoxTone(folder, "same.wav", 44100, 1, 16, 44100, 1234.5);
-  const std::vector<std::int16_t> stored = testing_support::ReadWithSndfile(path);
-  const std::vector<std::int16_t> played = PlayedChannel0(path, 40 * kPass);
-  // The player's frames start where the mixer's pass takes them: find the
-  // file's first samples and compare from there.
-  const auto start = std::search(played.begin(), played.end(), stored.begin(), stored.begin() + 64);
-  ASSERT_NE(start, played.end()) << "the file's first samples never left the mixer";
-  const std::size_t compared =
-      std::min<std::size_t>(stored.size(), static_cast<std::size_t>(played.end() - start));
-  ASSERT_GE(compared, 30 * kPass);
-  EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + compared, start));
+// Channel 0 of the file at `path`, as libsndfile reads it, in Sample.
+template <class Sample>
+std::vector<Sample> StoredChannel0(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) throw std::runtime_error(sf_strerror(nullptr));
+  std::vector<Sample> frames(static_cast<std::size_t>(info.frames * info.channels));
+  sf_count_t got = 0;
+  if constexpr (sizeof(Sample) == 2) {
+    got = sf_readf_short(file, frames.data(), info.frames);
+  } else {
+    got = sf_readf_int(file, frames.data(), info.frames);
+  }
+  sf_close(file);
+  std::vector<Sample> channel0;
+  for (sf_count_t i = 0; i < got; ++i) {
+    channel0.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
+  }
+  return channel0;
 }
+
+struct FileShape {
+  std::uint32_t channels;
+  int bits;
+};
+
+void PrintTo(const FileShape& shape, std::ostream* out) {
+  *out << shape.channels << " channels of " << shape.bits << " bits";
+}
+
+// A file at the mixer's rate, in the mixer's sample width, is its only input:
+// its first sample is the first the mixer sends, and every sample follows in
+// place, not delayed by a single one, not changed by a bit: mono (copied into
+// every channel) or stereo (copied as it is), at 16 bits or at 32 (more than
+// a float holds).
+class RateConversionAtTheMixersRate : public RateConversion,
+                                      public testing::WithParamInterface<FileShape> {
+ protected:
+  template <class Sample>
+  void ExpectBitForBit() {
+    const std::string path = testing_engine::SoxTone(folder, "same.wav", 44100, GetParam().channels,
+                                                     GetParam().bits, 44100, 1234.5);
+    const std::vector<Sample> stored = StoredChannel0<Sample>(path);
+    const std::vector<Sample> played = PlayedChannel0<Sample>(path, 40 * kPass);
+    ASSERT_GE(played.size(), 40 * kPass);
+    const std::size_t compared = std::min(stored.size(), played.size());
+    const auto differs = std::mismatch(
+        stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(compared), played.begin());
+    EXPECT_EQ(differs.first - stored.begin(), static_cast<std::ptrdiff_t>(compared))
+        << "first differing sample";
+  }
+};
+
+TEST_P(RateConversionAtTheMixersRate, AFileLeavesItBitForBitWithoutDelay) {
+  testing_engine::Watchdog watchdog("the bit-exact test", std::chrono::seconds(120));
+  mixer->AudioFormat().SetBits(static_cast<std::uint32_t>(GetParam().bits));
+  if (GetParam().bits == 16) {
+    ExpectBitForBit<std::int16_t>();
+  } else {
+    ExpectBitForBit<std::int32_t>();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RateConversionAtTheMixersRate,
+                         testing::Values(FileShape{1, 16}, FileShape{2, 16}, FileShape{1, 32},
+                                         FileShape{2, 32}),
+                         [](const testing::TestParamInfo<FileShape>& info) {
+                           return std::string(info.param.channels == 1 ? "Mono" : "Stereo") +
+                                  std::to_string(info.param.bits);
+                         });
 
 }  // namespace
 }  // namespace vx

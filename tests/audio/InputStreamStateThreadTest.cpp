@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,7 +135,14 @@ class TakesSink {
   // The rate of the stream numbered `stream`: the odd ones at 44100 Hz.
   static std::uint32_t StreamRate(std::int32_t stream) { return stream % 2 ? 44100 : 88200; }
 
+  explicit TakesSink(std::int32_t streams) : copiesOf_(static_cast<std::size_t>(streams) + 1) {}
+
   TALOWAudioSinkPin& Pin() { return *pin_; }
+  // The buffers received so far.
+  int Received() const { return received_; }
+  // The takes of the stream numbered `stream` (at 44100 Hz) that arrived, one
+  // bit for each output buffer's worth of it: bit k for the take at 4 k.
+  int CopiesOf(std::int32_t stream) const { return copiesOf_[static_cast<std::size_t>(stream)]; }
 
   std::atomic<int> copies{0};  // takes of a stream at 44100 Hz, 4 samples copied
   std::atomic<int> across{0};  // takes that do not fit the stream their samples came from
@@ -141,24 +150,29 @@ class TakesSink {
  private:
   void Check(TALAudioBuffer& buffer) {
     const std::int32_t stream = buffer.GetSample(0, 0);
-    if (stream == 0) return;  // a pass without a take
     // A take of a stream at 44100 Hz begins a whole output buffer's worth
     // into it, its samples one after the other. The streams at 88200 Hz are
     // converted: shorter than the converter's delay, they give silence, but a
     // take of theirs by the numbers of a stream at 44100 Hz would be copied
-    // as it is, samples two apart.
-    const std::int32_t first = buffer.GetSample(0, 1);
-    bool fits = StreamRate(stream) == 44100 && first % 4 == 0;
-    for (std::int32_t i = 0; i < 4; ++i) {
-      fits = fits && buffer.GetSample(i, 0) == stream && buffer.GetSample(i, 1) == first + i;
+    // as it is, samples two apart. Silence is a pass without a take.
+    if (stream != 0) {
+      const std::int32_t first = buffer.GetSample(0, 1);
+      bool fits = StreamRate(stream) == 44100 && first % 4 == 0 && first >= 0 && first < 8;
+      for (std::int32_t i = 0; i < 4; ++i) {
+        fits = fits && buffer.GetSample(i, 0) == stream && buffer.GetSample(i, 1) == first + i;
+      }
+      if (!fits) {
+        ++across;
+      } else {
+        ++copies;
+        copiesOf_[static_cast<std::size_t>(stream)] |= 1 << (first / 4);
+      }
     }
-    if (!fits) {
-      ++across;
-    } else {
-      ++copies;
-    }
+    ++received_;
   }
 
+  std::vector<std::atomic<int>> copiesOf_;  // by stream number
+  std::atomic<int> received_{0};
   runtime::ComponentPtr<runtime::TLockComponent> owner_{
       runtime::NewComponent<runtime::TLockComponent>(nullptr)};
   PinPtr<TALOWAudioSinkPin> pin_{NewPin<TALOWAudioSinkPin>(
@@ -173,16 +187,52 @@ class TakesSink {
 };
 
 // A mixer whose passes linger between reading their inputs and taking from
-// them, as a pass does on a busy machine.
+// them, as a pass does on a busy machine: where a pass gives the output lock
+// up to ask its channels whether it may send, so that a start or a buffer of
+// an input may come meanwhile. One of them can be held there until the test
+// lets it go on.
 class TLingeringMixer : public testing_engine::TCountingMixer {
  public:
   using TCountingMixer::TCountingMixer;
 
- protected:
-  bool CalculateSendOutput() override {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-    return TCountingMixer::CalculateSendOutput();
+  // The next pass to read its inputs waits before it takes from them; true
+  // once one does (false when none comes within 5 s).
+  bool HoldNextPass() {
+    std::unique_lock guard(mutex_);
+    holding_ = true;
+    if (changed_.wait_for(guard, std::chrono::seconds(5), [&] { return held_; })) return true;
+    holding_ = false;
+    return false;
   }
+  // Lets the held pass go on.
+  void Release() {
+    const std::lock_guard guard(mutex_);
+    holding_ = false;
+    changed_.notify_all();
+  }
+
+ protected:
+  bool CanSendOutput() override {
+    {
+      const runtime::LockSection released = FOutputLock->UnlockAll();
+      std::unique_lock guard(mutex_);
+      if (holding_) {
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(guard, [&] { return !holding_; });
+        held_ = false;
+      }
+      guard.unlock();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return TCountingMixer::CanSendOutput();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;  // under mutex_
+  bool held_ = false;     // under mutex_
 };
 
 // The restarts race passes on the mixer's own clock, as in the main window:
@@ -228,7 +278,7 @@ class ClockedRestarts : public testing::Test {
   }
 
   timer::ManualTimerSource timer;
-  TakesSink sink;
+  TakesSink sink{kClockedRestarts};
   const runtime::ComponentPtr<TLingeringMixer> mixer{
       runtime::NewComponent<TLingeringMixer>(nullptr)};
   AudioSource fed;
@@ -245,30 +295,45 @@ class ClockedRestarts : public testing::Test {
 // the clock's passes take whole output buffers' worth from it. Each stream
 // sends two buffers' worth whose samples hold the stream's number (channel
 // 0) and their position in it (channel 1), so that an output buffer shows
-// what its pass took; the next restart comes after a pass. No pass takes
-// across a restart (the new stream's samples by the numbers of the stream it
-// read), none fails (which would write a line), and the passes take from
-// streams at both rates (a take from a stream at 88200 Hz leaves half of its
-// two buffers' worth).
+// what its pass took; the next restart comes once the passes have taken
+// both. Half of the restarts come whenever the test gets to them; the
+// others while a pass that read the stream before, after its last take, is
+// held before it takes, so that the new stream's samples are there for the
+// taking. No pass takes across a restart: neither one that copies (by the
+// numbers of a stream at 44100 Hz) nor one that converts (at 88200 Hz), so
+// each stream at 44100 Hz arrives whole, in its own two takes. None fails
+// (which would write a line).
 TEST_F(ClockedRestarts, PassesTakingWholeBuffersNeverTakeAcrossARestart) {
   testing_support::RecordedDiagnostics diagnostics;
   const testing_engine::Watchdog watchdog("restarts racing takes", std::chrono::seconds(300));
   const TALOWQueuedAudioSinkPin& input = mixer->Channels()[1].InputPin();
-  int converted = 0;
+  std::vector<std::int32_t> notWhole;
   for (std::int32_t stream = 1; stream <= kClockedRestarts; ++stream) {
     const std::uint32_t rate = TakesSink::StreamRate(stream);
+    const std::uint32_t needed = 4 * rate / 44100;
+    // Into streams 2 and 3, 6 and 7, …: after a stream at either rate.
+    const bool held = stream % 4 >= 2;
+    if (held) {
+      ASSERT_TRUE(mixer->HoldNextPass());
+    }
     restarted.Start(rate);
-    restarted.Submit(8 * rate / 44100, [stream](std::uint32_t i, std::uint32_t c) {
+    restarted.Submit(2 * needed, [stream](std::uint32_t i, std::uint32_t c) {
       return c == 0 ? stream : static_cast<std::int32_t>(i);
     });
-    const int passes = mixer->Passes();
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return mixer->Passes() > passes; }));
-    if (rate != 44100 && input.CollectedSamples() == 8) ++converted;
+    if (held) mixer->Release();
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return input.CollectedSamples() < needed; }))
+        << "stream " << stream;
+    if (rate != 44100) continue;
+    // The passes deliver in order, on the clock's thread: the buffer of the
+    // one that took the last of it is, at the latest, the next to arrive.
+    const int received = sink.Received();
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return sink.Received() > received; }));
+    if (sink.CopiesOf(stream) != 0b11) notWhole.push_back(stream);
   }
   Stop();
   EXPECT_EQ(sink.across, 0);
-  EXPECT_GT(sink.copies, 0);
-  EXPECT_GT(converted, 0);
+  EXPECT_EQ(notWhole, std::vector<std::int32_t>());
+  EXPECT_EQ(sink.copies, kClockedRestarts);  // two of every other stream
   EXPECT_EQ(diagnostics.Take(), std::vector<std::string>());
 }
 
