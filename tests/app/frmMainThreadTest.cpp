@@ -47,14 +47,21 @@ using testing_app::ProcessUntil;
 using wave::WaveDirection;
 using namespace std::chrono_literals;
 
-// The window on virtual sound devices that run on their own, as sound cards do.
-class frmMainThreadTest : public testing::Test {
+// What a window needs around it: the Qt executor, the reports of the default
+// exception handling (none expected) and virtual sound devices that run on
+// their own, as sound cards do.
+class WindowSurroundings : public testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
 
   ui::QtMainThreadExecutor executor_;
   testing_app::ReportedExceptions reports_;
   testing_app::VirtualDevices devices_{true};
+};
+
+// The window on virtual sound devices.
+class frmMainThreadTest : public WindowSurroundings {
+ protected:
   runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
 };
 
@@ -206,13 +213,9 @@ class PlannedFormPlayer {
   PlannedFormPlayer& operator=(const PlannedFormPlayer&) = delete;
 };
 
-class frmMainHungOpenTest : public testing::Test {
+// The window with a player whose opens may hang.
+class frmMainHungOpenTest : public WindowSurroundings {
  protected:
-  void TearDown() override { EXPECT_EQ(reports_.Messages(), std::vector<std::string>{}); }
-
-  ui::QtMainThreadExecutor executor_;
-  testing_app::ReportedExceptions reports_;
-  testing_app::VirtualDevices devices_{true};
   PlannedFormPlayer planned_;  // before the window is made
   runtime::ComponentPtr<TfmMain> form_{runtime::NewComponent<TfmMain>(nullptr)};
   testing_player::ReadPlan& plan_ =
