@@ -34,6 +34,16 @@ TEST(ALSamplesQueue, PopTakesAcrossBuffersAndKeepsTheRest) {
   EXPECT_EQ(queue->GetCollectedSamples(), 176u);
 }
 
+// A mixer at 44100 Hz whose output buffers of `bufferSize` samples go to `sink`.
+runtime::ComponentPtr<TALAudioMixer> MixerInto(AudioSink& sink, std::uint32_t bufferSize = 1024) {
+  runtime::ComponentPtr<TALAudioMixer> mixer{runtime::NewComponent<TALAudioMixer>(nullptr)};
+  mixer->OutputPin().Connect(sink.Pin());
+  mixer->AudioFormat().SetSampleRate(44100);
+  mixer->AudioFormat().SetBufferSize(bufferSize);
+  mixer->AudioFormat().SetEnabled(true);
+  return mixer;
+}
+
 // The engine with its pin operations in reach.
 class TPinnedEngine : public TALMultiInput {
  public:
@@ -162,11 +172,7 @@ TEST_F(MultiInput, AConvertedStreamThatEndsPlaysWhatItsConverterHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.queuedAtEnd << " passes queued");
     AudioSink out;
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetBufferSize(1024);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerInto(out);
     AudioSource beat;
     AudioSource converted;
     TALAudioMixerChannelItem& beatChannel = one->AddChannel();
@@ -500,10 +506,7 @@ TEST_F(MultiInput, ARestartWhileMasterPumpsAreOwedStopsTheRestOfThem) {
     SCOPED_TRACE(rate);
     AudioSink out;
     out.ClaimPumpRequests();
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerInto(out);
     int pumps = 0;
     bool restarted = false;
     AudioSource source(
@@ -530,11 +533,7 @@ TEST_F(MultiInput, AMonoInputIsHeardOnBothChannelsAtEqualLevel) {
   for (const std::uint32_t rate : {22050u, 44100u, 48000u}) {
     SCOPED_TRACE(rate);
     AudioSink out;
-    runtime::ComponentPtr<TALAudioMixer> one{runtime::NewComponent<TALAudioMixer>(nullptr)};
-    one->OutputPin().Connect(out.Pin());
-    one->AudioFormat().SetSampleRate(44100);
-    one->AudioFormat().SetBufferSize(64);
-    one->AudioFormat().SetEnabled(true);
+    const runtime::ComponentPtr<TALAudioMixer> one = MixerInto(out, 64);
     AudioSource mono;
     mono.Pin().Connect(one->AddChannel().InputPin());
     mono.Start(rate, 1);
