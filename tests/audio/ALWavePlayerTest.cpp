@@ -264,25 +264,33 @@ TEST_F(WavePlayer, AFileWrittenToAPipePlaysWholeAndEnds) {
   }
 }
 
+// A file cut short while it plays (a file still being written, then
+// truncated) plays what it holds at its cut, then ends as at the end of its
+// data: the blocks read ahead before the cut play from memory, the reads
+// after it stop at the cut. The cut falls in the middle of a frame (of a
+// block) beyond the two blocks read ahead at the first frames.
 TEST_F(WavePlayer, AFileCutWhilePlayingPlaysWhatItHoldsThenEnds) {
   const std::string path = folder.File("cut.wav");
-  const Bytes pcm = RandomBytes(1000 * 4, 11);
+  const Bytes pcm = RandomBytes(300000 * 4, 11);
   struct Case {
     const char* name;
     std::function<Bytes()> write;  // answers the frames the whole file holds
+    std::size_t headerBytes;       // stored PCM plays every whole frame up to the cut; 0: decoded
   } cases[] = {
       {"PCM",
        [&] {
          folder.Write("cut.wav",
                       RiffWriter().Chunk("fmt ", PlainRecord({})).Chunk("data", pcm).File());
          return pcm;
-       }},
+       },
+       44},
       {"IMA ADPCM",
        [&] {
          WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100,
-                          TestSignal(20000, 2));
+                          TestSignal(800000, 2));
          return AsBytes(ReadWithSndfile(path));
-       }},
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,22 +298,24 @@ TEST_F(WavePlayer, AFileCutWhilePlayingPlaysWhatItHoldsThenEnds) {
     stops = 0;
     const Bytes oracle = c.write();
     const auto size = std::filesystem::file_size(path);
-    player->SetBufferSize(100);
+    ASSERT_GT(size * 3 / 4, 2 * TALStreamReader::kMinBlockBytes + 4096);
     player->SetFileName(path);
     player->Start();
     Pump(2);
-    // Cut in the middle of a frame (of a block) past the frames played. What
-    // was read ahead before goes with a pause: play reads the file anew.
-    std::filesystem::resize_file(path, size - size / 3 - 1);
-    player->Pause();
-    player->Resume();
+    const std::size_t cut = size * 3 / 4 - 1;
+    std::filesystem::resize_file(path, cut);
     PlayToEnd();
     const Bytes played = sink.Samples();
-    EXPECT_GT(played.size(), 200u * 4);
-    EXPECT_LT(played.size(), oracle.size());
+    if (c.headerBytes != 0) {
+      EXPECT_EQ(played.size(), (cut - c.headerBytes) / 4 * 4);
+    } else {
+      // More than the two blocks read ahead before the cut decode to (IMA
+      // ADPCM: 4 bits a sample), less than the whole file.
+      EXPECT_GT(played.size(), 2 * 4 * static_cast<std::size_t>(TALStreamReader::kMinBlockBytes));
+      EXPECT_LT(played.size(), oracle.size());
+    }
     EXPECT_TRUE(std::equal(played.begin(), played.end(), oracle.begin()));
-    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWSLPauseOperation",
-                                    "TOWSLResumeOperation", "TOWEndStopOperation"}));
+    EXPECT_EQ(sink.Events(), (Names{"TOWStartWaveOperation", "TOWEndStopOperation"}));
     EXPECT_FALSE(player->Enabled());
   }
 }
@@ -1343,28 +1353,42 @@ TEST_F(WavePlayer, AnOpenThatFailsIsReportedWithTheSystemsReason) {
 }
 
 // The system's reason of a read that fails travels through the file layer's
-// own reading: the descriptor of the playing file is made to fail with EISDIR.
-// What was read ahead before goes with a pause: play reads the file anew.
+// own reading: the descriptor of the playing file is made to fail with EISDIR
+// once the first two blocks are read ahead. They play on from memory; the
+// frame that needs the next block fails, reported with the reason, and play
+// stands there.
 TEST_F(WavePlayer, AReadThatFailsIsReportedWithTheSystemsReason) {
+  constexpr std::int64_t kBlockSamples = TALStreamReader::kMinBlockBytes / 4;
+  constexpr std::size_t kFramesAhead = 2 * kBlockSamples / 1024;
+  const runtime::ComponentPtr<testing_player::PlannedReadsPlayer> planned{
+      runtime::NewComponent<testing_player::PlannedReadsPlayer>(nullptr)};
+  planned->OutputPin().Connect(sink.Pin());
   std::vector<std::string> reports;
-  player->SetOnError(
+  planned->SetOnError(
       [&](runtime::TComponent&, const std::string& text, std::uint32_t, bool& handled) {
         reports.push_back(text);
         handled = true;
       });
-  const std::string path = PcmFile("a.wav", PlainRecord({}), RandomBytes(40 * 1024 * 4, 41));
-  player->SetFileName(path);
-  player->Start();
+  const Bytes data = RandomBytes(3 * kBlockSamples * 4, 41);
+  const std::string path = PcmFile("a.wav", PlainRecord({}), data);
+  planned->SetFileName(path);
+  sink.Clear();
+  planned->Start();
   Pump(1);
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return planned->plan->Answered() == 2; }));
   ASSERT_TRUE(testing_support::MakeReadsFail(path, folder.File("")));
-  player->Pause();
-  player->Resume();
+  Pump(static_cast<int>(kFramesAhead) - 1);
+  executor.Drain();
+  EXPECT_EQ(sink.FrameCount(), kFramesAhead);
+  EXPECT_EQ(reports, std::vector<std::string>{});
   Pump(1);
   executor.Drain();
-  EXPECT_EQ(sink.FrameCount(), 1u);
+  EXPECT_EQ(sink.FrameCount(), kFramesAhead);
   EXPECT_EQ(reports, std::vector<std::string>{
                          Format("Can't read file : %s (Is a directory) .", path.c_str())});
-  player->Stop();
+  EXPECT_EQ(sink.Samples(), Bytes(data.begin(), data.begin() + kFramesAhead * 1024 * 4));
+  EXPECT_EQ(planned->CurrentSample(), 2 * kBlockSamples);
+  planned->Stop();
 }
 
 }  // namespace
