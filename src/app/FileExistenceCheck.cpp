@@ -28,16 +28,16 @@ void TFileExistenceCheck::Ask(const std::string& name) {
 
 void TFileExistenceCheck::AskNow(const std::string& name) {
   // The answer runs only while this check lives: the destructor cancels it.
-  asking_ = runtime::TBackgroundWork::Run(owner_, "FileCheck",
-                                          [this, name]() -> runtime::TBackgroundWork::TAnswer {
-                                            const bool exists = IsExistingFile(name);
-                                            return [this, name, exists] {
-                                              asking_ = nullptr;
-                                              if (waiting_)
-                                                AskNow(*std::exchange(waiting_, std::nullopt));
-                                              answer_(name, exists);
-                                            };
-                                          });
+  asking_ = runtime::TBackgroundWork::Run(owner_, "FileCheck", [this, name] {
+    const bool exists = IsExistingFile(name);
+    return runtime::TBackgroundWork::TAnswer([this, name, exists] { Answered(name, exists); });
+  });
+}
+
+void TFileExistenceCheck::Answered(const std::string& name, bool exists) {
+  asking_ = nullptr;
+  if (waiting_) AskNow(*std::exchange(waiting_, std::nullopt));
+  answer_(name, exists);
 }
 
 }  // namespace vx

@@ -41,6 +41,8 @@ class TFileExistenceCheck {
 
  private:
   void AskNow(const std::string& name);
+  // On the user-interface thread: the answer for `name` came; the waiting name is asked next.
+  void Answered(const std::string& name, bool exists);
 
   const void* const owner_;
   const TAnswer answer_;
