@@ -171,11 +171,12 @@ class TALWavePlayer : public TALCommonPlayer {
   // and abandoned (and made anew) where what it read ahead and a read in
   // progress are dropped.
   std::shared_ptr<TALStreamReader> FReader;
-  // The open in the background that a start waits for (FOpening); none otherwise.
+  // The open in the background that a start waits for (FOpening); none
+  // otherwise. Under the component lock, as the stream's fields are.
   std::shared_ptr<runtime::TBackgroundWork> FOpen;
-  std::atomic<bool> FOpenInBackground{false};
-  std::int64_t FOldTextStart = -1;     // text stream sample of the last caption; -1: none
-  std::vector<std::uint8_t> lpFormat;  // the stream's format record as stored
+  std::atomic<bool> FOpenInBackground{false};  // a setting, read as it stands
+  std::int64_t FOldTextStart = -1;             // text stream sample of the last caption; -1: none
+  std::vector<std::uint8_t> lpFormat;          // the stream's format record as stored
   TSLTextCaptionEvent FOnCaptionText;
   TSLErrorEvent FOnError;
 
