@@ -42,12 +42,20 @@ class Gate {
   int waiting_ = 0;
 };
 
-// Counts its copies alive: what a dropped answer holds is freed.
+// Counts its copies made and alive: what a dropped answer holds is freed.
+struct Copies {
+  std::atomic<int> made{0};
+  std::atomic<int> alive{0};
+};
 struct Held {
-  explicit Held(std::atomic<int>& alive) : alive_(alive) { ++alive_; }
-  Held(const Held& other) : alive_(other.alive_) { ++alive_; }
-  ~Held() { --alive_; }
-  std::atomic<int>& alive_;
+  explicit Held(Copies& copies) : copies_(copies) { Count(); }
+  Held(const Held& other) : copies_(other.copies_) { Count(); }
+  ~Held() { --copies_.alive; }
+  void Count() {
+    ++copies_.made;
+    ++copies_.alive;
+  }
+  Copies& copies_;
 };
 
 const int kOwner = 0;
@@ -79,11 +87,11 @@ TEST(BackgroundWork, AWorkLetGoOfAnswersNothing) {
   for (const bool queuedFirst : {false, true}) {
     SCOPED_TRACE(queuedFirst ? "cancelled once queued" : "cancelled while it runs");
     Gate gate;
-    std::atomic<int> alive{0};
+    Copies copies;
     bool answered = false;
     const auto work = TBackgroundWork::Run(&kOwner, "Test", [&]() -> TBackgroundWork::TAnswer {
       gate.Wait();
-      return [&, held = Held(alive)] { answered = true; };
+      return [&, held = Held(copies)] { answered = true; };
     });
     ASSERT_TRUE(testing_support::WaitUntil([&] { return gate.Waiting(); }));
     const int posted = executor.WakeUpsPosted();
@@ -94,11 +102,12 @@ TEST(BackgroundWork, AWorkLetGoOfAnswersNothing) {
     } else {
       work->Cancel();
       gate.Open();
-      ASSERT_TRUE(testing_support::WaitUntil([&] { return alive == 0; }));
+      // Made and all dropped again: the work is done with the gate as well.
+      ASSERT_TRUE(testing_support::WaitUntil([&] { return copies.made > 0 && copies.alive == 0; }));
     }
     executor.Drain();
     EXPECT_FALSE(answered);
-    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(copies.alive, 0);
   }
 }
 
