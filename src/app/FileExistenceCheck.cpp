@@ -5,17 +5,22 @@
 #include <utility>
 
 namespace vx {
+namespace {
+
+// A regular file (or a link to one) that the system can tell of: what the
+// window takes for an existing file. Waits on the file system.
+bool IsExistingFile(const std::string& name) {
+  struct stat status {};
+  return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
 
 TFileExistenceCheck::TFileExistenceCheck(const void* owner, TAnswer answer)
     : owner_(owner), answer_(std::move(answer)) {}
 
 TFileExistenceCheck::~TFileExistenceCheck() {
   if (asking_) asking_->Cancel();
-}
-
-bool TFileExistenceCheck::IsExistingFile(const std::string& name) {
-  struct stat status {};
-  return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void TFileExistenceCheck::Ask(const std::string& name) {

@@ -35,10 +35,6 @@ class TFileExistenceCheck {
   // A question asked and not yet answered.
   bool Pending() const { return asking_ != nullptr; }
 
-  // A regular file (or a link to one) that the system can tell of: what the
-  // window takes for an existing file. Waits on the file system.
-  static bool IsExistingFile(const std::string& name);
-
  private:
   void AskNow(const std::string& name);
   // On the user-interface thread: the answer for `name` came; the waiting name is asked next.

@@ -104,8 +104,8 @@ TStreamRead TWaveAudioStream::Read(std::int64_t start, std::int32_t samples, voi
   const std::uint64_t first = static_cast<std::uint64_t>(start) * info.dwSampleSize;
   const std::uint64_t bytes =
       std::min<std::uint64_t>(count * info.dwSampleSize, file_->Data().size - first);
-  if (bytes > std::numeric_limits<std::int32_t>::max())
-    return {.result = kErrBadParam};  // a size query only
+  // Only a size query can ask for more.
+  if (bytes > std::numeric_limits<std::int32_t>::max()) return {.result = kErrBadParam};
   if (target != nullptr) {
     std::size_t got = 0;
     int error = 0;
